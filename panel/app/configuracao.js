@@ -1,0 +1,7 @@
+// Methods of App: see app/App.js for how they are composed.
+
+export const metodosConfiguracao = {
+  autenticado() {},
+  async carregarPainelConfig() {},
+  async recarregarPainelConfig() {},
+};

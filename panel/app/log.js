@@ -1,0 +1,6 @@
+// Methods of App: see app/App.js for how they are composed.
+
+export const metodosLog = {
+  addLog() {},
+  renderLogs() {},
+};

@@ -1,0 +1,5 @@
+// Methods of App: see app/App.js for how they are composed.
+
+export const metodosSincronizacao = {
+  async atualizarDados() {},
+};
