@@ -1,0 +1,40 @@
+// The state record of the controller: everything the panel keeps in memory.
+
+/**
+ * @param {{config: object, painel: object, ambiente: string, agoraTs: number}} inicio
+ *   the settings record read at load, a fresh copy of the panel defaults,
+ *   the environment key and the moment of loading
+ */
+export function criarEstado({ config, painel, ambiente, agoraTs }) {
+  return {
+    config,
+    showConfig: false,
+    msgBloqueio: '',
+    unidades: [],
+    paineisDoCliente: [],
+    painel,
+    pacientes: [],
+    ultimosChamados: [],
+    chamadaMaisRecente: null,
+    monitoresDisponiveis: [],
+    relogio: '',
+    dataHoje: '',
+    agoraTs,
+    ultimaAtualizacao: '—',
+    statusSync: 'aguardando',
+    filaAudio: [],
+    estaFalando: false,
+    ambiente,
+    logando: false,
+    carregandoUnidades: false,
+    carregandoPaineis: false,
+    activeTab: 'config',
+    logs: [],
+    testandoApi: false,
+    ultimoTesteApi: null,
+    vozCboRegras: [],
+    _vozCboUltimaCarga: 0,
+    _cacheStatus: new Map(),
+    _timers: {},
+  };
+}
