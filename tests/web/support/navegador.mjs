@@ -1,0 +1,72 @@
+// Headless Chromium (Debian's) driven by playwright-core, and a page opener
+// that prepares local storage and installs Playwright's clock before the
+// panel's scripts run.
+import { chromium } from 'playwright-core';
+
+const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+
+export async function abrirNavegador() {
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: [
+      '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--autoplay-policy=no-user-gesture-required',
+    ],
+  });
+}
+
+/**
+ * Opens the panel document.
+ * @param {import('playwright-core').Browser} navegador
+ * @param {object} opcoes
+ * @param {string} opcoes.documentos base address of the document server
+ * @param {string} [opcoes.api] base address of the cloud (stored as painel_url_override)
+ * @param {Record<string,string>} [opcoes.armazenamento] local storage items set once, before the first load
+ * @param {string} [opcoes.query] query string of the document address, e.g. '?cliente=demo&painel=x'
+ * @param {boolean|number} [opcoes.relogio] install Playwright's clock (a number sets its start time)
+ * @param {{width: number, height: number}} [opcoes.viewport]
+ * @param {boolean} [opcoes.esperarInicio] wait until the controller is on the global scope (default true)
+ */
+export async function abrirPainel(navegador, opcoes) {
+  const contexto = await navegador.newContext({ viewport: opcoes.viewport ?? { width: 1920, height: 1080 } });
+  const pagina = await contexto.newPage();
+  const consola = [];
+  pagina.on('console', (m) => consola.push(m.text()));
+  const erros = [];
+  pagina.on('pageerror', (e) => erros.push(e));
+  const itens = { ...(opcoes.armazenamento ?? {}) };
+  if (opcoes.api) itens.painel_url_override = opcoes.api;
+  await pagina.addInitScript((semente) => {
+    if (sessionStorage.getItem('__semeado')) return;
+    sessionStorage.setItem('__semeado', '1');
+    for (const [k, v] of Object.entries(semente)) localStorage.setItem(k, v);
+  }, itens);
+  if (opcoes.relogio !== undefined && opcoes.relogio !== false) {
+    await pagina.clock.install(typeof opcoes.relogio === 'number' ? { time: opcoes.relogio } : {});
+  }
+  await pagina.goto(`${opcoes.documentos}/index.html${opcoes.query ?? ''}`);
+  if (opcoes.esperarInicio !== false) await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
+  return { contexto, pagina, consola, erros };
+}
+
+/**
+ * Answers the panel's cloud requests from the test itself, for faults that are
+ * easier to stage here than in the stand-in.
+ * @param {import('playwright-core').Page} pagina
+ * @param {(corpo: any, url: string) => ({status?: number, json?: unknown, body?: string} | undefined | Promise<any>)} responder
+ *   returning undefined lets the request through to the network
+ */
+export async function rotearApi(pagina, responder) {
+  await pagina.route(/\/sincronizar\/(api|sincronizar)\.php$/, async (rota) => {
+    const req = rota.request();
+    if (req.method() === 'OPTIONS') return rota.continue();
+    let corpo = null;
+    try { corpo = JSON.parse(req.postData() ?? 'null'); } catch { corpo = null; }
+    const r = await responder(corpo, req.url());
+    if (r === undefined) return rota.continue();
+    const headers = { 'Access-Control-Allow-Origin': '*', 'Content-Type': 'application/json' };
+    return rota.fulfill({ status: r.status ?? 200, headers, body: r.body ?? JSON.stringify(r.json) });
+  });
+}
