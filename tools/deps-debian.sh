@@ -6,11 +6,12 @@ PACKAGES=(
   build-essential cmake pkg-config git ca-certificates curl
   libwebkit2gtk-4.1-dev libsecret-1-dev libbrotli-dev
   libespeak-ng-dev espeak-ng-data espeak-ng
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libcpp-httplib-dev nlohmann-json3-dev libgtest-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav gstreamer1.0-gl
   chromium xvfb xauth openbox xdotool x11-utils dbus-x11 gnome-keyring libsecret-tools pulseaudio
-  sox libsox-fmt-mp3
+  sox libsox-fmt-mp3 imagemagick surf lintian
   fonts-dejavu-core fonts-noto-color-emoji
 )
 if [ "$(id -u)" -ne 0 ]; then
