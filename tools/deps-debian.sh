@@ -30,3 +30,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+# The browser tests' driver needs Node.js 20 or newer.
+if ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)'; then
+  echo "deps-debian.sh: Node.js $(node --version) is too old; Quorvo's tests need Node.js 20 or newer" >&2
+  exit 1
+fi
