@@ -5,9 +5,13 @@
 //
 //   node tools/docset.mjs manifest      prints "<name>\t<absolute source path>" lines
 //   node tools/docset.mjs fonts-css     prints the @font-face sheet for panel/fontes.css
-import { readdirSync, statSync, existsSync } from 'node:fs';
+//   node tools/docset.mjs copy DIR [--prod URL] [--test URL]
+//                                       writes the set into DIR (for serving it over HTTP),
+//                                       with the servers' base addresses replaced when given
+import { readdirSync, statSync, existsSync, mkdirSync, copyFileSync, writeFileSync } from 'node:fs';
 import { join, relative, resolve, dirname, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { SERVIDORES } from '../panel/lib/servidores.js';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const PANEL = join(ROOT, 'panel');
@@ -92,14 +96,44 @@ function fontsCss() {
   return lines.join('\n') + '\n';
 }
 
+/** The servers module with other base addresses (a build setting). */
+export function servidoresJs(prod, test) {
+  return (
+    '// Base addresses of the cloud service, set by the build.\n' +
+    `export const SERVIDORES = ${JSON.stringify({ prod, test }, null, 2)};\n`
+  );
+}
+
+function copiar(destino, args) {
+  const opcao = (nome) => {
+    const i = args.indexOf(nome);
+    return i >= 0 ? args[i + 1] : undefined;
+  };
+  for (const f of documentSet()) {
+    const alvo = join(destino, f.name);
+    mkdirSync(dirname(alvo), { recursive: true });
+    copyFileSync(f.source, alvo);
+  }
+  const prod = opcao('--prod');
+  const test = opcao('--test');
+  if (prod || test) {
+    writeFileSync(
+      join(destino, 'lib/servidores.js'),
+      servidoresJs(prod ?? SERVIDORES.prod, test ?? SERVIDORES.test),
+    );
+  }
+}
+
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const cmd = process.argv[2];
   if (cmd === 'manifest') {
     for (const f of documentSet()) process.stdout.write(`${f.name}\t${f.source}\n`);
   } else if (cmd === 'fonts-css') {
     process.stdout.write(fontsCss());
+  } else if (cmd === 'copy' && process.argv[3]) {
+    copiar(resolve(process.argv[3]), process.argv.slice(4));
   } else {
-    process.stderr.write('usage: docset.mjs manifest|fonts-css\n');
+    process.stderr.write('usage: docset.mjs manifest | fonts-css | copy DIR [--prod URL] [--test URL]\n');
     process.exit(2);
   }
 }
