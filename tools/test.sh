@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: C++ (CTest), the pure JavaScript
+# modules, the document in Chromium against the cloud stand-in, and the real
+# shell under a virtual display. Ends with the test runner's summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+BUILD=${QUORVO_BUILD_DIR:-$ROOT/build}
+
+if [ "$(id -u)" -eq 0 ]; then tools/deps-debian.sh; fi
+npm ci --no-audit --no-fund
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$BUILD" -j"$(nproc)"
+
+export QUORVO_BIN="$BUILD/shell/quorvo"
+export QUORVO_CLOUDSIM="$BUILD/cloudsim/quorvo-cloudsim"
+export QUORVO_BUILD_DIR="$BUILD"
+
+# Everything runs inside one virtual display with a window manager, a D-Bus
+# session with an unlocked keyring and a null audio sink.
+exec tools/test-session.sh bash -c '
+  status=0
+  echo "== C++ tests (CTest)"
+  ctest --test-dir "$QUORVO_BUILD_DIR" --output-on-failure -j2 || status=1
+  echo "== JavaScript, browser and shell tests (node --test)"
+  node --test --test-concurrency=1 tests/unit/ tests/web/ tests/shell/ || status=1
+  exit $status
+'
