@@ -1,5 +1,82 @@
 // Methods of App: see app/App.js for how they are composed.
+// The layout of #app: template, section attributes, colours, font scale, the
+// generated grid rule and the server's custom style sheet.
+import {
+  computarGridLayout,
+  orientacaoAtual,
+  templateEfetivo,
+  visibilidadeDoPainel,
+} from '../lib/grid.js';
+
+/** Custom property of #app ← panel configuration member. */
+const CORES = [
+  ['--primary', 'cor_primaria'],
+  ['--accent', 'cor_secundaria'],
+  ['--bg', 'cor_fundo'],
+  ['--text', 'cor_texto'],
+  ['--highlight', 'cor_destaque'],
+];
+
+/**
+ * The style element with this id in the head, created on first need. The grid
+ * rule must stay before the server's sheet, so the server's text wins ties.
+ * @param {string} id
+ * @returns {HTMLStyleElement}
+ */
+function elementoEstilo(id) {
+  let el = document.getElementById(id);
+  if (el) return el;
+  el = document.createElement('style');
+  el.id = id;
+  const custom = id === 'painel-grid-dyn' ? document.getElementById('painel-css-custom') : null;
+  if (custom) document.head.insertBefore(el, custom);
+  else document.head.appendChild(el);
+  return el;
+}
+
+const flag = (b) => (b ? '1' : '0');
 
 export const metodosLayout = {
-  renderAppStyles() {},
+  /**
+   * Grid arrangement for a template and visibility set in the current
+   * orientation of the viewport.
+   */
+  computarGridLayout(layout, S) {
+    return computarGridLayout(layout, S, orientacaoAtual());
+  },
+
+  renderAppStyles() {
+    const app = document.getElementById('app');
+    if (!app) return;
+    const painel = this.state.painel ?? {};
+    const template = templateEfetivo(this.state.config?.templateOverride, painel.layout);
+    const S = visibilidadeDoPainel(painel);
+
+    app.setAttribute('data-layout', template);
+    if (painel.tamanho_fonte === null || painel.tamanho_fonte === undefined) app.removeAttribute('data-fonte');
+    else app.setAttribute('data-fonte', String(painel.tamanho_fonte));
+    app.setAttribute('data-show-fila', flag(S.fila));
+    app.setAttribute('data-show-historico', flag(S.historico));
+    app.setAttribute('data-show-video', flag(S.video));
+
+    // null keeps the colour of an earlier panel; empty falls back to the sheet's root value
+    for (const [prop, campo] of CORES) {
+      const v = painel[campo];
+      if (v === null || v === undefined) continue;
+      if (v === '') app.style.removeProperty(prop);
+      else app.style.setProperty(prop, String(v));
+    }
+
+    const g = this.computarGridLayout(template, S);
+    const seletor = `#app[data-layout="${template}"][data-show-fila="${flag(S.fila)}"]`
+      + `[data-show-historico="${flag(S.historico)}"][data-show-video="${flag(S.video)}"]`;
+    elementoEstilo('painel-grid-dyn').textContent = `${seletor} {\n`
+      + `  grid-template-columns: ${g.cols};\n`
+      + `  grid-template-rows: ${g.rows};\n`
+      + `  grid-template-areas: ${g.areas};\n}\n`;
+
+    // textContent: the server's text is style-sheet text, never markup
+    const css = painel.css_custom;
+    elementoEstilo('painel-css-custom').textContent = css === null || css === undefined ? '' : String(css);
+  },
 };
