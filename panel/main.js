@@ -1,11 +1,56 @@
-// Entry point of the panel document: builds the controller and starts it when
-// the document is ready.
+// Entry point of the panel document. At load, in this order: the environment
+// and the endpoint addresses, the debugging hook, the constants, the
+// controller with its state and settings record, start-up registered for
+// when the document is ready and the password has been read, and the
+// controller on the global scope.
 import { App } from './app/App.js';
+import { criarEstado } from './app/estado.js';
+import { CHAVE_CONFIG } from './app/configuracao.js';
+import { getAmbienteSalvo, getApiBaseFor, CHAVE_OVERRIDE } from './lib/ambiente.js';
+import { enderecosApi } from './lib/acoes.js';
+import { lerConfigArmazenada, novoPainelDefault } from './lib/config.js';
+import * as armazenamento from './plataforma/armazenamento.js';
 
-const app = new App({ state: {} });
+// 1. Environment and endpoints.
+const endereco = () => globalThis.location?.href ?? '';
+const ambiente = getAmbienteSalvo(armazenamento.leitor, endereco());
+const enderecos = enderecosApi(getApiBaseFor(ambiente, armazenamento.leitor));
+
+// 2. Debugging hook, for a person at a developer console; the panel never calls it.
+globalThis.PAINEL_DEBUG = {
+  getAmbiente: () => getAmbienteSalvo(armazenamento.leitor, endereco()),
+  setUrl(url) {
+    if (url) armazenamento.gravar(CHAVE_OVERRIDE, String(url));
+    else armazenamento.remover(CHAVE_OVERRIDE);
+    globalThis.location.reload();
+  },
+  getApiBase: () => getApiBaseFor(getAmbienteSalvo(armazenamento.leitor, endereco()), armazenamento.leitor),
+};
+
+// 3. Constants: PAINEL_DEFAULT and the interval bounds live in lib/config.js,
+//    the template catalogue with the layout; both are imported above.
+
+// 4. The controller, its state record and the settings record.
+const textoLido = armazenamento.ler(CHAVE_CONFIG);
+const { config, passLegado } = lerConfigArmazenada(textoLido);
+const lido = { ...config };
+const app = new App({
+  state: criarEstado({ config, painel: novoPainelDefault(), ambiente, agoraTs: Date.now() }),
+});
+app.API_URL_NOVA = enderecos.API_URL_NOVA;
+app.API_URL_LEGADA = enderecos.API_URL_LEGADA;
+const senhaLida = app.lerSenhaArmazenada(passLegado, textoLido, lido).catch((e) => {
+  console.error('Falha ao ler a senha:', e);
+});
+
+// 5. Start-up once the document is ready and the password has been read.
+const documentoPronto = new Promise((pronto) => {
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', () => pronto(), { once: true });
+  else pronto();
+});
+Promise.all([documentoPronto, senhaLida])
+  .then(() => app.init())
+  .catch((e) => console.error('Falha na inicialização:', e));
+
+// 6. The controller on the global scope.
 globalThis.PAINEL = app;
-if (document.readyState === 'loading') {
-  document.addEventListener('DOMContentLoaded', () => app.init(), { once: true });
-} else {
-  app.init();
-}

@@ -1,7 +1,96 @@
 // Methods of App: see app/App.js for how they are composed.
+// The settings record (stored, password) and the panel configuration in force.
+import {
+  formaArmazenada, mesclarPainel, novoPainelDefault, tituloDocumento, preenchido,
+} from '../lib/config.js';
+import { pedidoPainelConfig } from '../lib/acoes.js';
+import { verdadeiro } from '../lib/texto.js';
+import * as armazenamento from '../plataforma/armazenamento.js';
+import { lerSenha, gravarSenha, apagarSenha } from '../plataforma/senha.js';
+
+export const CHAVE_CONFIG = 'painel_v6';
 
 export const metodosConfiguracao = {
-  autenticado() {},
-  async carregarPainelConfig() {},
-  async recarregarPainelConfig() {},
+  /** Logged in: the settings record has a non-empty slug and user. */
+  autenticado() {
+    const c = this.state.config;
+    return preenchido(c.slug) && preenchido(c.user);
+  },
+
+  /**
+   * Completes the settings record read at load with its password. A password
+   * found in the stored text (older records kept it there) is used at once and
+   * moved to the protected store; the stored text loses it only after the
+   * store succeeded, and only if nobody rewrote the record meanwhile.
+   * Otherwise the password is what the protected store gives back.
+   * @param {string|null} passLegado the password found in the stored text
+   * @param {string|null} textoLido the stored text as read
+   * @param {object} lido the record as read (before any change in memory)
+   * @returns {Promise<void>} settles when the password is known
+   */
+  async lerSenhaArmazenada(passLegado, textoLido, lido) {
+    if (passLegado) {
+      this.state.config.pass = passLegado;
+      const semSenha = formaArmazenada(lido);
+      gravarSenha(passLegado).then((ok) => {
+        if (ok && armazenamento.ler(CHAVE_CONFIG) === textoLido) armazenamento.gravar(CHAVE_CONFIG, semSenha);
+      });
+      return;
+    }
+    const senha = await lerSenha();
+    // A login during the wait has already set its own password.
+    if (!preenchido(this.state.config.pass)) this.state.config.pass = senha;
+  },
+
+  /**
+   * Stores the settings record: its stored form under `painel_v6` (never the
+   * password), then the password into the protected store, or deletes it there
+   * when the record has none. Called by saving (`salvarConfig`).
+   * @returns {Promise<boolean>} whether the record itself was stored
+   */
+  async salvarConfigArmazenada() {
+    const c = this.state.config;
+    const ok = armazenamento.gravar(CHAVE_CONFIG, formaArmazenada(c));
+    if (preenchido(c.pass)) await gravarSenha(String(c.pass));
+    else await apagarSenha();
+    return ok;
+  },
+
+  /**
+   * Removes the stored settings record and deletes the protected password.
+   * Called by logging out (`resetLogin`).
+   * @returns {Promise<void>}
+   */
+  async removerConfigArmazenada() {
+    armazenamento.remover(CHAVE_CONFIG);
+    await apagarSenha();
+  },
+
+  /** Replaces the configuration in force from the cloud, or with the defaults. */
+  async carregarPainelConfig() {
+    const c = this.state.config;
+    if (!preenchido(c.slug) || !preenchido(c.painelUrlSlug)) {
+      this.state.painel = novoPainelDefault();
+      return;
+    }
+    const r = await this.httpPost(this.API_URL_NOVA, pedidoPainelConfig(c.slug, c.painelUrlSlug));
+    if (r && typeof r === 'object' && verdadeiro(r.success) && verdadeiro(r.painel) && typeof r.painel === 'object') {
+      const intervaloAntes = this.state.painel?.intervalo_atualizacao_ms;
+      const novo = mesclarPainel(r.painel);
+      this.state.painel = novo;
+      document.title = tituloDocumento(novo);
+      if (intervaloAntes !== novo.intervalo_atualizacao_ms) this.reaplicarTimerAtualizacao();
+      return;
+    }
+    console.warn('Painel não encontrado:', r && typeof r === 'object' ? r.msg : undefined);
+    this.state.painel = novoPainelDefault();
+  },
+
+  /** Every 60 s: reload the chosen configuration and re-render everything. */
+  async recarregarPainelConfig() {
+    const c = this.state.config;
+    if (!preenchido(c.slug) || !preenchido(c.painelUrlSlug)) return;
+    await this.carregarPainelConfig();
+    this.renderTudo();
+  },
 };
