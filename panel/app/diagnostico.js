@@ -1,6 +1,95 @@
 // Methods of App: see app/App.js for how they are composed.
+// The logs tab's diagnosis box and its API tester.
+import { htmlGradeDiag, htmlAlertaDiag, diagnosticoVazio } from '../lib/diagnostico-vista.js';
+import {
+  MSG_SEM_SLUG, sondaLerDados, sondaSincronizados, sondaLegado, linhaInicioTeste, juntarBlocos,
+} from '../lib/teste-api.js';
+import { pedidoLerDadosPainel, pedidoDadosSincronizados, pedidoLerDadosLegado, CAMINHO_API_NOVA } from '../lib/acoes.js';
+import { preenchido } from '../lib/config.js';
+import { comoTexto } from '../lib/texto.js';
+
+const $ = (id) => document.getElementById(id);
+
+const texto = (id, valor) => {
+  const el = $(id);
+  if (el) el.textContent = valor;
+};
 
 export const metodosDiagnostico = {
-  renderDiag() {},
-  async testarApi() {},
+  /** Rebuilds the diagnosis box, the sync state line and the log counter. */
+  renderDiag() {
+    const s = this.state;
+    const d = this.diagnostico() ?? diagnosticoVazio();
+    const c = s.config ?? {};
+    texto('diag-user', preenchido(c.user) ? String(c.user) : '(não logado)');
+    texto('diag-slug', preenchido(c.slug) ? String(c.slug) : '(nenhum)');
+    texto('diag-api', comoTexto(this.apiBaseAtual()) + CAMINHO_API_NOVA);
+
+    const botao = $('btn-testar-api');
+    if (botao) {
+      botao.disabled = !!s.testandoApi;
+      const rotulo = botao.querySelector('span');
+      if (rotulo) rotulo.textContent = s.testandoApi ? 'Testando...' : 'Testar API agora';
+    }
+    const caixa = $('teste-resultado-box');
+    if (caixa) caixa.style.display = preenchido(s.ultimoTesteApi) ? '' : 'none';
+    texto('teste-resultado-pre', comoTexto(s.ultimoTesteApi));
+
+    const grade = $('diag-grid');
+    if (grade) grade.innerHTML = htmlGradeDiag(d);
+    const alerta = $('diag-alert');
+    if (alerta) {
+      const html = htmlAlertaDiag(d);
+      alerta.innerHTML = html ?? '';
+      alerta.style.display = html === null ? 'none' : '';
+    }
+
+    const sync = $('diag-status-sync');
+    if (sync) {
+      sync.className = `status-${s.statusSync}`;
+      sync.textContent = comoTexto(s.statusSync);
+    }
+    texto('diag-ultima-atu', comoTexto(s.ultimaAtualizacao));
+
+    const badge = $('badge-logs');
+    if (badge) {
+      const n = Array.isArray(s.logs) ? s.logs.length : 0;
+      badge.textContent = String(n);
+      badge.style.display = n > 0 ? '' : 'none';
+    }
+  },
+
+  /** Fires the three attendance requests once, one after the other, and shows their answers. */
+  async testarApi() {
+    const s = this.state;
+    const slug = s.config?.slug;
+    if (!preenchido(slug)) {
+      s.ultimoTesteApi = MSG_SEM_SLUG;
+      this.renderDiag();
+      return;
+    }
+    s.testandoApi = true;
+    this.renderDiag();
+    const blocos = [];
+    try {
+      this.addLog('TESTE', linhaInicioTeste(slug), 'info');
+      const sondas = [
+        [() => this.httpPost(this.API_URL_NOVA, pedidoLerDadosPainel(slug, 'ATENDIMENTOS')), sondaLerDados],
+        [() => this.httpPost(this.API_URL_NOVA, pedidoDadosSincronizados(slug)), sondaSincronizados],
+        [() => this.httpPost(this.API_URL_LEGADA, pedidoLerDadosLegado(slug, 'ATENDIMENTOS')), sondaLegado],
+      ];
+      for (const [pedir, ler] of sondas) {
+        const inicio = Date.now();
+        const resposta = await pedir();
+        const { bloco, log, tipo } = ler(resposta, Math.round(Date.now() - inicio));
+        blocos.push(bloco);
+        this.addLog('TESTE', log, tipo);
+      }
+    } finally {
+      // The test always completes and always gives the button back.
+      s.ultimoTesteApi = juntarBlocos(blocos);
+      s.testandoApi = false;
+      this.renderDiag();
+    }
+  },
 };

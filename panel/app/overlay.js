@@ -1,10 +1,270 @@
 // Methods of App: see app/App.js for how they are composed.
+// The settings overlay's configuration tab: rendering from the state, login,
+// the panel and template lists' immediate effect, saving, logging out and
+// reloading the lists. What each element shows is worked out in lib/overlay.js.
+import { vistaOverlay, valorOuNenhum } from '../lib/overlay.js';
+import { precisaLoginLegado, loginAceito, mensagemErroLogin } from '../lib/login.js';
+import { pedidoLoginPainel, pedidoLoginLegado } from '../lib/acoes.js';
+import { configVazia, novoPainelDefault, preenchido } from '../lib/config.js';
+import { TEMPLATES_DISPONIVEIS, templateValido } from '../lib/grid.js';
+import { listarMonitores, escolherMonitor } from '../plataforma/monitores.js';
+import { temShell } from '../plataforma/ponte.js';
+import { prepararTecladoOverlay, primeiroControle } from './overlay-teclado.js';
+
+export const MSG_CAMPOS_VAZIOS = 'Preencha usuário e senha';
+export const MSG_FALHA_CONEXAO = 'Falha de conexão. Verifique se o ambiente está correto.';
+
+const $ = (id) => document.getElementById(id);
+
+/** @param {HTMLElement|null} el @param {boolean} sim */
+function mostrar(el, sim) {
+  if (el) el.style.display = sim ? '' : 'none';
+}
+
+/**
+ * Rebuilds a list from its view and selects its entry (-1: none).
+ * @param {HTMLSelectElement|null} lista
+ * @param {import('../lib/overlay.js').Lista} vista
+ */
+function preencherLista(lista, vista) {
+  if (!lista) return;
+  const opcoes = vista.opcoes.map(({ value, label }) => {
+    const op = document.createElement('option');
+    op.value = value;
+    op.textContent = label;
+    return op;
+  });
+  lista.replaceChildren(...opcoes);
+  lista.selectedIndex = vista.selecionado;
+  lista.disabled = vista.desativado;
+}
+
+/** The chosen value of a list: the empty text when nothing is selected. @param {string} id */
+function valorDe(id) {
+  const lista = $(id);
+  if (!lista || lista.selectedIndex < 0) return '';
+  return lista.value;
+}
+
+const ESTILO_HINT_PAINEIS = {
+  vazio: { background: 'rgba(255,193,7,.15)', borderLeftColor: '#ffc107' },
+  escolhido: { background: 'rgba(76,175,80,.15)', borderLeftColor: '#4caf50' },
+};
+
+/** @param {HTMLElement|null} hint @param {import('../lib/overlay.js').TipoHintPaineis} tipo */
+function renderHintPaineis(hint, tipo) {
+  if (!hint) return;
+  const cores = ESTILO_HINT_PAINEIS[tipo];
+  hint.style.background = cores ? cores.background : '';
+  hint.style.borderLeftColor = cores ? cores.borderLeftColor : '';
+  if (tipo === 'carregando') {
+    hint.innerHTML = '<i class="fas fa-spinner fa-spin"></i> Carregando painéis...';
+  } else if (tipo === 'vazio') {
+    hint.innerHTML = '⚠️ Nenhum painel cadastrado para sua conta. Acesse o <b>KOLDREN</b> → aba <b>Quorvo</b> e crie um. Ou use modo livre.';
+  } else if (tipo === 'escolhido') {
+    hint.textContent = '✅ Painel selecionado — layout, cores e logomarca serão aplicados ao salvar.';
+  } else {
+    hint.replaceChildren();
+  }
+  mostrar(hint, tipo !== 'oculto');
+}
+
+/** @param {HTMLElement|null} hint @param {import('../lib/overlay.js').Template|null} t */
+function renderHintTemplate(hint, t) {
+  if (!hint) return;
+  hint.replaceChildren();
+  if (t) {
+    const nome = document.createElement('b');
+    nome.textContent = t.nome;
+    const nota = document.createElement('i');
+    nota.textContent = '(override local — ignora o painel)';
+    hint.append(nome, `: ${t.descricao} `, nota);
+  }
+  mostrar(hint, !!t);
+}
 
 export const metodosOverlay = {
-  renderOverlay() {},
-  async fazerLogin() {},
-  async aplicarPainelEscolhido() {},
-  async salvarConfig() {},
-  resetLogin() {},
-  async recarregarTudo() {},
+  /** Rebuilds the overlay from the state; nothing is refreshed while it is hidden. */
+  renderOverlay() {
+    const overlay = $('overlay-config');
+    if (!overlay) return;
+    const estavaVisivel = overlay.style.display !== 'none';
+    const focoAntes = document.activeElement;
+    const v = vistaOverlay(this.state, {
+      apiBase: this.apiBaseAtual(),
+      logado: this.autenticado(),
+      templates: TEMPLATES_DISPONIVEIS,
+      templateValido,
+    });
+    mostrar(overlay, v.visivel);
+    if (!v.visivel) return;
+    prepararTecladoOverlay(overlay);
+
+    mostrar($('bloco-login'), !v.logado);
+    mostrar($('bloco-auth'), v.logado);
+
+    const ambiente = $('cfg-ambiente');
+    if (ambiente) ambiente.value = v.ambiente;
+    const url = $('ambiente-url');
+    if (url) url.textContent = v.ambienteUrl;
+    const status = $('ambiente-status');
+    if (status) {
+      status.classList.remove('prod', 'test');
+      if (v.ambiente) status.classList.add(v.ambiente);
+    }
+
+    const bloqueio = $('msg-bloqueio');
+    if (bloqueio) bloqueio.textContent = v.msgBloqueio;
+    mostrar(bloqueio, v.msgBloqueio !== '');
+
+    const rotulo = $('btn-login-label');
+    if (rotulo) rotulo.textContent = v.rotuloLogin;
+    const entrar = $('btn-login');
+    if (entrar) entrar.disabled = v.loginDesativado;
+
+    if (v.auth) {
+      const a = v.auth;
+      const slug = $('auth-slug');
+      if (slug) slug.textContent = a.slug;
+      preencherLista($('cfg-painel'), a.paineis);
+      renderHintPaineis($('hint-paineis'), a.hintPaineis);
+      const nPaineis = $('paineis-count');
+      if (nPaineis) nPaineis.textContent = a.contagemPaineis;
+      preencherLista($('cfg-unidade'), a.unidades);
+      const nUnidades = $('unidades-count');
+      if (nUnidades) nUnidades.textContent = a.contagemUnidades;
+      const hintUnidades = $('hint-unidades');
+      if (hintUnidades) {
+        if (a.carregandoUnidades) hintUnidades.innerHTML = '<i class="fas fa-spinner fa-spin"></i> Carregando unidades...';
+        else hintUnidades.replaceChildren();
+        mostrar(hintUnidades, a.carregandoUnidades);
+      }
+      preencherLista($('cfg-template'), a.templates);
+      renderHintTemplate($('hint-template'), a.hintTemplate);
+      preencherLista($('cfg-monitor'), a.monitores);
+      if (!this._monitoresPedidos && temShell()) this.carregarMonitores();
+    }
+
+    for (const botao of document.querySelectorAll('.tab-btn')) {
+      botao.classList.toggle('active', botao.dataset.tab === v.abaAtiva);
+    }
+    mostrar($('tab-config'), v.abaAtiva === 'config');
+    mostrar($('tab-logs'), v.abaAtiva === 'logs');
+
+    // Keyboard use: on opening, and when the block holding the focus has just
+    // been hidden (a login that succeeded, a logout), the focus goes to the
+    // first control of what is shown now.
+    const focoPerdido = focoAntes instanceof HTMLElement && overlay.contains(focoAntes) && focoAntes.offsetParent === null;
+    if ((!estavaVisivel || focoPerdido) && v.abaAtiva === 'config') {
+      primeiroControle(v.logado ? $('bloco-auth') : $('bloco-login'))?.focus();
+    }
+  },
+
+  /** Logs in with the typed credentials; the login lives in memory until saved. */
+  async fazerLogin() {
+    const user = $('login-user')?.value ?? '';
+    const pass = $('login-pass')?.value ?? '';
+    if (user === '' || pass === '') {
+      this.state.msgBloqueio = MSG_CAMPOS_VAZIOS;
+      this.renderOverlay();
+      return;
+    }
+    this.state.msgBloqueio = '';
+    this.state.logando = true;
+    this.renderOverlay();
+    try {
+      this.aplicarAmbiente();
+      let r = await this.httpPost(this.API_URL_NOVA, pedidoLoginPainel(user, pass));
+      if (precisaLoginLegado(r)) r = await this.httpPost(this.API_URL_LEGADA, pedidoLoginLegado(user, pass));
+      if (loginAceito(r)) {
+        // A success without the tenant slug cannot be used: treated as the
+        // unexpected failure below rather than as a login with no tenant.
+        if (!preenchido(r.slug)) throw new Error('resposta de login sem slug');
+        const slug = String(r.slug);
+        Object.assign(this.state.config, { slug, user, pass });
+        this.addLog('LOGIN', `✓ Autenticado como ${slug}`, 'success');
+        await Promise.all([this.carregarUnidades(slug), this.carregarPaineis()]);
+        const paineis = Array.isArray(this.state.paineisDoCliente) ? this.state.paineisDoCliente : [];
+        const nUnidades = Array.isArray(this.state.unidades) ? this.state.unidades.length : 0;
+        this.addLog('LOGIN', `${nUnidades} unidades, ${paineis.length} painéis disponíveis`, 'info');
+        if (!preenchido(this.state.config.painelUrlSlug) && paineis.length === 1 && preenchido(paineis[0]?.url_slug)) {
+          this.state.config.painelUrlSlug = String(paineis[0].url_slug);
+        }
+        await this.atualizarDados();
+      } else {
+        const msg = mensagemErroLogin(r);
+        this.state.msgBloqueio = msg;
+        this.addLog('LOGIN', `❌ ${msg}`, 'error');
+      }
+    } catch (e) {
+      this.state.msgBloqueio = MSG_FALHA_CONEXAO;
+      console.error('Login error:', e);
+    } finally {
+      this.state.logando = false;
+      this.renderOverlay();
+      this.renderTudo();
+    }
+  },
+
+  /** The panel list's choice takes effect at once; only saving stores it. */
+  async aplicarPainelEscolhido() {
+    const escolhido = valorOuNenhum(valorDe('cfg-painel'));
+    this.state.config.painelUrlSlug = escolhido;
+    if (escolhido === null) this.state.painel = novoPainelDefault();
+    else await this.carregarPainelConfig();
+    this.renderTudo();
+  },
+
+  /** The template list's choice is applied behind the overlay at once; nothing is stored. */
+  previewTemplate() {
+    const v = valorDe('cfg-template');
+    this.state.config.templateOverride = v !== '' && templateValido(v) ? v : null;
+    this.renderAppStyles();
+    this.renderOverlay();
+  },
+
+  /** Takes the four lists' choices, stores the settings and closes the overlay. */
+  async salvarConfig() {
+    const c = this.state.config;
+    c.unidadeNome = valorOuNenhum(valorDe('cfg-unidade'));
+    c.monitorId = valorOuNenhum(valorDe('cfg-monitor'));
+    c.painelUrlSlug = valorOuNenhum(valorDe('cfg-painel'));
+    const template = valorDe('cfg-template');
+    c.templateOverride = template !== '' && templateValido(template) ? template : null;
+    await this.salvarConfigArmazenada();
+    // The shell places the main window on this display at its next start.
+    await escolherMonitor(c.monitorId);
+    await this.carregarPainelConfig();
+    this.state.showConfig = false;
+    this.renderOverlay();
+    await this.atualizarDados();
+    this.reaplicarTimerAtualizacao();
+    this.renderTudo();
+  },
+
+  /** Forgets the login and the stored settings; the panel keeps its last data. */
+  resetLogin() {
+    this.state.config = configVazia();
+    this.state.unidades = [];
+    this.state.paineisDoCliente = [];
+    Promise.resolve(this.removerConfigArmazenada()).catch((e) => console.error('resetLogin:', e));
+    this.renderOverlay();
+    this.renderTudo();
+  },
+
+  /** Reloads the unit list, then the panel list (and the displays, in the shell). */
+  async recarregarTudo() {
+    const slug = this.state.config.slug;
+    if (!preenchido(slug)) return;
+    await this.carregarUnidades(slug);
+    await this.carregarPaineis();
+    if (temShell()) await this.carregarMonitores();
+  },
+
+  /** Asks the shell for its displays and offers them after "Padrão". */
+  async carregarMonitores() {
+    this._monitoresPedidos = true;
+    this.state.monitoresDisponiveis = await listarMonitores();
+    this.renderOverlay();
+  },
 };
