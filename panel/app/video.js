@@ -1,7 +1,87 @@
 // Methods of App: see app/App.js for how they are composed.
+// The video transmission of the waiting room: built with DOM calls, so every
+// address stays an attribute value, and only http(s) addresses are played.
+import { urlEmbedYoutube, enderecoReproduzivel, comandoSom, ligado } from '../lib/video.js';
+import { comoTexto } from '../lib/texto.js';
+
+const PERMISSOES_YOUTUBE = 'accelerometer; autoplay; clipboard-write; encrypted-media; gyroscope; picture-in-picture';
+const PERMISSOES_PAGINA = 'autoplay; encrypted-media';
+
+function criarFrame(endereco, permissoes) {
+  const f = document.createElement('iframe');
+  f.setAttribute('frameborder', '0');
+  f.setAttribute('allow', permissoes);
+  f.allowFullscreen = true;
+  f.src = endereco;
+  return f;
+}
+
+function criarVideo(endereco, comSom) {
+  const v = document.createElement('video');
+  v.autoplay = true;
+  v.loop = true;
+  v.playsInline = true;
+  // The attribute as well as the flag: autoplay policies read the attribute.
+  v.muted = !comSom;
+  v.defaultMuted = !comSom;
+  const s = document.createElement('source');
+  s.src = endereco;
+  s.type = 'video/mp4';
+  v.append(s);
+  return v;
+}
 
 export const metodosVideo = {
-  renderVideo() {},
-  urlYoutube() {},
-  mutarTransmissao() {},
+  /** Rebuilds the transmission from the panel configuration. */
+  renderVideo() {
+    const regiao = document.getElementById('video-container');
+    if (!regiao) return;
+    regiao.replaceChildren();
+    const p = this.state.painel ?? {};
+    const url = comoTexto(p.video_url);
+    if (!ligado(p.mostrar_video) || url === '') {
+      regiao.style.display = 'none';
+      return;
+    }
+    const tipo = comoTexto(p.video_tipo);
+    const endereco = tipo === 'YOUTUBE' ? this.urlYoutube() : enderecoReproduzivel(url, document.baseURI);
+    if (!endereco) {
+      console.warn('Vídeo ignorado: endereço não é http(s):', url);
+      regiao.style.display = 'none';
+      return;
+    }
+    regiao.style.display = '';
+    if (tipo === 'YOUTUBE') regiao.append(criarFrame(endereco, PERMISSOES_YOUTUBE));
+    else if (tipo === 'MP4') regiao.append(criarVideo(endereco, ligado(p.som_transmissao)));
+    else regiao.append(criarFrame(endereco, PERMISSOES_PAGINA));
+  },
+
+  /** The YouTube embed address of the panel's transmission. */
+  urlYoutube() {
+    return urlEmbedYoutube(this.state.painel);
+  },
+
+  /**
+   * Mutes the transmission (true) or returns it to its configured sound (false).
+   * @param {boolean} mutar
+   */
+  mutarTransmissao(mutar) {
+    const regiao = document.getElementById('video-container');
+    if (!regiao) return;
+    const mudo = Boolean(mutar) || !ligado(this.state.painel?.som_transmissao);
+    for (const v of regiao.querySelectorAll('video')) {
+      try {
+        v.muted = mudo;
+      } catch {
+        // ignored: the transmission is not the panel's concern
+      }
+    }
+    for (const f of regiao.querySelectorAll('iframe')) {
+      try {
+        f.contentWindow?.postMessage(comandoSom(mudo), new URL(f.src).origin);
+      } catch {
+        // ignored: a player not ready loses the command
+      }
+    }
+  },
 };

@@ -1,0 +1,53 @@
+// Video transmission addresses and sound commands.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { idYoutube, urlEmbedYoutube, enderecoReproduzivel, comandoSom } from '../../panel/lib/video.js';
+
+test('YouTube id: watch, short link, embed, none', () => {
+  const casos = [
+    ['https://www.youtube.com/watch?v=dQw4w9WgXcQ', 'dQw4w9WgXcQ'],
+    ['https://www.youtube.com/watch?feature=x&v=dQw4w9WgXcQ&t=10', 'dQw4w9WgXcQ'],
+    ['https://youtu.be/dQw4w9WgXcQ?si=abc', 'dQw4w9WgXcQ'],
+    ['https://www.youtube.com/embed/dQw4w9WgXcQ', 'dQw4w9WgXcQ'],
+    ['https://www.youtube.com/embed/a_b-c_d-e_f', 'a_b-c_d-e_f'],
+    ['v=short', 'v=short'],
+    ['https://www.youtube.com/watch?v=short&x=embed/dQw4w9WgXcQ', 'dQw4w9WgXcQ'],
+    ['https://www.youtube.com/@canal/live', 'https://www.youtube.com/@canal/live'],
+    ['', ''],
+  ];
+  for (const [url, id] of casos) assert.equal(idYoutube(url), id, url);
+  assert.equal(idYoutube(undefined), '');
+});
+
+test('embed address: the same for the three forms; mute follows the panel sound', () => {
+  const esperado = 'https://www.youtube.com/embed/dQw4w9WgXcQ?autoplay=1&mute=1&loop=1&playlist=dQw4w9WgXcQ'
+    + '&controls=0&showinfo=0&modestbranding=1&enablejsapi=1';
+  for (const url of ['https://www.youtube.com/watch?v=dQw4w9WgXcQ', 'youtu.be/dQw4w9WgXcQ', 'embed/dQw4w9WgXcQ']) {
+    assert.equal(urlEmbedYoutube({ video_url: url, som_transmissao: 0 }), esperado, url);
+  }
+  assert.match(urlEmbedYoutube({ video_url: 'youtu.be/dQw4w9WgXcQ', som_transmissao: 1 }), /\?autoplay=1&mute=0&/);
+  assert.match(urlEmbedYoutube({ video_url: 'youtu.be/dQw4w9WgXcQ', som_transmissao: '1' }), /&mute=0&/);
+  assert.match(urlEmbedYoutube({ video_url: 'youtu.be/dQw4w9WgXcQ' }), /&mute=1&/);
+});
+
+test('only http and https addresses are played', () => {
+  const base = 'app://panel/index.html';
+  const casos = [
+    ['https://cdn.example/v.mp4', 'https://cdn.example/v.mp4'],
+    ['  http://cam.local:8080/stream  ', 'http://cam.local:8080/stream'],
+    ['javascript:alert(1)', null],
+    ['JaVaScRiPt:alert(1)', null],
+    [' javascript:alert(1)', null],
+    ['data:text/html,<script>alert(1)</script>', null],
+    ['video.mp4', null],
+    ['', null],
+    ['http://[', null],
+  ];
+  for (const [url, esperado] of casos) assert.equal(enderecoReproduzivel(url, base), esperado, url);
+  assert.equal(enderecoReproduzivel('v.mp4', 'http://127.0.0.1:1/index.html'), 'http://127.0.0.1:1/v.mp4');
+});
+
+test('sound commands in the player format', () => {
+  assert.equal(comandoSom(true), '{"event":"command","func":"mute","args":[]}');
+  assert.equal(comandoSom(false), '{"event":"command","func":"unMute","args":[]}');
+});
