@@ -1,8 +1,8 @@
 // Methods of App: see app/App.js for how they are composed.
 // Calls: detection from each refresh, the announcement queue and the history.
-import { detectarChamadas, historicoCom } from '../lib/chamadas.js';
+import { detectarChamadas, historicoCom, dadosHistorico } from '../lib/chamadas.js';
 import { DESTINO_POR_CONSELHO, obterDestino } from '../lib/destino.js';
-import { tipoDadoHistorico, dadosHistorico } from '../lib/historico-envio.js';
+import { tipoDadoHistorico } from '../lib/historico.js';
 import { pedidoSincronizar } from '../lib/acoes.js';
 import { comoTexto } from '../lib/texto.js';
 
@@ -55,7 +55,7 @@ export const metodosChamadas = {
     // Taken now: the upload carries the history as it was when the call became current.
     const pedido = pedidoSincronizar(
       { slug: c.slug, user: c.user, pass: c.pass },
-      tipoDadoHistorico(this.state.painel, c),
+      tipoDadoHistorico(this.state.painel?.unidade_saude, c.unidadeNome),
       dadosHistorico(this.state.ultimosChamados),
     );
     try {

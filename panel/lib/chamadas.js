@@ -86,3 +86,18 @@ export function detectarChamadas(registros, cache, destinoDe) {
 export function historicoCom(historico, item, ts) {
   return [{ ...item, ts }, ...historico].slice(0, MAX_HISTORICO);
 }
+
+/**
+ * The history as uploaded: the five members in their order; a member the
+ * attendance lacked stays out of the JSON text, a null stays null.
+ * @param {EntradaHistorico[]} historico newest first
+ */
+export function dadosHistorico(historico) {
+  return historico.slice(0, MAX_HISTORICO).map((e) => ({
+    nome_paciente: e.nome_paciente,
+    destino: e.destino,
+    nome_profissional: e.nome_profissional,
+    cbo: e.cbo,
+    ts: e.ts,
+  }));
+}

@@ -1,8 +1,7 @@
 // Call detection from successive refreshes, the history and its upload key.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { detectarChamadas, historicoCom, itemChamada, statusNormalizado } from '../../panel/lib/chamadas.js';
-import { chaveUnidade, tipoDadoHistorico, dadosHistorico } from '../../panel/lib/historico-envio.js';
+import { detectarChamadas, historicoCom, itemChamada, statusNormalizado, dadosHistorico } from '../../panel/lib/chamadas.js';
 
 const destino = () => 'Sala 1';
 const at = (id, status, extra = {}) => ({ id_atendimento: id, status_atendimento: status, nome_paciente: `P${id}`, ...extra });
@@ -66,17 +65,7 @@ test('the history keeps the ten newest, newest first', () => {
   assert.equal(h[9].nome_paciente, 'P2');
 });
 
-test('history upload: unit key and entries', () => {
-  const casos = [
-    [{ unidade_saude: 'UBS São José' }, {}, 'HISTORICO_UBS_S_O_JOS_'],
-    [{ unidade_saude: 'Centro de Saúde' }, {}, 'HISTORICO_CENTRO_DE_SA_DE'],
-    [{ unidade_saude: 'ubs vila nova' }, { unidadeNome: 'Outra' }, 'HISTORICO_UBS_VILA_NOVA'],
-    [{ unidade_saude: '' }, { unidadeNome: 'Posto 1' }, 'HISTORICO_POSTO_1'],
-    [{ unidade_saude: null }, { unidadeNome: null }, 'HISTORICO_GERAL'],
-    [{}, {}, 'HISTORICO_GERAL'],
-  ];
-  for (const [painel, config, esperado] of casos) assert.equal(tipoDadoHistorico(painel, config), esperado);
-  assert.equal(chaveUnidade('UBS 🏥'), 'UBS___', 'a character outside the BMP is two code units');
+test('history upload entries: members in order, absent left out, null kept', () => {
   const dados = dadosHistorico([{ destino: 'X', cbo: '', nome_paciente: null, ts: 5, extra: 1 }]);
   assert.equal(JSON.stringify(dados), '[{"nome_paciente":null,"destino":"X","cbo":"","ts":5}]');
 });
