@@ -1,12 +1,275 @@
 // Methods of App: see app/App.js for how they are composed.
+// The panel regions: header, clock, counters, sync indicator, current call,
+// waiting queue and call history. Each render rebuilds its region from the
+// state; every value from the cloud or the operator is placed as text.
+import { comoTexto } from '../lib/texto.js';
+import { textoFiltroUnidade } from '../lib/fila.js';
+import * as formatos from '../lib/formatos.js';
+import { textoHora, textoData } from '../lib/datas.js';
+import { el, comIcone, chipsStats, conteudoBannerRelax, itemHistorico } from '../vista/marcacao.js';
+import { cartaoFila } from '../vista/cartao-fila.js';
+
+const $ = (id) => document.getElementById(id);
+
+const mostrar = (e) => { if (e) e.style.display = ''; };
+const esconder = (e) => { if (e) e.style.display = 'none'; };
+
+/** A region flag of the panel configuration (1 shows, 0 hides). */
+function ligado(v) {
+  if (v === null || v === undefined) return false;
+  const n = Number(v);
+  return !Number.isNaN(n) && n !== 0;
+}
+
+/** The first value that is not empty, as text. */
+function primeiroNaoVazio(...valores) {
+  for (const v of valores) {
+    const t = comoTexto(v);
+    if (t !== '') return t;
+  }
+  return '';
+}
+
+const ORDEM_RENDER_TUDO = [
+  'renderHeader', 'renderAppStyles', 'renderChamadaAtual', 'renderFila', 'renderHistorico', 'renderVideo',
+  'renderContador', 'renderSyncIndicator', 'renderOverlay', 'renderDiag', 'renderLogs',
+];
+
+export const MSG_FALHA_CONEXAO = '⚠️ Falha de conexão com o servidor. Verifique o ambiente (tecla 0).';
+export const MSG_FACA_LOGIN = '⚠️ Faça login para começar (tecla 0)';
+export const MSG_AGUARDANDO_SYNC = 'Aguardando primeira sincronização...';
 
 export const metodosRegioes = {
-  renderTudo() {},
-  renderHeader() {},
-  iniciarRelogio() {},
-  renderContador() {},
-  renderSyncIndicator() {},
-  renderChamadaAtual() {},
-  renderFila() {},
-  renderHistorico() {},
+  /** Rebuilds every region, in a fixed order; one failing region does not keep the others from rendering. */
+  renderTudo() {
+    for (const nome of ORDEM_RENDER_TUDO) {
+      try {
+        this[nome]();
+      } catch (e) {
+        console.error(`${nome} falhou:`, e);
+      }
+    }
+  },
+
+  renderHeader() {
+    const { painel = {}, config = {} } = this.state;
+    const nome = $('painel-nome');
+    if (nome) nome.textContent = primeiroNaoVazio(painel.nome, config.slug, 'QUORVO');
+    const unidade = $('painel-unidade');
+    if (unidade) unidade.textContent = primeiroNaoVazio(painel.unidade_saude, config.unidadeNome, 'Todas as unidades');
+    this._renderLogo(comoTexto(painel.logo_url));
+    this._escreverRelogio();
+  },
+
+  /** @param {string} url */
+  _renderLogo(url) {
+    const img = /** @type {HTMLImageElement|null} */ ($('painel-logo'));
+    if (!img) return;
+    if (!img.onerror) img.onerror = () => esconder(img);
+    if (url === '') {
+      esconder(img);
+      return;
+    }
+    if (img.getAttribute('src') !== url) {
+      img.setAttribute('src', url);
+      mostrar(img);
+    } else if (!(img.complete && img.naturalWidth === 0)) {
+      mostrar(img); // the same address, loaded or still loading; a failed one stays hidden
+    }
+  },
+
+  /** Starts the clock: one tick now, then one every second. */
+  iniciarRelogio() {
+    const tick = () => {
+      try {
+        const agora = Date.now();
+        this.state.agoraTs = agora;
+        this.state.relogio = textoHora(agora);
+        this.state.dataHoje = textoData(agora);
+        this._escreverRelogio();
+      } catch (e) {
+        console.error('relógio falhou:', e);
+      }
+    };
+    if (this._timerRelogio) clearInterval(this._timerRelogio);
+    tick();
+    this._timerRelogio = setInterval(tick, 1000);
+  },
+
+  _escreverRelogio() {
+    const data = $('data-hoje');
+    if (data) data.textContent = comoTexto(this.state.dataHoje);
+    const relogio = $('relogio');
+    if (relogio) relogio.textContent = comoTexto(this.state.relogio);
+  },
+
+  renderContador() {
+    const total = Array.isArray(this.state.pacientes) ? this.state.pacientes.length : 0;
+    const fila = this._filaAtual().length;
+    const banco = $('hc-banco');
+    if (banco) {
+      banco.replaceChildren();
+      comIcone(banco, 'fas fa-database', String(total));
+      banco.classList.remove('ok', 'warn');
+      banco.classList.add(total > 0 ? 'ok' : 'warn');
+    }
+    const hcFila = $('hc-fila');
+    if (hcFila) {
+      hcFila.replaceChildren();
+      comIcone(hcFila, 'fas fa-clipboard-list', String(fila));
+      hcFila.classList.remove('ok', 'warn');
+      if (fila > 0) hcFila.classList.add('ok');
+      else if (total > 0) hcFila.classList.add('warn');
+    }
+  },
+
+  renderSyncIndicator() {
+    const ind = $('sync-indicator');
+    const ultima = comoTexto(this.state.ultimaAtualizacao);
+    if (ind) {
+      ind.classList.remove('sync-ok', 'sync-erro', 'sync-sincronizando', 'sync-aguardando');
+      ind.classList.add('sync-' + this.state.statusSync);
+      ind.title = 'Última atualização: ' + ultima;
+    }
+    const rotulo = $('sync-label');
+    if (rotulo) rotulo.textContent = ultima;
+  },
+
+  renderChamadaAtual() {
+    const st = this.state;
+    const vazia = $('chamada-vazia');
+    const conteudo = $('chamada-conteudo');
+    const chamada = st.chamadaMaisRecente;
+    if (chamada) {
+      esconder(vazia);
+      mostrar(conteudo);
+      conteudo?.classList.toggle('pulsando', !!st.estaFalando);
+      const nome = $('cc-nome');
+      if (nome) nome.textContent = comoTexto(chamada.nome_paciente);
+      const destino = $('cc-destino');
+      if (destino) destino.textContent = comoTexto(chamada.destino);
+      const prof = $('cc-prof');
+      const profissional = comoTexto(chamada.nome_profissional);
+      if (profissional !== '') {
+        mostrar(prof);
+        const profNome = $('cc-prof-nome');
+        if (profNome) profNome.textContent = profissional;
+      } else {
+        esconder(prof);
+      }
+      return;
+    }
+    esconder(conteudo);
+    mostrar(vazia);
+    const sub = $('vazio-sub');
+    if (!sub) return;
+    const { texto, cor } = this._mensagemVazia();
+    sub.textContent = texto;
+    sub.removeAttribute('style');
+    if (cor) sub.style.color = cor;
+  },
+
+  /** The empty current-call message and its colour (null: the default). */
+  _mensagemVazia() {
+    const st = this.state;
+    const naFila = this._filaAtual().length;
+    if (naFila > 0) return { texto: `${naFila} paciente(s) na fila`, cor: null };
+    if (st.statusSync === 'erro') return { texto: MSG_FALHA_CONEXAO, cor: '#ff8a80' };
+    if (!st.config?.slug) return { texto: MSG_FACA_LOGIN, cor: '#ffd54f' };
+    if (st.statusSync === 'aguardando') return { texto: MSG_AGUARDANDO_SYNC, cor: null };
+    const total = Array.isArray(st.pacientes) ? st.pacientes.length : 0;
+    return { texto: `Sem pacientes no momento (${total} no banco)`, cor: null };
+  },
+
+  renderFila() {
+    const st = this.state;
+    const container = $('lista-container');
+    if (!ligado(st.painel?.mostrar_fila)) {
+      esconder(container);
+      return;
+    }
+    mostrar(container);
+
+    const banner = $('banner-relax');
+    if (banner) {
+      if (this.filtroRelaxado()) {
+        banner.replaceChildren(...conteudoBannerRelax(document, textoFiltroUnidade(st.painel, st.config)));
+        mostrar(banner);
+      } else {
+        esconder(banner);
+      }
+    }
+
+    const fila = this._filaAtual();
+    const contador = $('fila-count');
+    if (contador) contador.textContent = String(fila.length);
+    $('lista-stats')?.replaceChildren(...chipsStats(document, this.stats()));
+
+    const scroll = $('scroll-fila');
+    if (!scroll) return;
+    if (fila.length === 0) {
+      scroll.replaceChildren(el(document, 'div', 'lista-vazia', '✅ Nenhum paciente aguardando no momento'));
+      return;
+    }
+    const agora = st.agoraTs;
+    const fragmento = document.createDocumentFragment();
+    for (let i = 0; i < fila.length; i++) {
+      const p = fila[i];
+      fragmento.appendChild(cartaoFila(document, p, i + 1, formatos.tempoEspera(p, agora)));
+    }
+    scroll.replaceChildren(fragmento);
+  },
+
+  renderHistorico() {
+    const st = this.state;
+    const footer = $('footer-history');
+    if (!ligado(st.painel?.mostrar_historico)) {
+      esconder(footer);
+      return;
+    }
+    mostrar(footer);
+    const trilha = $('history-track');
+    if (trilha) {
+      const historico = Array.isArray(st.ultimosChamados) ? st.ultimosChamados : [];
+      if (historico.length === 0) {
+        trilha.replaceChildren(el(document, 'div', 'history-empty', 'Nenhuma chamada ainda hoje'));
+      } else {
+        const fragmento = document.createDocumentFragment();
+        for (const entrada of historico) fragmento.appendChild(itemHistorico(document, entrada, (ts) => this.relativeTime(ts)));
+        trilha.replaceChildren(fragmento);
+      }
+    }
+    const rodape = $('rodape-texto');
+    if (rodape) {
+      const texto = comoTexto(st.painel?.texto_rodape);
+      if (texto !== '') {
+        rodape.textContent = texto;
+        mostrar(rodape);
+      } else {
+        esconder(rodape);
+      }
+    }
+  },
+
+  // Display helpers, reading the clock's current time from the state.
+  /** @param {import('../lib/atendimentos.js').Atendimento} p */
+  tempoEspera(p) {
+    return formatos.tempoEspera(p, this.state.agoraTs);
+  },
+  /** @param {number} ts */
+  relativeTime(ts) {
+    return formatos.relativeTime(ts, this.state.agoraTs);
+  },
+  statusCurto(status) {
+    return formatos.statusCurto(status);
+  },
+  ehGestante(p) {
+    return formatos.ehGestante(p);
+  },
+  classeRisco(p) {
+    return formatos.classeRisco(p);
+  },
+  classeTag(p) {
+    return formatos.classeTag(p);
+  },
 };

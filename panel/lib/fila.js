@@ -1,0 +1,168 @@
+// The waiting-queue model: which attendances are waiting, in which order, the
+// counts beside the queue and the operator's diagnosis. Pure functions of the
+// attendance list, the panel configuration and the settings record.
+import { comoTexto, verdadeiro } from './texto.js';
+
+/** @typedef {import('./atendimentos.js').Atendimento} Atendimento */
+
+/**
+ * @typedef {object} Diagnostico
+ * @property {number} total_pacientes
+ * @property {number} na_fila
+ * @property {number} filtrados
+ * @property {string} unidade_filtro
+ * @property {string[]} unidades_distintas_nos_dados
+ * @property {Map<string, number>} status_distintos in order of first appearance
+ * @property {boolean|'N/A'} bate_unidade
+ */
+
+/** @typedef {{aguardando: number, emAtendimento: number}} Contagem */
+
+export const STATUS_FINAIS = Object.freeze(['ATENDIMENTO REALIZADO', 'NÃO AGUARDOU ATENDIMENTO', 'DESISTIU']);
+const FINAIS = new Set(STATUS_FINAIS);
+
+export const SEM_FILTRO = '(nenhum — todas)';
+
+/**
+ * The unit filter text: the panel's unit when set, else the unit chosen in the
+ * settings; the empty text when neither is.
+ * @param {object} [painel]
+ * @param {object} [config]
+ */
+export function textoFiltroUnidade(painel, config) {
+  if (verdadeiro(painel?.unidade_saude)) return comoTexto(painel.unidade_saude);
+  if (verdadeiro(config?.unidadeNome)) return comoTexto(config.unidadeNome);
+  return '';
+}
+
+const normalizar = (v) => comoTexto(v).trim().toLowerCase();
+
+/** @param {unknown} status */
+export function ehFinal(status) {
+  return FINAIS.has(comoTexto(status).toUpperCase().trim());
+}
+
+/**
+ * Risk priority: the integer at the start of the value taken as text; 1 when
+ * there is none or it is 0.
+ * @param {unknown} v
+ */
+export function prioridade(v) {
+  const n = parseInt(comoTexto(v), 10);
+  return Number.isNaN(n) || n === 0 ? 1 : n;
+}
+
+let colacao;
+/** The locale's collation, made once: building a collator is costly. */
+function comparadorTexto() {
+  if (!colacao) colacao = new Intl.Collator().compare;
+  return colacao;
+}
+
+/**
+ * Records in queue order: priority, higher first; then `dt_inicio` ascending by
+ * the locale's collation; ties keep their order.
+ * @param {Atendimento[]} registros
+ * @returns {Atendimento[]} a new list
+ */
+export function ordenarFila(registros) {
+  const comparar = comparadorTexto();
+  const chaves = registros.map((p, i) => ({ p, i, prio: prioridade(p.prioridade_risco), dt: comoTexto(p.dt_inicio) }));
+  chaves.sort((a, b) => b.prio - a.prio || (a.dt === b.dt ? 0 : comparar(a.dt, b.dt)) || a.i - b.i);
+  return chaves.map((k) => k.p);
+}
+
+/**
+ * Unfinished records, and among them those of the unit filter.
+ * @param {Atendimento[]} pacientes
+ * @param {string} filtroNormalizado
+ */
+function separar(pacientes, filtroNormalizado) {
+  const abertos = [];
+  const daUnidade = [];
+  for (const p of pacientes) {
+    if (ehFinal(p.status_atendimento)) continue;
+    abertos.push(p);
+    if (normalizar(p.unidade_saude) === filtroNormalizado) daUnidade.push(p);
+  }
+  return { abertos, daUnidade };
+}
+
+/**
+ * The queue and the relaxation flag, worked out together in one pass.
+ * @param {Atendimento[]} pacientes
+ * @param {object} painel
+ * @param {object} config
+ * @returns {{fila: Atendimento[], relaxado: boolean}}
+ */
+export function calcularFila(pacientes, painel, config) {
+  const texto = textoFiltroUnidade(painel, config);
+  const filtro = normalizar(texto);
+  const { abertos, daUnidade } = separar(pacientes, filtro);
+  const relaxado = texto !== '' && abertos.length > 0 && daUnidade.length === 0;
+  let escolhidos = abertos;
+  if (filtro !== '' && daUnidade.length > 0) escolhidos = daUnidade;
+  return { fila: ordenarFila(escolhidos), relaxado };
+}
+
+/** @returns {Atendimento[]} */
+export function listaOrdenada(pacientes, painel, config) {
+  return calcularFila(pacientes, painel, config).fila;
+}
+
+/** @returns {boolean} */
+export function filtroRelaxado(pacientes, painel, config) {
+  const texto = textoFiltroUnidade(painel, config);
+  if (texto === '') return false;
+  const { abertos, daUnidade } = separar(pacientes, normalizar(texto));
+  return abertos.length > 0 && daUnidade.length === 0;
+}
+
+/**
+ * Counts beside the queue. The unit is matched exactly (case and spaces), and
+ * neither final statuses nor relaxation apply.
+ * @returns {Contagem}
+ */
+export function stats(pacientes, painel, config) {
+  const filtro = textoFiltroUnidade(painel, config);
+  let aguardando = 0;
+  let emAtendimento = 0;
+  for (const p of pacientes) {
+    if (filtro !== '' && comoTexto(p.unidade_saude) !== filtro) continue;
+    const s = comoTexto(p.status_atendimento).toUpperCase();
+    if (s.includes('AGUARDANDO')) aguardando++;
+    else if (s.includes('EM ATENDIMENTO') || s.includes('EM ESCUTA')) emAtendimento++;
+  }
+  return { aguardando, emAtendimento };
+}
+
+/**
+ * Why records are or are not in the queue.
+ * @param {Atendimento[]} pacientes
+ * @param {object} painel
+ * @param {object} config
+ * @param {number} [naFila] queue length when already known
+ * @returns {Diagnostico}
+ */
+export function diagnostico(pacientes, painel, config, naFila = listaOrdenada(pacientes, painel, config).length) {
+  const texto = textoFiltroUnidade(painel, config);
+  const unidades = new Set();
+  const status = new Map();
+  for (const p of pacientes) {
+    const u = comoTexto(p.unidade_saude);
+    if (u !== '') unidades.add(u);
+    const s = comoTexto(p.status_atendimento).toUpperCase().trim() || 'SEM_STATUS';
+    status.set(s, (status.get(s) ?? 0) + 1);
+  }
+  const filtro = normalizar(texto);
+  const distintas = [...unidades];
+  return {
+    total_pacientes: pacientes.length,
+    na_fila: naFila,
+    filtrados: pacientes.length - naFila,
+    unidade_filtro: texto === '' ? SEM_FILTRO : texto,
+    unidades_distintas_nos_dados: distintas,
+    status_distintos: status,
+    bate_unidade: filtro === '' ? 'N/A' : distintas.some((u) => normalizar(u) === filtro),
+  };
+}
