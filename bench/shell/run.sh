@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# Side-by-side benchmark of the Quorvo shell against Chromium in kiosk mode and
+# surf, all showing the same panel document with the cloud stand-in's demo data
+# on one virtual display (Xvfb 1280x720 + openbox). Figures:
+#   first render  launch -> the panel's coloured header on screen (median of N)
+#   PSS           summed Pss of the whole process tree after BENCH_SETTLE_S
+#   idle CPU      CPU time of the tree over BENCH_IDLE_S while the panel idles
+#                 (the stand-in is paused: polling goes on, no new calls)
+#   installed     the browser's own package(s) plus its web engine's libraries
+# Needs: the build (cmake -S . -B /tmp/build-bench && cmake --build /tmp/build-bench),
+# xvfb, openbox, chromium, surf, libx11-dev, python3, node.
+# Usage: bench/shell/run.sh   (results: bench/shell/results/<time>/results.md)
+set -euo pipefail
+HERE="$(cd "$(dirname "$0")" && pwd)"
+ROOT="$(cd "$HERE/../.." && pwd)"
+BUILD="${QUORVO_BUILD_DIR:-/tmp/build-bench}"
+QUORVO="$BUILD/shell/quorvo"
+SIM="$BUILD/cloudsim/quorvo-cloudsim"
+SETTLE="${BENCH_SETTLE_S:-120}"
+IDLE="${BENCH_IDLE_S:-60}"
+LAUNCHES="${BENCH_LAUNCHES:-3}"
+CANDIDATES=(${BENCH_CANDIDATES:-quorvo chromium surf})
+OUT="${BENCH_OUT:-$HERE/results/$(date -u +%Y%m%dT%H%M%SZ)}"
+
+for tool in "$QUORVO" "$SIM"; do
+  [ -x "$tool" ] || { echo "run.sh: $tool is missing: build first" >&2; exit 1; }
+done
+mkdir -p "$OUT"
+WORK="$(mktemp -d /tmp/quorvo-bench.XXXXXX)"
+PIDS=()
+cleanup() {
+  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+
+cc -O2 -o "$WORK/first_paint" "$HERE/first_paint.c" -lX11
+TREE="python3 $HERE/proctree.py"
+
+# --- The cloud stand-in, serving the document set and the demo data ---------
+PORT="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+API="http://127.0.0.1:$PORT"
+URL="$API/index.html?cliente=demo&painel=recepcao-centro"
+node "$ROOT/tools/docset.mjs" copy "$WORK/docset" --prod "$API" >/dev/null
+"$SIM" --port "$PORT" --panel-dir "$WORK/docset" --paused --quiet &
+PIDS+=($!)
+
+# --- The display -------------------------------------------------------------
+DISPLAY_NUM=$((90 + RANDOM % 400))
+export DISPLAY=":$DISPLAY_NUM"
+Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp -br >/dev/null 2>&1 &
+PIDS+=($!)
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+PIDS+=($!)
+sleep 1
+
+# --- The candidates: each replaces its subshell, so $! is the browser --------
+launch_quorvo() {
+  exec "$QUORVO" --data-dir "$1/dados" --api-base "$API" --cliente demo --painel recepcao-centro
+}
+launch_chromium() {
+  exec /usr/bin/chromium --kiosk --disable-gpu --no-first-run --disable-background-networking \
+    --autoplay-policy=no-user-gesture-required --user-data-dir="$1/chromium" "$URL"
+}
+launch_surf() { exec surf -F "$URL"; }
+
+# start NAME DIR: launches with a fresh home; prints the pid.
+start() {
+  mkdir -p "$2"
+  (export HOME="$2" XDG_CONFIG_HOME="$2/.config" XDG_CACHE_HOME="$2/.cache" \
+     XDG_DATA_HOME="$2/.local/share"; "launch_$1" "$2") >"$2/log" 2>&1 &
+  echo $!
+}
+
+stop_tree() {
+  local pids
+  pids="$($TREE pids "$1" || true)"
+  [ -n "$pids" ] && kill $pids 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  pids="$($TREE pids "$1" || true)"
+  [ -n "$pids" ] && kill -9 $pids 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  sleep 1
+}
+
+# first_render NAME RUN: milliseconds from launch to the painted header.
+first_render() {
+  local dir="$WORK/$1-launch-$2" paint pid t0 t1
+  "$WORK/first_paint" 60 >"$WORK/paint" &
+  paint=$!
+  t0="$(date +%s%N)"
+  pid="$(start "$1" "$dir")"
+  if wait "$paint"; then
+    t1="$(cat "$WORK/paint")"
+    echo $(((t1 - t0) / 1000000))
+  else
+    echo "NA"
+  fi
+  stop_tree "$pid"
+}
+
+median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) print "NA"; else print v[int((NR+1)/2)]}'; }
+
+installed_kib() {
+  local pkgs
+  case "$1" in
+    quorvo) pkgs="libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0" ;;
+    chromium) pkgs="chromium chromium-common" ;;
+    surf) pkgs="surf libwebkit2gtk-4.0-37 libjavascriptcoregtk-4.0-18" ;;
+  esac
+  local sum=0 size
+  for p in $pkgs; do
+    size="$(dpkg-query -W -f='${Installed-Size}' "$p" 2>/dev/null || echo 0)"
+    sum=$((sum + size))
+  done
+  [ "$1" = quorvo ] && sum=$((sum + $(stat -c %s "$QUORVO") / 1024))
+  echo "$sum"
+}
+
+declare -A RENDER PSS CPU SIZE
+echo "first render: $LAUNCHES launches each, interleaved" >&2
+for run in $(seq "$LAUNCHES"); do
+  for c in "${CANDIDATES[@]}"; do
+    ms="$(first_render "$c" "$run")"
+    echo "  $c run $run: $ms ms" >&2
+    RENDER[$c]="${RENDER[$c]:-} $ms"
+  done
+done
+
+for c in "${CANDIDATES[@]}"; do
+  echo "$c: settling ${SETTLE}s, then ${IDLE}s of idle CPU" >&2
+  pid="$(start "$c" "$WORK/$c-steady")"
+  sleep "$SETTLE"
+  import -window root "$OUT/$c.png" 2>/dev/null || true
+  PSS[$c]="$($TREE pss "$pid")"
+  cpu0="$($TREE cpu "$pid")"
+  sleep "$IDLE"
+  cpu1="$($TREE cpu "$pid")"
+  CPU[$c]="$(awk -v a="$cpu0" -v b="$cpu1" -v t="$IDLE" 'BEGIN { printf "%.2f", 100 * (b - a) / t }')"
+  SIZE[$c]="$(installed_kib "$c")"
+  stop_tree "$pid"
+done
+
+# --- Report: absolute figures and ratios to the Quorvo shell -----------------
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0 && a != "NA") printf "%.2f", a / b; else print "NA" }'; }
+base="${CANDIDATES[0]}"
+render_med() { echo "${RENDER[$1]}" | tr ' ' '\n' | grep -v '^$' | grep -v NA | median; }
+{
+  echo "# Shell benchmark, $(date -u +%Y-%m-%dT%H:%MZ)"
+  echo
+  echo "Machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GiB", $2/1048576}' /proc/meminfo);" \
+    "Xvfb 1280x720, openbox; settle ${SETTLE} s, idle ${IDLE} s, $LAUNCHES launches each."
+  echo
+  echo "| | first render (ms, median) | PSS after settle (MiB) | idle CPU (% of one core) | installed (MiB) |"
+  echo "|---|---|---|---|---|"
+  for c in "${CANDIDATES[@]}"; do
+    printf "| %s | %s (%s) | %s | %s | %s |\n" "$c" "$(render_med "$c")" "${RENDER[$c]# }" \
+      "$(awk -v k="${PSS[$c]}" 'BEGIN { printf "%.0f", k / 1024 }')" "${CPU[$c]}" \
+      "$(awk -v k="${SIZE[$c]}" 'BEGIN { printf "%.0f", k / 1024 }')"
+  done
+  echo
+  echo "Ratios to $base (above 1: the other one needs more):"
+  echo
+  echo "| | first render | PSS | idle CPU | installed |"
+  echo "|---|---|---|---|---|"
+  for c in "${CANDIDATES[@]}"; do
+    printf "| %s / %s | %s | %s | %s | %s |\n" "$c" "$base" \
+      "$(ratio "$(render_med "$c")" "$(render_med "$base")")" "$(ratio "${PSS[$c]}" "${PSS[$base]}")" \
+      "$(ratio "${CPU[$c]}" "${CPU[$base]}")" "$(ratio "${SIZE[$c]}" "${SIZE[$base]}")"
+  done
+} | tee "$OUT/results.md"
