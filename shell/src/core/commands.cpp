@@ -1,0 +1,138 @@
+#include "core/commands.hpp"
+
+#include <cmath>
+
+namespace quorvo::core {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kMaxText = 64 * 1024;
+
+Result<std::string> string_arg(const json& args, const char* key) {
+  const auto it = args.find(key);
+  if (it == args.end() || !it->is_string())
+    return failure(std::string("argumento inválido: ") + key);
+  auto value = it->get<std::string>();
+  if (value.size() > kMaxText) return failure(std::string("argumento grande demais: ") + key);
+  return value;
+}
+
+Result<Command> parse_speak(const json& args) {
+  auto text = string_arg(args, "texto");
+  if (!text) return text.error();
+  speech::Phrase phrase{std::move(text).value(), "pt-BR", 1.0};
+  if (args.contains("idioma")) {
+    auto language = string_arg(args, "idioma");
+    if (!language) return language.error();
+    if (!language.value().empty()) phrase.language = std::move(language).value();
+  }
+  if (args.contains("taxa")) {
+    const auto& rate = args.at("taxa");
+    if (!rate.is_number() || !std::isfinite(rate.get<double>()) || rate.get<double>() <= 0 ||
+        rate.get<double>() > 10) {
+      return failure("argumento inválido: taxa");
+    }
+    phrase.rate = rate.get<double>();
+  }
+  return Command{command::Speak{std::move(phrase)}};
+}
+
+template <typename T>
+Result<Command> with_string(const json& args, const char* key) {
+  auto value = string_arg(args, key);
+  if (!value) return value.error();
+  return Command{T{std::move(value).value()}};
+}
+
+}  // namespace
+
+Result<Command> parse_command(const json& request) {
+  if (!request.is_object()) return failure("pedido inválido");
+  const auto cmd_it = request.find("cmd");
+  if (cmd_it == request.end() || !cmd_it->is_string()) return failure("pedido sem comando");
+  const auto cmd = cmd_it->get<std::string>();
+  static const json kNoArgs = json::object();
+  const auto args_it = request.find("args");
+  const bool has_args = args_it != request.end() && !args_it->is_null();
+  if (has_args && !args_it->is_object()) return failure("argumentos inválidos");
+  const json& args = has_args ? *args_it : kNoArgs;
+
+  if (cmd == "senha.ler") return Command{command::ReadPassword{}};
+  if (cmd == "senha.gravar") return with_string<command::StorePassword>(args, "senha");
+  if (cmd == "senha.apagar") return Command{command::ErasePassword{}};
+  if (cmd == "fala.falar") return parse_speak(args);
+  if (cmd == "fala.parar") return Command{command::StopSpeech{}};
+  if (cmd == "monitores.listar") return Command{command::ListMonitors{}};
+  if (cmd == "monitores.escolher") return with_string<command::ChooseMonitor>(args, "id");
+  if (cmd == "link.abrir") return with_string<command::OpenLink>(args, "url");
+  return failure("comando desconhecido");
+}
+
+namespace {
+
+// One overload per command; each calls `reply` exactly once.
+struct Runner {
+  Services& s;
+  Reply reply;
+
+  void operator()(const command::ReadPassword&) {
+    // An unavailable store reads as "no password stored".
+    s.passwords.read([reply = reply](Result<std::optional<std::string>> r) {
+      if (r && r.value()) {
+        reply(json(*r.value()));
+      } else {
+        reply(json(nullptr));
+      }
+    });
+  }
+  void operator()(const command::StorePassword& c) {
+    s.passwords.store(c.password, status_reply());
+  }
+  void operator()(const command::ErasePassword&) { s.passwords.erase(status_reply()); }
+  void operator()(const command::Speak& c) {
+    s.speech.speak(c.phrase, [reply = reply](std::optional<std::string> error) {
+      if (error) {
+        reply(failure(*error));
+      } else {
+        reply(json(nullptr));
+      }
+    });
+  }
+  void operator()(const command::StopSpeech&) {
+    s.speech.stop();
+    reply(json(nullptr));
+  }
+  void operator()(const command::ListMonitors&) {
+    json list = json::array();
+    for (const auto& m : s.monitors.list()) list.push_back({{"id", m.id}, {"name", m.name}});
+    reply(std::move(list));
+  }
+  void operator()(const command::ChooseMonitor& c) { reply_status(s.monitor_choice.save(c.id)); }
+  void operator()(const command::OpenLink& c) { reply_status(s.links.open(c.uri)); }
+
+  PasswordStore::Done status_reply() {
+    return [reply = reply](Status status) { reply_status_to(reply, status); };
+  }
+  void reply_status(const Status& status) { reply_status_to(reply, status); }
+  static void reply_status_to(const Reply& reply, const Status& status) {
+    if (status) {
+      reply(json(nullptr));
+    } else {
+      reply(status.error());
+    }
+  }
+};
+
+}  // namespace
+
+void CommandRouter::handle(const json& request, Reply reply) {
+  auto command = parse_command(request);
+  if (!command) {
+    reply(command.error());
+    return;
+  }
+  std::visit(Runner{services_, std::move(reply)}, command.value());
+}
+
+}  // namespace quorvo::core

@@ -1,0 +1,69 @@
+// The document's requests to the shell: validation of each request, then
+// dispatch to the platform services. Requests and answers are JSON values, as
+// both web engines hand them over.
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <variant>
+
+#include "core/monitor_choice.hpp"
+#include "core/platform.hpp"
+#include "core/result.hpp"
+#include "speech/synthesizer.hpp"
+
+namespace quorvo::core {
+
+namespace command {
+struct ReadPassword {};
+struct StorePassword {
+  std::string password;
+};
+struct ErasePassword {};
+struct Speak {
+  speech::Phrase phrase;
+};
+struct StopSpeech {};
+struct ListMonitors {};
+struct ChooseMonitor {
+  std::string id;
+};
+struct OpenLink {
+  std::string uri;
+};
+}  // namespace command
+
+using Command = std::variant<command::ReadPassword, command::StorePassword, command::ErasePassword,
+                             command::Speak, command::StopSpeech, command::ListMonitors,
+                             command::ChooseMonitor, command::OpenLink>;
+
+// Checks a request {cmd, args}: a known command name and every argument
+// present with its type (senha.gravar {senha: string}; fala.falar {texto:
+// string, idioma?: string, taxa?: number}; monitores.escolher {id: string};
+// link.abrir {url: string}). The error names the problem, never a value.
+Result<Command> parse_command(const nlohmann::json& request);
+
+struct Services {
+  PasswordStore& passwords;
+  speech::Synthesizer& speech;
+  MonitorList& monitors;
+  MonitorChoice& monitor_choice;
+  LinkOpener& links;
+};
+
+// Called exactly once per request, on the main loop: the answer's value, or
+// an error text for the document.
+using Reply = std::function<void(Result<nlohmann::json>)>;
+
+class CommandRouter {
+ public:
+  explicit CommandRouter(Services services) : services_(services) {}
+
+  void handle(const nlohmann::json& request, Reply reply);
+
+ private:
+  Services services_;
+};
+
+}  // namespace quorvo::core

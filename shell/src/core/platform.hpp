@@ -1,0 +1,56 @@
+// The services a platform backend gives the shell's command layer. Small on
+// purpose: a Windows backend implements the same few calls.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/link_policy.hpp"
+#include "core/result.hpp"
+
+namespace quorvo::core {
+
+// The operator's password, kept by the system's protected store. Calls are
+// asynchronous; callbacks run on the main loop. Implementations never log
+// the password.
+class PasswordStore {
+ public:
+  virtual ~PasswordStore() = default;
+  using ReadDone = std::function<void(Result<std::optional<std::string>>)>;
+  using Done = std::function<void(Status)>;
+
+  virtual void read(ReadDone done) = 0;
+  virtual void store(const std::string& password, Done done) = 0;
+  virtual void erase(Done done) = 0;
+};
+
+// Opens an address with the system's default handler. The scheme rule is
+// applied here, once, for every backend.
+class LinkOpener {
+ public:
+  virtual ~LinkOpener() = default;
+
+  Status open(std::string_view uri) {
+    if (!link_may_open(uri)) return failure("endereço recusado");
+    return open_impl(uri);
+  }
+
+ protected:
+  virtual Status open_impl(std::string_view uri) = 0;
+};
+
+struct MonitorInfo {
+  std::string id;    // stable between runs as long as the monitors stay the same
+  std::string name;  // for people: model and geometry
+};
+
+class MonitorList {
+ public:
+  virtual ~MonitorList() = default;
+  virtual std::vector<MonitorInfo> list() const = 0;
+};
+
+}  // namespace quorvo::core

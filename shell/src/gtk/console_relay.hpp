@@ -1,0 +1,29 @@
+// The document's console lines on the shell's standard output.
+//
+// WebKitGTK (API 4.1) offers no console signal to the app; with the setting
+// enable-write-console-messages-to-stdout its web processes write each
+// console message to their standard error, as
+// "app://panel/x.js:3:12: CONSOLE LOG text". The relay puts a pipe behind
+// standard error before any web process starts (they inherit it) and sorts
+// the lines on a thread of its own: console lines to standard output,
+// everything else to the original standard error. The page's console
+// object is left untouched.
+#pragma once
+
+namespace quorvo::gtk {
+
+class ConsoleRelay {
+ public:
+  // Starts relaying; on failure (no pipe) standard error stays as it was.
+  ConsoleRelay();
+  ConsoleRelay(const ConsoleRelay&) = delete;
+  ConsoleRelay& operator=(const ConsoleRelay&) = delete;
+  // Gives standard error back to the process (web processes still running
+  // keep relaying until they end).
+  ~ConsoleRelay();
+
+ private:
+  int saved_stderr_ = -1;
+};
+
+}  // namespace quorvo::gtk

@@ -1,0 +1,22 @@
+// The display's monitors, for the document's monitor choice and for placing
+// the window.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <string>
+
+#include "core/platform.hpp"
+
+namespace quorvo::gtk {
+
+class GdkMonitors final : public core::MonitorList {
+ public:
+  std::vector<core::MonitorInfo> list() const override;
+
+  // The monitor with this id, else the primary one, else the first.
+  static GdkMonitor* find_or_default(const std::optional<std::string>& id);
+};
+
+}  // namespace quorvo::gtk

@@ -1,0 +1,123 @@
+// Entry point of the Linux shell: options, data folder, services, then the
+// main window until it is closed.
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "core/commands.hpp"
+#include "core/data_dir.hpp"
+#include "core/document_source.hpp"
+#include "core/embedded.hpp"
+#include "core/monitor_choice.hpp"
+#include "core/options.hpp"
+#include "gtk/console_relay.hpp"
+#include "gtk/gdk_monitors.hpp"
+#include "gtk/gtk_link_opener.hpp"
+#include "gtk/main_window.hpp"
+#include "gtk/secret_password_store.hpp"
+#ifdef QUORVO_HAVE_SPEECH
+#include "speech/synthesizer.hpp"
+#else
+#include "core/no_speech.hpp"
+#endif
+
+#ifndef QUORVO_VERSION
+#define QUORVO_VERSION "0.0.0"
+#endif
+
+namespace {
+
+using quorvo::core::Options;
+
+std::unique_ptr<quorvo::speech::Synthesizer> make_synthesizer() {
+#ifdef QUORVO_HAVE_SPEECH
+  return quorvo::speech::make_espeak_synthesizer();
+#else
+  return std::make_unique<quorvo::core::NoSpeech>();
+#endif
+}
+
+std::unique_ptr<quorvo::core::DocumentSource> make_documents(const Options& options) {
+  if (!options.document_dir)
+    return quorvo::core::make_embedded_source(quorvo::generated::document_set());
+  std::error_code ec;
+  if (!std::filesystem::is_directory(*options.document_dir, ec)) {
+    throw std::runtime_error("--document-dir is not a folder: " + options.document_dir->string());
+  }
+  return quorvo::core::make_directory_source(std::filesystem::absolute(*options.document_dir));
+}
+
+std::filesystem::path prepare_data_dir(const Options& options) {
+  auto dir = quorvo::core::resolve_data_dir(options.data_dir, quorvo::core::process_env);
+  if (!dir) throw std::runtime_error(dir.error().message);
+  if (auto made = quorvo::core::ensure_data_dir(dir.value()); !made) {
+    throw std::runtime_error(made.error().message);
+  }
+  return dir.value();
+}
+
+int run(const Options& options) {
+  g_set_prgname(quorvo::core::kAppId);
+  g_set_application_name("Quorvo");
+  if (gtk_init_check(nullptr, nullptr) == FALSE) {
+    throw std::runtime_error("cannot open the display (DISPLAY or WAYLAND_DISPLAY)");
+  }
+  const auto data_dir = prepare_data_dir(options);
+  const auto documents = make_documents(options);
+  const auto passwords = quorvo::gtk::make_secret_password_store();
+  const auto speech = make_synthesizer();
+  quorvo::gtk::GdkMonitors monitors;
+  quorvo::core::MonitorChoice monitor_choice(data_dir / "monitor.json");
+  quorvo::gtk::GtkLinkOpener links;
+  quorvo::core::CommandRouter router(
+      quorvo::core::Services{*passwords, *speech, monitors, monitor_choice, links});
+
+  const quorvo::gtk::ConsoleRelay console;  // before any web process starts
+  quorvo::gtk::MainWindow window({quorvo::core::document_address(options), data_dir,
+                                  options.windowed, monitor_choice.load(), options.api_base},
+                                 *documents, router);
+  links.set_parent(window.window());
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    g_unix_signal_add(
+        sig,
+        [](gpointer w) -> gboolean {
+          static_cast<quorvo::gtk::MainWindow*>(w)->close();
+          return G_SOURCE_CONTINUE;
+        },
+        &window);
+  }
+  window.show();
+  gtk_main();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  auto options = quorvo::core::parse_options(args);
+  if (!options) {
+    std::cerr << "quorvo: " << options.error().message << "\nTry 'quorvo --help'.\n";
+    return 2;
+  }
+  if (options.value().help) {
+    std::cout << quorvo::core::usage_text();
+    return 0;
+  }
+  if (options.value().version) {
+    std::cout << "Quorvo " << QUORVO_VERSION << '\n';
+    return 0;
+  }
+  try {
+    return run(options.value());
+  } catch (const std::exception& e) {
+    std::cerr << "quorvo: running the application failed: " << e.what() << '\n';
+    return 1;
+  }
+}

@@ -1,0 +1,313 @@
+#include "gtk/main_window.hpp"
+
+#include <gdk/gdkx.h>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "core/embedded.hpp"
+#include "gtk/gdk_monitors.hpp"
+
+namespace quorvo::gtk {
+namespace {
+
+constexpr const char* kWorld = "quorvo";
+constexpr const char* kHandler = "quorvo";
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+// Local storage reaches the disk up to about a second after a write.
+constexpr guint kStorageGraceMs = 2000;
+
+std::string resource(std::string_view name) {
+  const auto* file = core::find_embedded(generated::shell_resources(), name);
+  if (file == nullptr) throw std::runtime_error("missing carried file " + std::string(name));
+  auto text = core::decode_embedded(*file);
+  if (!text) throw std::runtime_error(text.error().message);
+  return std::move(text).value();
+}
+
+bool starts_with(const char* text, std::string_view prefix) {
+  return text != nullptr && std::string_view(text).substr(0, prefix.size()) == prefix;
+}
+
+void add_script(WebKitUserContentManager* content, const std::string& source) {
+  static const char* const kAllow[] = {"app://panel/*", nullptr};
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, kAllow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+void finish_with(WebKitURISchemeRequest* request, std::string body, std::string_view type,
+                 int status) {
+  const auto size = static_cast<gint64>(body.size());
+  auto* heap = new std::string(std::move(body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      heap->data(), heap->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, heap);
+  const GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  const GObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), size));
+  webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), std::string(type).c_str());
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// The answer to one document request, held until the command finishes.
+struct PendingReply {
+  GObjectPtr<JSCContext> context;
+  WebKitScriptMessageReply* reply;
+  PendingReply(JSCContext* c, WebKitScriptMessageReply* r)
+      : context(share(c)), reply(webkit_script_message_reply_ref(r)) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() { webkit_script_message_reply_unref(reply); }
+
+  void answer(const core::Result<nlohmann::json>& result) const {
+    if (!result) {
+      webkit_script_message_reply_return_error_message(reply, result.error().message.c_str());
+      return;
+    }
+    const GObjectPtr<JSCValue> value(
+        jsc_value_new_from_json(context.get(), result.value().dump().c_str()));
+    webkit_script_message_reply_return_value(reply, value.get());
+  }
+};
+
+// Without a window manager a full-screen request does nothing; the window
+// then covers its monitor by its own size and position.
+bool window_manager_fullscreens(GdkScreen* screen) {
+  if (!GDK_IS_X11_SCREEN(screen)) return true;
+  return gdk_x11_screen_supports_net_wm_hint(
+             screen, gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN")) != FALSE;
+}
+
+void set_icon(GtkWindow* window) {
+  const auto png = resource("icon.png");
+  const GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+  const bool ok = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()),
+                                          png.size(), nullptr) != FALSE &&
+                  gdk_pixbuf_loader_close(loader.get(), nullptr) != FALSE;
+  if (!ok) return;  // an icon is not worth failing the start for
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  gtk_window_set_icon(window, pixbuf);
+  gtk_window_set_default_icon(pixbuf);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(WindowConfig config, const core::DocumentSource& documents,
+                       core::CommandRouter& router)
+    : config_(std::move(config)), documents_(documents), router_(router) {
+  build_context();
+  build_content_manager();
+  build_view();
+  build_window();
+  connect_view_signals();
+}
+
+MainWindow::~MainWindow() {
+  if (reload_timer_ != 0) g_source_remove(reload_timer_);
+  if (quit_timer_ != 0) g_source_remove(quit_timer_);
+  if (window_ != nullptr) gtk_widget_destroy(window_);
+}
+
+void MainWindow::build_context() {
+  const auto data = (config_.data_dir / "webkit").string();
+  const auto cache = (config_.data_dir / "cache").string();
+  const GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+  context_ =
+      GObjectPtr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(manager.get()));
+  webkit_web_context_register_uri_scheme(context_.get(), "app", &MainWindow::serve, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
+  // Secure and CORS-enabled, not local: module scripts need a real origin.
+  webkit_security_manager_register_uri_scheme_as_secure(security, "app");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
+}
+
+void MainWindow::build_content_manager() {
+  content_ = GObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
+  if (webkit_user_content_manager_register_script_message_handler_with_reply(
+          content_.get(), kHandler, kWorld) == FALSE) {
+    throw std::runtime_error("cannot register the document's message handler");
+  }
+  g_signal_connect(content_.get(), "script-message-with-reply-received::quorvo",
+                   G_CALLBACK(&MainWindow::on_message), this);
+  add_script(content_.get(), resource("bridge.js"));
+  add_script(content_.get(), resource("link-opener.js"));
+  if (config_.api_base) {
+    add_script(content_.get(), "(" + resource("api-override.js") + ")(" +
+                                   nlohmann::json(*config_.api_base).dump() + ");");
+  }
+}
+
+void MainWindow::build_view() {
+  const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), TRUE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
+  const GObjectPtr<WebKitWebsitePolicies> policies(
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", content_.get(),
+      "settings", settings.get(), "website-policies", policies.get(), nullptr));
+}
+
+void MainWindow::build_window() {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* win = window();
+  gtk_window_set_title(win, "Quorvo Cloud");
+  gtk_window_set_role(win, "main");
+  gtk_window_set_resizable(win, TRUE);
+  gtk_window_set_default_size(win, kWidth, kHeight);
+  set_icon(win);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+
+  GdkMonitor* monitor = GdkMonitors::find_or_default(config_.monitor_id);
+  GdkRectangle area{0, 0, kWidth, kHeight};
+  if (monitor != nullptr) gdk_monitor_get_geometry(monitor, &area);
+  // Centred on its monitor when not full screen.
+  gtk_window_move(win, area.x + std::max(0, (area.width - kWidth) / 2),
+                  area.y + std::max(0, (area.height - kHeight) / 2));
+  if (!config_.windowed) {
+    gtk_window_set_decorated(win, FALSE);
+    if (!window_manager_fullscreens(gtk_window_get_screen(win))) {
+      gtk_window_move(win, area.x, area.y);
+      gtk_window_set_default_size(win, area.width, area.height);
+    }
+    gtk_window_fullscreen(win);
+  }
+  g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
+                     static_cast<MainWindow*>(self)->close();
+                     return TRUE;
+                   }),
+                   this);
+}
+
+void MainWindow::connect_view_signals() {
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&MainWindow::on_decide_policy), this);
+  g_signal_connect(view_, "web-process-terminated",
+                   G_CALLBACK(&MainWindow::on_web_process_terminated), this);
+  // No context menu, no new windows.
+  g_signal_connect(view_, "context-menu", G_CALLBACK(+[]() { return TRUE; }), nullptr);
+  g_signal_connect(view_, "create", G_CALLBACK(+[]() -> GtkWidget* { return nullptr; }), nullptr);
+  // The panel is never zoomed, whatever asks for it.
+  g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(+[](WebKitWebView* v, GParamSpec*) {
+                     if (webkit_web_view_get_zoom_level(v) != 1.0) {
+                       webkit_web_view_set_zoom_level(v, 1.0);
+                     }
+                   }),
+                   nullptr);
+}
+
+void MainWindow::show() {
+  gtk_widget_show_all(window_);
+  gtk_window_present(window());
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+  webkit_web_view_load_uri(view_, config_.address.c_str());
+}
+
+void MainWindow::close() {
+  gtk_widget_hide(window_);
+  if (quit_timer_ != 0) return;
+  quit_timer_ = g_timeout_add(
+      kStorageGraceMs,
+      [](gpointer self) -> gboolean {
+        static_cast<MainWindow*>(self)->quit_timer_ = 0;
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void MainWindow::serve(WebKitURISchemeRequest* request, gpointer self) {
+  const auto& documents = static_cast<MainWindow*>(self)->documents_;
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  if (!starts_with(uri, "app://panel/")) {
+    finish_with(request, "Not found\n", "text/plain", 404);
+    return;
+  }
+  auto document = documents.fetch(webkit_uri_scheme_request_get_path(request));
+  if (!document) {
+    finish_with(request, "Not found\n", "text/plain", 404);
+    return;
+  }
+  const auto type = document.value().content_type;
+  finish_with(request, std::move(document).value().bytes, type, 200);
+}
+
+gboolean MainWindow::on_message(WebKitUserContentManager* /*content*/, JSCValue* value,
+                                WebKitScriptMessageReply* reply, gpointer self) {
+  auto* window = static_cast<MainWindow*>(self);
+  char* text = jsc_value_to_json(value, 0);
+  const auto request = nlohmann::json::parse(text != nullptr ? text : "", nullptr, false);
+  g_free(text);
+  auto pending = std::make_shared<PendingReply>(jsc_value_get_context(value), reply);
+  window->router_.handle(
+      request.is_discarded() ? nlohmann::json() : request,
+      [pending](core::Result<nlohmann::json> result) { pending->answer(result); });
+  return TRUE;
+}
+
+gboolean MainWindow::on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
+                                      WebKitPolicyDecisionType type, gpointer /*self*/) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      // The link opener hands allowed links to the system; nothing opens here.
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (webkit_response_policy_decision_is_main_frame_main_resource(response_decision) == FALSE) {
+        return FALSE;
+      }
+      const char* uri = webkit_uri_request_get_uri(
+          webkit_response_policy_decision_get_request(response_decision));
+      if (starts_with(uri, "app://panel/")) return FALSE;
+      // The main frame never leaves the app's own documents.
+      std::cerr << "quorvo: refused to navigate the panel away to " << (uri ? uri : "?") << '\n';
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    default:
+      return FALSE;  // frames inside the panel (videos) navigate freely
+  }
+}
+
+void MainWindow::on_web_process_terminated(WebKitWebView* /*view*/,
+                                           WebKitWebProcessTerminationReason reason,
+                                           gpointer self) {
+  auto* window = static_cast<MainWindow*>(self);
+  std::cerr << "quorvo: web process "
+            << (reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
+                : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit"
+                                                                     : "was terminated")
+            << '\n';
+  window->schedule_reload();
+}
+
+void MainWindow::schedule_reload() {
+  if (reload_timer_ != 0) return;
+  const auto delay = backoff_.next(core::RestartBackoff::Clock::now());
+  std::cerr << "quorvo: reloading the panel in " << delay.count() << " ms\n";
+  reload_timer_ = g_timeout_add(
+      static_cast<guint>(delay.count()),
+      [](gpointer self) -> gboolean {
+        auto* window = static_cast<MainWindow*>(self);
+        window->reload_timer_ = 0;
+        webkit_web_view_load_uri(window->view_, window->config_.address.c_str());
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+}  // namespace quorvo::gtk

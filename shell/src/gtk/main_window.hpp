@@ -1,0 +1,73 @@
+// The main window and its web view (GTK 3 + WebKitGTK, API 4.1): the app's
+// scheme, the bridge in its isolated world, the navigation rules, crash
+// recovery and the delayed exit that keeps local storage safe.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/commands.hpp"
+#include "core/document_source.hpp"
+#include "core/restart_backoff.hpp"
+#include "core/result.hpp"
+#include "gtk/gobject_ptr.hpp"
+
+namespace quorvo::gtk {
+
+struct WindowConfig {
+  std::string address;  // the document's full app:// address
+  std::filesystem::path data_dir;
+  bool windowed = false;
+  std::optional<std::string> monitor_id;
+  std::optional<std::string> api_base;
+};
+
+class MainWindow {
+ public:
+  // `documents` and `router` must outlive the window.
+  MainWindow(WindowConfig config, const core::DocumentSource& documents,
+             core::CommandRouter& router);
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  ~MainWindow();
+
+  GtkWindow* window() const { return GTK_WINDOW(window_); }
+
+  // Shows the window and loads the document.
+  void show();
+  // Hides the window at once and quits the main loop once local storage is
+  // safe on disk.
+  void close();
+
+ private:
+  void build_context();
+  void build_content_manager();
+  void build_view();
+  void build_window();
+  void connect_view_signals();
+  void schedule_reload();
+
+  static void serve(WebKitURISchemeRequest* request, gpointer self);
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                        gpointer self);
+
+  WindowConfig config_;
+  const core::DocumentSource& documents_;
+  core::CommandRouter& router_;
+  GObjectPtr<WebKitWebContext> context_;
+  GObjectPtr<WebKitUserContentManager> content_;
+  WebKitWebView* view_ = nullptr;  // owned by window_
+  GtkWidget* window_ = nullptr;    // owned by GTK's toplevel list until destroyed
+  core::RestartBackoff backoff_;
+  guint reload_timer_ = 0;
+  guint quit_timer_ = 0;
+};
+
+}  // namespace quorvo::gtk
