@@ -38,21 +38,22 @@ export function urlEmbedYoutube(painel) {
 
 /**
  * The address when it may become a frame's or video's source: http or https
- * only, so a javascript: or data: address never runs in the panel.
+ * only, so a javascript: or data: address never runs in the panel. It is
+ * checked as the browser will parse it and kept as written.
  * @param {unknown} endereco
  * @param {string} base the document's address, for relative addresses
- * @returns {string|null} the absolute address, or null
+ * @returns {string|null} the address, or null
  */
 export function enderecoReproduzivel(endereco, base) {
-  const texto = comoTexto(endereco).trim();
-  if (texto === '') return null;
+  const texto = comoTexto(endereco);
+  if (texto.trim() === '') return null;
   let url;
   try {
     url = new URL(texto, base);
   } catch {
     return null;
   }
-  return url.protocol === 'http:' || url.protocol === 'https:' ? url.href : null;
+  return url.protocol === 'http:' || url.protocol === 'https:' ? texto : null;
 }
 
 /**

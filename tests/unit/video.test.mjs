@@ -34,7 +34,9 @@ test('only http and https addresses are played', () => {
   const base = 'app://panel/index.html';
   const casos = [
     ['https://cdn.example/v.mp4', 'https://cdn.example/v.mp4'],
-    ['  http://cam.local:8080/stream  ', 'http://cam.local:8080/stream'],
+    ['  http://cam.local:8080/stream  ', '  http://cam.local:8080/stream  '],
+    ['java\nscript:alert(1)', null],
+    ['https://x.test/"><b>', 'https://x.test/"><b>'],
     ['javascript:alert(1)', null],
     ['JaVaScRiPt:alert(1)', null],
     [' javascript:alert(1)', null],
@@ -44,7 +46,7 @@ test('only http and https addresses are played', () => {
     ['http://[', null],
   ];
   for (const [url, esperado] of casos) assert.equal(enderecoReproduzivel(url, base), esperado, url);
-  assert.equal(enderecoReproduzivel('v.mp4', 'http://127.0.0.1:1/index.html'), 'http://127.0.0.1:1/v.mp4');
+  assert.equal(enderecoReproduzivel('v.mp4', 'http://127.0.0.1:1/index.html'), 'v.mp4');
 });
 
 test('sound commands in the player format', () => {

@@ -1,0 +1,77 @@
+// Stand-ins for the speech facilities, installed as init scripts: the web
+// engine's speech synthesis, which records each phrase and lets the test
+// report its end, and the shell's bridge answering `fala.falar` when told.
+
+/**
+ * Init script: replaces speechSynthesis and SpeechSynthesisUtterance.
+ * `globalThis.__fala.lista()` gives the phrases spoken (text, language, rate,
+ * moment); `__fala.terminar(i, 'end'|'error')` fires an utterance's event.
+ * @param {{lang: string, name: string}[]} [vozes] the voices the engine offers
+ */
+export function scriptFalaWeb(vozes = [{ lang: 'pt-BR', name: 'Simulada' }]) {
+  return [(lista) => {
+    const frases = [];
+    class Enunciado {
+      constructor(texto) {
+        this.text = texto;
+        this.lang = '';
+        this.rate = 1;
+        this.onend = null;
+        this.onerror = null;
+      }
+    }
+    const sintese = {
+      speaking: false,
+      pending: false,
+      paused: false,
+      onvoiceschanged: null,
+      getVoices: () => lista.map((v) => ({ ...v, voiceURI: v.name, default: false, localService: true })),
+      speak(u) { frases.push({ texto: u.text, lang: u.lang, taxa: u.rate, t: Date.now(), u }); },
+      cancel() { globalThis.__fala.cancelamentos += 1; },
+      pause() {},
+      resume() {},
+      addEventListener() {},
+      removeEventListener() {},
+    };
+    Object.defineProperty(globalThis, 'speechSynthesis', { value: sintese, configurable: true });
+    Object.defineProperty(globalThis, 'SpeechSynthesisUtterance', { value: Enunciado, configurable: true, writable: true });
+    globalThis.__fala = {
+      cancelamentos: 0,
+      lista: () => frases.map(({ texto, lang, taxa, t }) => ({ texto, lang, taxa, t })),
+      terminar(i = frases.length - 1, tipo = 'end') {
+        const u = frases[i].u;
+        const h = tipo === 'end' ? u.onend : u.onerror;
+        h?.call(u, { type: tipo, error: tipo === 'error' ? 'synthesis-failed' : undefined });
+      },
+    };
+  }, vozes];
+}
+
+/**
+ * Init script: a shell bridge that answers every command at once except
+ * `fala.falar`, which waits for `__shell.terminarFala(ok)`. Requests are in
+ * `__shell.pedidos`.
+ */
+export function scriptShellFala() {
+  return [() => {
+    const pendentesFala = [];
+    globalThis.__shell = {
+      pedidos: [],
+      terminarFala(ok = true) {
+        const r = pendentesFala.shift();
+        r?.(ok ? { ok: true, valor: null } : { ok: false, erro: 'falhou' });
+      },
+    };
+    const marcar = () => document.documentElement?.setAttribute('data-quorvo-shell', '');
+    if (document.documentElement) marcar();
+    else new MutationObserver((_, obs) => { if (document.documentElement) { marcar(); obs.disconnect(); } }).observe(document, { childList: true });
+    document.addEventListener('quorvo-pedido', (ev) => {
+      const { id, cmd, args } = ev.detail;
+      globalThis.__shell.pedidos.push({ cmd, args });
+      const responder = (r) => document.dispatchEvent(new CustomEvent('quorvo-resposta', { detail: { id, ...r } }));
+      if (cmd === 'fala.falar') return pendentesFala.push(responder);
+      if (cmd === 'monitores.listar') return responder({ ok: true, valor: [] });
+      return responder({ ok: true, valor: null });
+    });
+  }];
+}
