@@ -5,7 +5,6 @@ import { clampInterval, preenchido } from '../lib/config.js';
 import { lerParametros } from '../lib/parametros.js';
 import { teclaDoEvento, estaDigitando } from '../lib/teclas.js';
 
-const PERIODO_RELOGIO_MS = 1000; // iniciarRelogio keeps its own timer
 const PERIODO_AUDIO_MS = 1500;
 const PERIODO_CONFIG_MS = 60000;
 const PAUSA_RESIZE_MS = 150;

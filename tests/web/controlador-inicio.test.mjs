@@ -1,0 +1,133 @@
+// Start-up of the controller: the four start modes, what each loads and in
+// which order, and that start-up waits for the password.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { servirDocumentos } from './support/servidor-estatico.mjs';
+import { abrirNavegador } from './support/navegador.mjs';
+import {
+  abrirPainelPreparado, scriptEspiao, gravarPedidos, nomePedido, scriptShell, pararRelogio,
+} from './support/controlador.mjs';
+
+let docs, navegador;
+before(async () => {
+  docs = await servirDocumentos();
+  navegador = await abrirNavegador();
+});
+after(async () => {
+  await navegador?.close();
+  await docs?.close();
+});
+
+const API = 'http://nuvem.test';
+const ESPIADOS = ['init', 'carregarPainelConfig', 'carregarUnidades', 'atualizarDados', 'renderTudo', 'carregarPaineis'];
+const PAINEL_SALA = { nome: 'Recepção', unidade_saude: 'UBS Centro', intervalo_atualizacao_ms: 2000, url_slug: 'sala' };
+
+function responderPadrao(corpo) {
+  if (corpo.acao === 'OBTER_PAINEL_CONFIG') return { success: true, painel: PAINEL_SALA };
+  if (corpo.acao === 'LER_DADOS_PAINEL' && corpo.tipo === 'UNIDADES') return { success: true, data: [{ no_unidade_saude: 'UBS Centro' }] };
+  return { success: true, data: [] };
+}
+
+/**
+ * Opens the panel with the clock paused, so only the start mode (and no
+ * timer tick) calls the spied methods.
+ */
+async function abrir({ query = '', armazenamento = {}, shell } = {}) {
+  let pedidos;
+  const aberto = await abrirPainelPreparado(navegador, { documentos: docs.url, api: API, query, armazenamento }, async (p) => {
+    await pararRelogio(p);
+    await p.addInitScript(...scriptEspiao(ESPIADOS));
+    if (shell) await p.addInitScript(...scriptShell(shell));
+    pedidos = await gravarPedidos(p, responderPadrao);
+  });
+  return { ...aberto, pedidos };
+}
+
+/** Waits until start-up has made its last render (or opened the overlay). */
+async function fimDoInicio(pagina, chamadasEsperadas) {
+  await pagina.waitForFunction((n) => globalThis.__chamadas.length >= n, chamadasEsperadas);
+  return pagina.evaluate(() => globalThis.__chamadas.map((c) => c.replace(/\(.*\)$/, '')));
+}
+
+const v6 = (o) => JSON.stringify({ slug: null, monitorId: null, unidadeNome: null, user: null, painelUrlSlug: null, ...o });
+
+test('address parameters: the panel configuration, one refresh, a render; nothing stored, no unit list', async (t) => {
+  for (const query of ['?cliente=demo&painel=sala', '?slug=demo&p=sala', '?cliente=&slug=demo&painel=sala']) {
+    await t.test(query, async () => {
+      const { contexto, pagina, pedidos } = await abrir({ query, armazenamento: { painel_v6: v6({ slug: 'outro', user: 'op', painelUrlSlug: 'x' }) } });
+      const seq = await fimDoInicio(pagina, 5);
+      assert.deepEqual(seq, ['init', 'renderTudo', 'carregarPainelConfig', 'atualizarDados', 'renderTudo']);
+      assert.deepEqual(pedidos.filter((p) => p.acao === 'OBTER_PAINEL_CONFIG').map((p) => [p.slug, p.url_slug]), [['demo', 'sala']]);
+      assert.equal(pedidos.some((p) => p.acao === 'LOGIN_PAINEL' || p.tipo === 'UNIDADES'), false);
+      const r = await pagina.evaluate(() => ({
+        titulo: document.title,
+        armazenado: localStorage.getItem('painel_v6'),
+        config: PAINEL.state.config,
+        overlay: PAINEL.state.showConfig,
+      }));
+      assert.equal(r.titulo, 'Recepção · UBS Centro');
+      assert.equal(r.armazenado, v6({ slug: 'outro', user: 'op', painelUrlSlug: 'x' }), 'the address parameters are not stored');
+      assert.equal(r.config.slug, 'demo');
+      assert.equal(r.config.painelUrlSlug, 'sala');
+      assert.equal(r.config.user, 'op', 'the user stays as read');
+      assert.equal(r.overlay, false);
+      await contexto.close();
+    });
+  }
+});
+
+test('stored tenant and panel: configuration, then units, then one refresh, then a render', async () => {
+  const { contexto, pagina, pedidos } = await abrir({ armazenamento: { painel_v6: v6({ slug: 'demo', user: 'op', painelUrlSlug: 'sala' }) } });
+  const seq = await fimDoInicio(pagina, 6);
+  assert.deepEqual(seq, ['init', 'renderTudo', 'carregarPainelConfig', 'carregarUnidades', 'atualizarDados', 'renderTudo']);
+  assert.deepEqual(pedidos.map(nomePedido).filter((n) => n === 'OBTER_PAINEL_CONFIG' || n.endsWith(':UNIDADES')), ['OBTER_PAINEL_CONFIG', 'LER_DADOS_PAINEL:UNIDADES']);
+  const r = await pagina.evaluate(() => ({ overlay: PAINEL.state.showConfig, unidades: PAINEL.state.unidades, titulo: document.title }));
+  assert.equal(r.overlay, false);
+  assert.deepEqual(r.unidades, [{ no_unidade_saude: 'UBS Centro' }]);
+  assert.equal(r.titulo, 'Recepção · UBS Centro');
+  await contexto.close();
+});
+
+test('stored tenant only (or a single address parameter): units, one refresh, a render; no configuration request', async (t) => {
+  for (const query of ['', '?cliente=demo', '?painel=sala', '?cliente=demo&painel=']) {
+    await t.test(query || 'no parameters', async () => {
+      const { contexto, pagina, pedidos } = await abrir({ query, armazenamento: { painel_v6: v6({ slug: 'demo', user: 'op' }) } });
+      const seq = await fimDoInicio(pagina, 5);
+      assert.deepEqual(seq, ['init', 'renderTudo', 'carregarUnidades', 'atualizarDados', 'renderTudo']);
+      assert.equal(pedidos.some((p) => p.acao === 'OBTER_PAINEL_CONFIG'), false);
+      assert.equal(await pagina.evaluate(() => PAINEL.state.config.slug), 'demo');
+      await contexto.close();
+    });
+  }
+});
+
+test('nothing stored: the overlay opens on the configuration tab for a first login; no list is loaded', async (t) => {
+  for (const [nome, armazenamento] of [['no record', {}], ['text that is not JSON', { painel_v6: '{quebrado' }], ['a JSON list', { painel_v6: '[]' }]]) {
+    await t.test(nome, async () => {
+      const { contexto, pagina, pedidos } = await abrir({ armazenamento });
+      await fimDoInicio(pagina, 2);
+      await pagina.waitForFunction(() => PAINEL.state.showConfig === true);
+      const r = await pagina.evaluate(() => ({ aba: PAINEL.state.activeTab, chamadas: globalThis.__chamadas }));
+      assert.equal(r.aba, 'config');
+      assert.deepEqual(r.chamadas, ['init(pass=null)', 'renderTudo']);
+      assert.deepEqual(pedidos, []);
+      await contexto.close();
+    });
+  }
+});
+
+test('start-up waits for the password read from the shell', async () => {
+  const { contexto, pagina } = await abrirPainelPreparado(
+    navegador,
+    { documentos: docs.url, api: API, armazenamento: { __cofre: 's3nh4', painel_v6: v6({ slug: 'demo', user: 'op' }) } },
+    async (p) => {
+      await p.addInitScript(...scriptEspiao(['init']));
+      await p.addInitScript(...scriptShell({ atrasoLerMs: 300 }));
+      await gravarPedidos(p, responderPadrao);
+    },
+  );
+  await pagina.waitForFunction(() => globalThis.__chamadas.length >= 1);
+  assert.deepEqual(await pagina.evaluate(() => globalThis.__chamadas), ['init(pass=s3nh4)']);
+  assert.deepEqual(await pagina.evaluate(() => globalThis.__pedidosShell.map((p) => p.cmd)), ['senha.ler']);
+  await contexto.close();
+});
