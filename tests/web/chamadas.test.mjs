@@ -168,7 +168,7 @@ test('no upload without a stored user; the unit falls back to GERAL', async () =
   await detectar(pagina, [atendimento(2, 'EM ATENDIMENTO')]);
   await anunciarProxima(pagina);
   const envios = pedidos.filter((p) => p.acao === 'sincronizar');
-  assert.deepEqual(envios.map((p) => [p.tipo_dado, p.dados.length, 'pass' in p.auth]), [['HISTORICO_GERAL', 2, false]]);
+  assert.deepEqual(envios.map((p) => [p.tipo_dado, p.dados.length, p.auth.pass ?? null]), [['HISTORICO_GERAL', 2, null]]);
   await contexto.close();
 });
 
