@@ -1,0 +1,107 @@
+// The road of one call, from the refresh timer to the voice and the history
+// upload, with refreshes that overlap and complete out of order.
+/* global PAINEL */
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { setTimeout as esperar } from 'node:timers/promises';
+import { servirDocumentos } from './support/servidor-estatico.mjs';
+import { abrirNavegador } from './support/navegador.mjs';
+import { abrirComFala, estado, avancarAte, avancarPara } from './support/anuncio.mjs';
+
+let docs, navegador;
+before(async () => {
+  docs = await servirDocumentos();
+  navegador = await abrirNavegador();
+});
+after(async () => {
+  await navegador?.close();
+  await docs?.close();
+});
+
+/** Polls (in real time) until `cond()` holds. */
+async function ate(cond, descricao) {
+  for (let i = 0; i < 300; i++) {
+    if (await cond()) return;
+    await esperar(100);
+  }
+  throw new Error(`never happened: ${descricao}`);
+}
+
+test('an answer older than the last applied one never calls a patient twice; the call is spoken and uploaded', async () => {
+  let status = 'AGUARDANDO';
+  let segurar = null; // when set, the next attendance request waits for it and answers the status of its start
+  const registro = () => [{ id_atendimento: 5, status_atendimento: status, nome_paciente: 'MARIA', tipo_atendimento: 'COREN', no_unidade_saude: 'UBS Centro' }];
+  const v6 = JSON.stringify({ slug: 'demo', monitorId: null, unidadeNome: null, user: 'operador', painelUrlSlug: 'sala' });
+  const { contexto, pagina, pedidos } = await abrirComFala(navegador, docs.url, {
+    armazenamento: { painel_v6: v6 },
+    responder: async (c) => {
+      if (c.acao === 'OBTER_PAINEL_CONFIG') return { success: true, painel: { nome: 'Recepção', unidade_saude: 'UBS Centro' } };
+      if (c.acao === 'LER_DADOS_PAINEL' && c.tipo === 'ATENDIMENTOS') {
+        const dados = registro();
+        if (segurar) {
+          const s = segurar;
+          segurar = null;
+          await s;
+        }
+        return { success: true, data: dados };
+      }
+      return { success: false };
+    },
+  });
+  const nAtendimentos = () => pedidos.filter((p) => p.tipo === 'ATENDIMENTOS').length;
+  const chamadasMaria = () => pagina.evaluate(() => PAINEL.state.logs.filter((l) => l.area === 'CHAMADA').length);
+  const aplicadas = () => pagina.evaluate(() => PAINEL._seqAplicada ?? 0);
+  const iniciadas = () => pagina.evaluate(() => PAINEL._seqAtualizacao ?? 0);
+
+  await ate(async () => (await aplicadas()) >= 1, 'the first refresh');
+  assert.equal(await chamadasMaria(), 0);
+  // count the refreshes that have run to their end, applied or dropped
+  await pagina.evaluate(() => {
+    globalThis.__concluidas = 0;
+    const original = PAINEL.atualizarDados;
+    PAINEL.atualizarDados = async function (...args) {
+      try {
+        return await original.apply(this, args);
+      } finally {
+        globalThis.__concluidas += 1;
+      }
+    };
+  });
+  const concluidas = () => pagina.evaluate(() => globalThis.__concluidas);
+
+  // refresh A starts while MARIA waits, and its answer is held back
+  let soltar;
+  segurar = new Promise((ok) => { soltar = ok; });
+  const antesA = nAtendimentos();
+  const seqA = (await iniciadas()) + 1;
+  await pagina.clock.runFor(2000);
+  await ate(() => nAtendimentos() > antesA, 'refresh A asks');
+
+  // refresh B sees MARIA called and completes first
+  status = 'EM ATENDIMENTO';
+  await pagina.clock.runFor(2000);
+  await ate(async () => (await aplicadas()) > seqA, 'refresh B applied');
+  assert.equal(await chamadasMaria(), 1);
+
+  // A completes with the old status: dropped
+  soltar();
+  await ate(async () => (await concluidas()) === 2, 'refresh A at its end');
+  assert.equal(await pagina.evaluate(() => PAINEL.state._cacheStatus.get('5')), 'EM ATENDIMENTO', 'the old answer is not applied');
+  // refresh C: same status as B
+  const antesC = await aplicadas();
+  await pagina.clock.runFor(2000);
+  await ate(async () => (await aplicadas()) > antesC, 'refresh C applied');
+  assert.equal(await chamadasMaria(), 1, 'MARIA is called once');
+  assert.equal(await pagina.evaluate(() => PAINEL.state._cacheStatus.get('5')), 'EM ATENDIMENTO');
+
+  // the call is announced and the history uploaded
+  const e = await avancarAte(pagina, (s) => s.atual === 'MARIA', 'MARIA current');
+  await avancarPara(pagina, e.ts + 1200);
+  assert.deepEqual((await estado(pagina)).frases.map((f) => f.texto), ['Atenção paciente MARIA. Por favor, comparecer ao Consultório de Enfermagem.']);
+  await ate(() => pedidos.some((p) => p.acao === 'sincronizar'), 'history upload');
+  const envio = pedidos.find((p) => p.acao === 'sincronizar');
+  assert.equal(envio.tipo_dado, 'HISTORICO_UBS_CENTRO');
+  assert.deepEqual(envio.auth.slug, 'demo');
+  assert.deepEqual(envio.dados.map((d) => [d.nome_paciente, d.destino, d.cbo, d.ts]), [['MARIA', 'Consultório de Enfermagem', 'COREN', e.ts]]);
+  await contexto.close();
+});
