@@ -32,7 +32,11 @@ function criarVideo(endereco, comSom) {
 }
 
 export const metodosVideo = {
-  /** Rebuilds the transmission from the panel configuration. */
+  /**
+   * Rebuilds the transmission from the panel configuration. Rebuilt while a
+   * call is announced, it starts muted; the announcement's end gives it back
+   * its configured sound, so nothing plays under the voice.
+   */
   renderVideo() {
     const regiao = document.getElementById('video-container');
     if (!regiao) return;
@@ -44,16 +48,22 @@ export const metodosVideo = {
       return;
     }
     const tipo = comoTexto(p.video_tipo);
-    const endereco = tipo === 'YOUTUBE' ? this.urlYoutube() : enderecoReproduzivel(url, document.baseURI);
+    const emChamada = this.state.estaFalando === true;
+    const endereco = tipo === 'YOUTUBE' ? urlEmbedYoutube(p, emChamada) : enderecoReproduzivel(url, document.baseURI);
     if (!endereco) {
       console.warn('Vídeo ignorado: endereço não é http(s):', url);
       regiao.style.display = 'none';
       return;
     }
     regiao.style.display = '';
-    if (tipo === 'YOUTUBE') regiao.append(criarFrame(endereco, PERMISSOES_YOUTUBE));
-    else if (tipo === 'MP4') regiao.append(criarVideo(endereco, ligado(p.som_transmissao)));
-    else regiao.append(criarFrame(endereco, PERMISSOES_PAGINA));
+    if (tipo === 'MP4') {
+      regiao.append(criarVideo(endereco, ligado(p.som_transmissao) && !emChamada));
+      return;
+    }
+    const quadro = criarFrame(endereco, tipo === 'YOUTUBE' ? PERMISSOES_YOUTUBE : PERMISSOES_PAGINA);
+    // A page in a frame cannot be told to start muted: tell it once it has loaded.
+    if (emChamada) quadro.addEventListener('load', () => { if (this.state.estaFalando) this.mutarTransmissao(true); }, { once: true });
+    regiao.append(quadro);
   },
 
   /** The YouTube embed address of the panel's transmission. */

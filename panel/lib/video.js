@@ -28,10 +28,11 @@ export function ligado(v) {
 /**
  * The embed address of the panel's YouTube transmission.
  * @param {{video_url?: unknown, som_transmissao?: unknown}} painel
+ * @param {boolean} [emChamada] a call is being announced: start muted whatever the sound setting
  */
-export function urlEmbedYoutube(painel) {
+export function urlEmbedYoutube(painel, emChamada = false) {
   const id = idYoutube(painel?.video_url);
-  const mute = ligado(painel?.som_transmissao) ? 0 : 1;
+  const mute = ligado(painel?.som_transmissao) && !emChamada ? 0 : 1;
   return `https://${HOST_EMBED_YOUTUBE}/embed/${id}?autoplay=1&mute=${mute}&loop=1&playlist=${id}`
     + '&controls=0&showinfo=0&modestbranding=1&enablejsapi=1';
 }

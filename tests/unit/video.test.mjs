@@ -28,6 +28,7 @@ test('embed address: the same for the three forms; mute follows the panel sound'
   assert.match(urlEmbedYoutube({ video_url: 'youtu.be/dQw4w9WgXcQ', som_transmissao: 1 }), /\?autoplay=1&mute=0&/);
   assert.match(urlEmbedYoutube({ video_url: 'youtu.be/dQw4w9WgXcQ', som_transmissao: '1' }), /&mute=0&/);
   assert.match(urlEmbedYoutube({ video_url: 'youtu.be/dQw4w9WgXcQ' }), /&mute=1&/);
+  assert.match(urlEmbedYoutube({ video_url: 'youtu.be/dQw4w9WgXcQ', som_transmissao: 1 }, true), /&mute=1&/, 'during a call');
 });
 
 test('only http and https addresses are played', () => {

@@ -131,5 +131,23 @@ test('the transmission is muted during a call and returns to its configured soun
   assert.deepEqual([duranteY, depoisY], [['mute'], ['mute', 'mute']], 'YouTube without sound is muted again after the call');
   const origens = await pagina.frames().find((f) => f.url().includes('youtube.com/embed')).evaluate(() => window.__msgs.map(([, o]) => o));
   assert.deepEqual(origens, [docs.url, docs.url]);
+
+  // a full render during the announcement does not bring the sound back under the voice
+  const reconstruirNoMeio = async () => {
+    const r = await pagina.evaluate(() => {
+      PAINEL.renderVideo();
+      const v = document.querySelector('#video-container video');
+      return v ? v.muted : document.querySelector('#video-container iframe').src;
+    });
+    return r;
+  };
+  await construir(pagina, { video_tipo: 'MP4', video_url: `${docs.url}/nada.mp4`, som_transmissao: 1 });
+  assert.deepEqual(await umaChamada(async () => {
+    const s = await estado(pagina);
+    return s.falando ? reconstruirNoMeio() : mudoDoVideo();
+  }), [false, true, false], 'MP4 rebuilt during a call starts muted, has sound after it');
+  await construir(pagina, { video_url: 'https://youtu.be/dQw4w9WgXcQ', som_transmissao: 1 });
+  const [, srcDurante] = await umaChamada(async () => ((await estado(pagina)).falando ? reconstruirNoMeio() : null));
+  assert.match(srcDurante, /\?autoplay=1&mute=1&/, 'YouTube rebuilt during a call starts muted');
   await contexto.close();
 });
