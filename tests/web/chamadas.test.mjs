@@ -21,6 +21,8 @@ after(async () => {
 
 test('three calls in one answer are announced in order: chime and overlay, voice at 1200 ms, closing 1800 ms after the end', async () => {
   const { contexto, pagina, erros } = await abrirComFala(navegador, docs.url);
+  const buscasChime = [];
+  pagina.on('request', (r) => { if (r.url().endsWith('/ding.mp3') && r.resourceType() === 'fetch') buscasChime.push(r.url()); });
   await detectar(pagina, [
     atendimento(1, 'EM ATENDIMENTO', { nome_paciente: '<b>ANA</b> $&', nome_profissional: 'Dr. Rui' }),
     atendimento(2, 'AGUARDANDO', { nome_paciente: 'NINGUEM' }),
@@ -75,6 +77,8 @@ test('three calls in one answer are announced in order: chime and overlay, voice
     assert.equal(await pagina.evaluate(() => document.getElementById('chamada-conteudo').classList.contains('pulsando')), false);
   }
   assert.deepEqual((await estado(pagina)).historico, ['CARLA', 'BRUNO', '<b>ANA</b> $&']);
+  assert.match(await pagina.evaluate(() => document.getElementById('beep').src), /^blob:/, 'the chime plays from a blob: address');
+  assert.equal(buscasChime.length, 1, 'the chime is fetched once');
   assert.deepEqual(erros, []);
   await contexto.close();
 });
