@@ -1,0 +1,306 @@
+// The panel regions in the browser: empty-call messages and their colours,
+// counters, current call, queue cards and chips, relaxed-filter banner,
+// history, header, clock and the order of the full render.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { servirDocumentos } from './support/servidor-estatico.mjs';
+import { abrirNavegador } from './support/navegador.mjs';
+import { abrirPainelParado, atendimento } from './support/painel-parado.mjs';
+
+const AGORA = new Date(2026, 11, 15, 9, 0, 0).getTime();
+const AMARELO = 'rgb(255, 213, 79)';
+const VERMELHO = 'rgb(255, 138, 128)';
+
+let docs, navegador, aberto;
+
+before(async () => {
+  docs = await servirDocumentos();
+  navegador = await abrirNavegador();
+  // No stored settings: the panel starts logged out and never refreshes on its own.
+  aberto = await abrirPainelParado(navegador, { documentos: docs.url, agora: AGORA });
+});
+
+after(async () => {
+  await navegador?.close();
+  await docs?.close();
+});
+
+/** Sets state fields (merged into `painel` and `config` for those two) and runs renders. */
+function aplicar(estado, renders) {
+  return aberto.pagina.evaluate(([e, r]) => {
+    const st = globalThis.PAINEL.state;
+    for (const [k, v] of Object.entries(e)) {
+      if (k === 'painel' || k === 'config') Object.assign(st[k], v);
+      else st[k] = v;
+    }
+    for (const nome of r) globalThis.PAINEL[nome]();
+  }, [estado, renders]);
+}
+
+const ler = (fn, arg) => aberto.pagina.evaluate(fn, arg);
+
+test('logged out before any refresh: login message in yellow, counters and indicator at rest', async () => {
+  const r = await ler(() => {
+    const q = (s) => document.querySelector(s);
+    return {
+      sub: q('#vazio-sub').textContent,
+      cor: q('#vazio-sub').style.color,
+      banco: [q('#hc-banco').textContent, q('#hc-banco').className, q('#hc-banco').firstElementChild.className],
+      fila: [q('#hc-fila').textContent, q('#hc-fila').className, q('#hc-fila').firstElementChild.className],
+      sync: [q('#sync-indicator').className, q('#sync-indicator').title, q('#sync-label').textContent],
+      vazia: q('#chamada-vazia').style.display,
+      conteudo: q('#chamada-conteudo').style.display,
+    };
+  });
+  assert.deepEqual(r, {
+    sub: '⚠️ Faça login para começar (tecla 0)',
+    cor: AMARELO,
+    banco: [' 0', 'hc-num warn', 'fas fa-database'],
+    fila: [' 0', 'hc-num', 'fas fa-clipboard-list'],
+    sync: ['sync-indicator sync-aguardando', 'Última atualização: —', '—'],
+    vazia: '',
+    conteudo: 'none',
+  });
+});
+
+test('empty current call: each message, its colour and precedence', async () => {
+  const finalizado = atendimento(9, { status_atendimento: 'DESISTIU' });
+  // [state, text, colour ('' = no inline style at all)]
+  const casos = [
+    [{ config: { slug: null }, statusSync: 'aguardando', pacientes: [] }, '⚠️ Faça login para começar (tecla 0)', AMARELO],
+    [{ config: { slug: null }, statusSync: 'erro', pacientes: [] }, '⚠️ Falha de conexão com o servidor. Verifique o ambiente (tecla 0).', VERMELHO],
+    [{ config: { slug: 'demo' }, statusSync: 'erro', pacientes: [finalizado] }, '⚠️ Falha de conexão com o servidor. Verifique o ambiente (tecla 0).', VERMELHO],
+    [{ config: { slug: 'demo' }, statusSync: 'erro', pacientes: [atendimento(1), atendimento(2)] }, '2 paciente(s) na fila', ''],
+    [{ config: { slug: null }, statusSync: 'aguardando', pacientes: [] }, '⚠️ Faça login para começar (tecla 0)', AMARELO],
+    [{ config: { slug: 'demo' }, statusSync: 'aguardando', pacientes: [] }, 'Aguardando primeira sincronização...', ''],
+    [{ config: { slug: 'demo' }, statusSync: 'ok', pacientes: Array(5).fill(finalizado) }, 'Sem pacientes no momento (5 no banco)', ''],
+    [{ config: { slug: 'demo' }, statusSync: 'sincronizando', pacientes: [] }, 'Sem pacientes no momento (0 no banco)', ''],
+  ];
+  for (const [estado, texto, cor] of casos) {
+    await aplicar(estado, ['renderChamadaAtual']);
+    const r = await ler(() => {
+      const el = document.querySelector('#vazio-sub');
+      return [el.textContent, el.style.color, el.getAttribute('style')];
+    });
+    assert.equal(r[0], texto, JSON.stringify(estado));
+    assert.equal(r[1], cor, `${texto}: colour`);
+    if (cor === '') assert.equal(r[2], null, `${texto}: inline style removed`);
+  }
+  await aplicar({ config: { slug: null }, statusSync: 'aguardando', pacientes: [] }, []);
+});
+
+test('counters: numbers and classes', async () => {
+  const fim = atendimento(9, { status_atendimento: 'ATENDIMENTO REALIZADO' });
+  // [records, bank, queue, bank class, queue class]
+  const casos = [
+    [[], '0', '0', 'hc-num warn', 'hc-num'],
+    [[fim, fim, fim, fim, fim], '5', '0', 'hc-num ok', 'hc-num warn'],
+    [[fim, atendimento(1), atendimento(2)], '3', '2', 'hc-num ok', 'hc-num ok'],
+    [[], '0', '0', 'hc-num warn', 'hc-num'],
+  ];
+  for (const [pacientes, banco, fila, cBanco, cFila] of casos) {
+    await aplicar({ pacientes }, ['renderContador']);
+    const r = await ler(() => ['#hc-banco', '#hc-fila'].map((s) => {
+      const el = document.querySelector(s);
+      return [el.textContent.trim(), el.className, el.children.length];
+    }));
+    assert.deepEqual(r, [[banco, cBanco, 1], [fila, cFila, 1]]);
+  }
+});
+
+test('current call: texts, professional line and the pulse while speaking', async () => {
+  const casos = [
+    [{ nome_paciente: 'Ana Souza', destino: 'Consultório 2', nome_profissional: 'Dra. Lia' }, true,
+      { nome: 'Ana Souza', destino: 'Consultório 2', prof: '', profNome: 'Dra. Lia', pulsando: true }],
+    [{ nome_paciente: 'Rui', destino: 'Sala de Vacina' }, false,
+      { nome: 'Rui', destino: 'Sala de Vacina', prof: 'none', profNome: 'Dra. Lia', pulsando: false }],
+    [{ destino: 'Triagem', nome_profissional: '' }, false,
+      { nome: '', destino: 'Triagem', prof: 'none', profNome: 'Dra. Lia', pulsando: false }],
+  ];
+  for (const [chamada, falando, esperado] of casos) {
+    await aplicar({ chamadaMaisRecente: chamada, estaFalando: falando }, ['renderChamadaAtual']);
+    const r = await ler(() => {
+      const q = (s) => document.querySelector(s);
+      return {
+        vazia: q('#chamada-vazia').style.display,
+        conteudo: q('#chamada-conteudo').style.display,
+        nome: q('#cc-nome').textContent,
+        destino: q('#cc-destino').textContent,
+        prof: q('#cc-prof').style.display,
+        profNome: q('#cc-prof-nome').textContent,
+        pulsando: q('#chamada-conteudo').classList.contains('pulsando'),
+      };
+    });
+    assert.deepEqual(r, { vazia: 'none', conteudo: '', ...esperado });
+  }
+  await aplicar({ chamadaMaisRecente: null, estaFalando: false }, ['renderChamadaAtual']);
+});
+
+test('queue cards, badges, chips, statistics and the empty queue', async () => {
+  const pacientes = [
+    atendimento(1, { nome_paciente: 'Carla', status_atendimento: undefined, classificacao_risco: 'AZUL', idade: 59, prioridade_risco: 1 }),
+    atendimento(2, { nome_paciente: 'Bia', status_atendimento: 'AGUARDANDO GESTANTE', classificacao_risco: 'NÃO CLASSIFICADO', idade: 0, tipo_atendimento: '', prioridade_risco: 2 }),
+    atendimento(3, { nome_paciente: 'Ari', idade: 72, classificacao_risco: 'AMARELO', tipo_atendimento: 'CRM', prioridade_risco: 3, dt_inicio: '2026-12-15T07:55:00' }),
+    atendimento(4, { nome_paciente: 'Davi', status_atendimento: 'EM ESCUTA', classificacao_risco: 'Vermelho', idade: null, dt_inicio: '2026-12-15T10:00:00' }),
+    atendimento(5, { status_atendimento: 'DESISTIU' }),
+    { nome_paciente: 'Eva', status_atendimento: 'TRANSFERIDA PARA A UPA', classificacao_risco: 'GESTANTE', dt_inicio: 'ontem' },
+  ];
+  await aplicar({ pacientes, agoraTs: AGORA, painel: { unidade_saude: null, mostrar_fila: 1 }, config: { unidadeNome: null } }, ['renderFila']);
+  const r = await ler(() => ({
+    cartoes: [...document.querySelectorAll('#scroll-fila > *')].map((e) => e.outerHTML),
+    contagem: document.querySelector('#fila-count').textContent,
+    stats: document.querySelector('#lista-stats').innerHTML,
+    banner: document.querySelector('#banner-relax').style.display,
+  }));
+  const espera = '<span><i class="fas fa-clock"></i> ';
+  assert.deepEqual(r.cartoes, [
+    '<div class="card risco-amarelo" data-id="3"><div class="card-pos">1</div><div class="card-info">'
+      + '<div class="card-nome">Ari<span class="idoso-badge"><i class="fas fa-star"></i> 72a</span></div>'
+      + `<div class="card-detalhes">${espera}1h05</span><span>· 72a</span><span>· AMARELO</span><span>· CRM</span></div></div>`
+      + '<div class="card-direita"><div class="status-tag bg-amarelo">AGUARDANDO</div></div></div>',
+    '<div class="card risco-azul" data-id="2"><div class="card-pos">2</div><div class="card-info">'
+      + '<div class="card-nome">Bia<span class="badge-extra">🤰 gestante</span></div>'
+      + `<div class="card-detalhes">${espera}1h00</span></div></div>`
+      + '<div class="card-direita"><div class="status-tag bg-amarelo">AGUARDANDO</div></div></div>',
+    '<div class="card risco-verde" data-id="1"><div class="card-pos">3</div><div class="card-info">'
+      + '<div class="card-nome">Carla</div>'
+      + `<div class="card-detalhes">${espera}1h00</span><span>· 59a</span><span>· AZUL</span></div></div>`
+      + '<div class="card-direita"><div class="status-tag bg-azul">AGUARDANDO</div></div></div>',
+    '<div class="card risco-vermelho" data-id="4"><div class="card-pos">4</div><div class="card-info">'
+      + '<div class="card-nome">Davi</div>'
+      + `<div class="card-detalhes">${espera}agendado</span><span>· Vermelho</span></div></div>`
+      + '<div class="card-direita"><div class="status-tag bg-vermelho">EM TRIAGEM</div></div></div>',
+    '<div class="card risco-azul" data-id=""><div class="card-pos">5</div><div class="card-info">'
+      + '<div class="card-nome">Eva<span class="badge-extra">🤰 gestante</span></div>'
+      + `<div class="card-detalhes">${espera}—</span><span>· GESTANTE</span></div></div>`
+      + '<div class="card-direita"><div class="status-tag bg-azul">TRANSFERIDA PA</div></div></div>',
+  ]);
+  assert.equal(r.contagem, '5');
+  assert.equal(r.stats, '<span title="Total aguardando"><i class="fas fa-hourglass-half"></i> 2</span>'
+    + '<span title="Em atendimento"><i class="fas fa-stethoscope"></i> 1</span>');
+  assert.equal(r.banner, 'none');
+
+  await aplicar({ pacientes: [atendimento(5, { status_atendimento: 'DESISTIU' })] }, ['renderFila']);
+  const vazio = await ler(() => [document.querySelector('#scroll-fila').innerHTML, document.querySelector('#lista-stats').innerHTML,
+    document.querySelector('#fila-count').textContent]);
+  assert.deepEqual(vazio, ['<div class="lista-vazia">✅ Nenhum paciente aguardando no momento</div>',
+    '<span title="Total aguardando"><i class="fas fa-hourglass-half"></i> 0</span>', '0']);
+});
+
+test('relaxed-filter banner names the unit, from the panel or else the settings', async () => {
+  const pacientes = [atendimento(1, { unidade_saude: 'UBS Vila Nova' })];
+  const casos = [
+    [{ painel: { unidade_saude: 'UBS Centro' }, config: { unidadeNome: 'Outra' } }, 'UBS Centro'],
+    [{ painel: { unidade_saude: '' }, config: { unidadeNome: 'Posto <Sul>' } }, 'Posto <Sul>'],
+  ];
+  for (const [estado, unidade] of casos) {
+    await aplicar({ pacientes, ...estado }, ['renderFila']);
+    const r = await ler(() => {
+      const b = document.querySelector('#banner-relax');
+      return [b.style.display, b.textContent, b.querySelector('b').textContent, b.querySelector('code').textContent, b.children.length,
+        document.querySelectorAll('#scroll-fila .card').length];
+    });
+    assert.deepEqual(r, ['', `⚠️ A unidade ${unidade} não bate com os dados. Mostrando todos os pacientes. Pressione 0 para ajustar.`,
+      unidade, '0', 2, 1]);
+  }
+  await aplicar({ painel: { unidade_saude: 'ubs vila nova ' } }, ['renderFila']);
+  assert.equal(await ler(() => document.querySelector('#banner-relax').style.display), 'none');
+  await aplicar({ painel: { unidade_saude: null }, config: { unidadeNome: null }, pacientes: [] }, ['renderFila']);
+});
+
+test('queue and history regions switched off are hidden and left untouched', async () => {
+  await aplicar({ pacientes: [atendimento(1)], ultimosChamados: [], painel: { mostrar_fila: 1, mostrar_historico: 1, texto_rodape: 'Bem-vindo' } },
+    ['renderFila', 'renderHistorico']);
+  await aplicar({ pacientes: [atendimento(1), atendimento(2)], ultimosChamados: [{ nome_paciente: 'X', destino: 'Y', ts: AGORA }],
+    painel: { mostrar_fila: 0, mostrar_historico: 0, texto_rodape: '' } }, ['renderFila', 'renderHistorico']);
+  const desligado = await ler(() => ({
+    fila: document.querySelector('#lista-container').style.display,
+    historico: document.querySelector('#footer-history').style.display,
+    contagem: document.querySelector('#fila-count').textContent,
+    cartoes: document.querySelectorAll('#scroll-fila .card').length,
+    itens: document.querySelectorAll('#history-track .history-item').length,
+    rodape: [document.querySelector('#rodape-texto').textContent, document.querySelector('#rodape-texto').style.display],
+  }));
+  assert.deepEqual(desligado, { fila: 'none', historico: 'none', contagem: '1', cartoes: 1, itens: 0, rodape: ['Bem-vindo', ''] });
+  await aplicar({ painel: { mostrar_fila: '1', mostrar_historico: 1 } }, ['renderFila', 'renderHistorico']);
+  const religado = await ler(() => [document.querySelector('#lista-container').style.display, document.querySelector('#footer-history').style.display,
+    document.querySelectorAll('#scroll-fila .card').length, document.querySelector('#rodape-texto').style.display]);
+  assert.deepEqual(religado, ['', '', 2, 'none']);
+});
+
+test('history: newest first, relative times, entries without a time, the empty history', async () => {
+  const ultimosChamados = [
+    { nome_paciente: 'Ana', destino: 'Consultório 1', ts: AGORA - 30 * 1000 },
+    { nome_paciente: 'Bruno', destino: 'Sala 2', ts: AGORA - 5 * 60 * 1000 },
+    { destino: 'Triagem', ts: AGORA - 2 * 3600 * 1000 - 1 },
+    { nome_paciente: 'Sem hora', destino: 'Sala 3' },
+  ];
+  await aplicar({ ultimosChamados, agoraTs: AGORA, painel: { mostrar_historico: 1 } }, ['renderHistorico']);
+  const itens = await ler(() => [...document.querySelectorAll('#history-track > *')].map((e) => e.outerHTML));
+  assert.deepEqual(itens, [
+    '<div class="history-item"><div class="hist-nome">Ana</div><div class="hist-destino">Consultório 1</div><div class="hist-time">agora</div></div>',
+    '<div class="history-item"><div class="hist-nome">Bruno</div><div class="hist-destino">Sala 2</div><div class="hist-time">há 5min</div></div>',
+    '<div class="history-item"><div class="hist-nome"></div><div class="hist-destino">Triagem</div><div class="hist-time">há 2h</div></div>',
+    '<div class="history-item"><div class="hist-nome">Sem hora</div><div class="hist-destino">Sala 3</div></div>',
+  ]);
+  await aplicar({ ultimosChamados: [] }, ['renderHistorico']);
+  assert.equal(await ler(() => document.querySelector('#history-track').innerHTML), '<div class="history-empty">Nenhuma chamada ainda hoje</div>');
+});
+
+test('header: name and unit fall back in order; the logo hides when it fails or is absent', async () => {
+  const casos = [
+    [{ painel: { nome: 'Recepção', unidade_saude: 'UBS Centro' }, config: { slug: 'demo', unidadeNome: 'X' } }, 'Recepção', 'UBS Centro'],
+    [{ painel: { nome: '', unidade_saude: '' }, config: { slug: 'demo', unidadeNome: 'UBS Sul' } }, 'demo', 'UBS Sul'],
+    [{ painel: { nome: null, unidade_saude: null }, config: { slug: null, unidadeNome: null } }, 'QUORVO', 'Todas as unidades'],
+  ];
+  for (const [estado, nome, unidade] of casos) {
+    await aplicar(estado, ['renderHeader']);
+    assert.deepEqual(await ler(() => [document.querySelector('#painel-nome').textContent, document.querySelector('#painel-unidade').textContent]), [nome, unidade]);
+  }
+  const logo = async (url) => {
+    await aplicar({ painel: { logo_url: url } }, ['renderHeader']);
+    await aberto.pagina.waitForFunction(() => document.querySelector('#painel-logo').complete);
+    return ler(() => [document.querySelector('#painel-logo').getAttribute('src'), document.querySelector('#painel-logo').style.display]);
+  };
+  assert.deepEqual(await logo('icon_client.ico'), ['icon_client.ico', '']);
+  assert.deepEqual(await logo('nao-existe.png'), ['nao-existe.png', 'none']);
+  assert.deepEqual(await logo('nao-existe.png'), ['nao-existe.png', 'none'], 'a failed logo stays hidden at the next render');
+  assert.deepEqual(await logo(null), ['nao-existe.png', 'none']);
+  assert.deepEqual(await logo('icon_client.ico'), ['icon_client.ico', '']);
+  await aplicar({ painel: { logo_url: null, nome: 'Quorvo' } }, ['renderHeader']);
+});
+
+test('clock: HH:MM:SS and the pt-BR date, one tick a second', async () => {
+  const antes = await ler(() => [document.querySelector('#relogio').textContent, document.querySelector('#data-hoje').textContent]);
+  await aberto.pagina.clock.runFor(1000);
+  const depois = await ler(() => [document.querySelector('#relogio').textContent, document.querySelector('#data-hoje').textContent,
+    globalThis.PAINEL.state.agoraTs - Date.now()]);
+  assert.deepEqual(antes, ['09:00:00', 'terça-feira, 15 de dezembro']);
+  assert.deepEqual(depois, ['09:00:01', 'terça-feira, 15 de dezembro', 0]);
+});
+
+test('full render calls every region in order, and one failing region does not stop the rest', async () => {
+  const ordem = await ler(() => {
+    const nomes = ['renderHeader', 'renderAppStyles', 'renderChamadaAtual', 'renderFila', 'renderHistorico', 'renderVideo',
+      'renderContador', 'renderSyncIndicator', 'renderOverlay', 'renderDiag', 'renderLogs'];
+    const app = globalThis.PAINEL;
+    const chamadas = [];
+    for (const n of nomes) {
+      const original = app[n];
+      app[n] = function () {
+        chamadas.push(n);
+        if (n === 'renderVideo') throw new Error('falha de teste');
+        return original.call(this);
+      };
+    }
+    try {
+      app.renderTudo();
+    } finally {
+      for (const n of nomes) delete app[n];
+    }
+    return chamadas;
+  });
+  assert.deepEqual(ordem, ['renderHeader', 'renderAppStyles', 'renderChamadaAtual', 'renderFila', 'renderHistorico', 'renderVideo',
+    'renderContador', 'renderSyncIndicator', 'renderOverlay', 'renderDiag', 'renderLogs']);
+  assert.deepEqual(aberto.erros, []);
+});
