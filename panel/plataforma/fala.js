@@ -20,20 +20,45 @@ function sintese() {
     : null;
 }
 
+const ESPERA_VOZES_MS = 1000;
+
+/**
+ * The engine's voices. Some engines load them after the first request and
+ * announce it with `voiceschanged`; an empty list is given that long to fill.
+ * @param {SpeechSynthesis} s
+ * @returns {Promise<SpeechSynthesisVoice[]>}
+ */
+function vozesDe(s) {
+  const ler = () => {
+    try {
+      return s.getVoices() ?? [];
+    } catch {
+      return [];
+    }
+  };
+  const agora = ler();
+  if (agora.length > 0 || typeof s.addEventListener !== 'function') return Promise.resolve(agora);
+  return new Promise((pronto) => {
+    const fim = () => {
+      clearTimeout(limite);
+      s.removeEventListener('voiceschanged', fim);
+      pronto(ler());
+    };
+    const limite = setTimeout(fim, ESPERA_VOZES_MS);
+    s.addEventListener('voiceschanged', fim);
+  });
+}
+
 /**
  * True when the web engine has a voice for the language: the same tag, or,
  * for a tag without region ("pt"), any voice of that language.
  * @param {SpeechSynthesis} s
  * @param {string} idioma
+ * @returns {Promise<boolean>}
  */
-function temVozPara(s, idioma) {
+async function temVozPara(s, idioma) {
   const alvo = semHifen(idioma);
-  let vozes = [];
-  try {
-    vozes = s.getVoices() ?? [];
-  } catch {
-    vozes = [];
-  }
+  const vozes = await vozesDe(s);
   return vozes.some((v) => {
     const lang = semHifen(v?.lang);
     return lang === alvo || (!alvo.includes('-') && lang.startsWith(alvo + '-'));
@@ -71,13 +96,20 @@ function falarNaWeb(s, { texto, idioma, taxa }) {
  */
 export async function falar(pedido) {
   const s = sintese();
-  if (s && temVozPara(s, pedido.idioma)) return falarNaWeb(s, pedido);
+  if (s && (await temVozPara(s, pedido.idioma))) return falarNaWeb(s, pedido);
   if (temShell()) {
     await pedirAoShell('fala.falar', { texto: pedido.texto, idioma: pedido.idioma, taxa: pedido.taxa });
     return undefined;
   }
   if (s) return falarNaWeb(s, pedido);
   throw new Error('sem síntese de fala');
+}
+
+// Chromium starts loading its voices at the first request for them.
+try {
+  sintese()?.getVoices();
+} catch {
+  // no voices to load
 }
 
 /** Stops whatever is being spoken, wherever. Never fails. */

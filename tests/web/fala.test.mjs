@@ -79,3 +79,22 @@ test('in a plain browser without such a voice, the web engine speaks as it can',
   assert.equal((await estado(pagina)).falando, false);
   await contexto.close();
 });
+
+test('voices that load late: the web engine waits for them, then for at most a second', async () => {
+  const { contexto, pagina } = await abrirComFala(navegador, docs.url, { scripts: [scriptFalaWeb([]), scriptShellFala()] });
+  await ateAFala(pagina, 1);
+  assert.equal(await pagina.evaluate(() => globalThis.__fala.esperandoVozes()), 1);
+  await pagina.evaluate(() => globalThis.__fala.definirVozes([{ lang: 'pt-BR', name: 'Maria' }]));
+  assert.deepEqual((await estado(pagina)).frases.map((f) => f.lang), ['pt-BR']);
+  assert.deepEqual(await pedidosFala(pagina), []);
+  await pagina.evaluate(() => { globalThis.__fala.definirVozes([]); globalThis.__fala.terminar(); });
+  await pagina.clock.runFor(1800);
+
+  // no voice ever comes: after a second the shell speaks
+  await ateAFala(pagina, 2);
+  await pagina.clock.runFor(999);
+  assert.deepEqual(await pedidosFala(pagina), []);
+  await pagina.clock.runFor(1);
+  assert.deepEqual((await pedidosFala(pagina)).map((p) => p.cmd), ['fala.falar']);
+  await contexto.close();
+});

@@ -5,11 +5,14 @@
 /**
  * Init script: replaces speechSynthesis and SpeechSynthesisUtterance.
  * `globalThis.__fala.lista()` gives the phrases spoken (text, language, rate,
- * moment); `__fala.terminar(i, 'end'|'error')` fires an utterance's event.
+ * moment); `__fala.terminar(i, 'end'|'error')` fires an utterance's event;
+ * `__fala.definirVozes(lista)` changes the voices and fires `voiceschanged`.
  * @param {{lang: string, name: string}[]} [vozes] the voices the engine offers
  */
 export function scriptFalaWeb(vozes = [{ lang: 'pt-BR', name: 'Simulada' }]) {
-  return [(lista) => {
+  return [(inicial) => {
+    let lista = inicial;
+    const ouvintes = new Set();
     const frases = [];
     class Enunciado {
       constructor(texto) {
@@ -30,13 +33,18 @@ export function scriptFalaWeb(vozes = [{ lang: 'pt-BR', name: 'Simulada' }]) {
       cancel() { globalThis.__fala.cancelamentos += 1; },
       pause() {},
       resume() {},
-      addEventListener() {},
-      removeEventListener() {},
+      addEventListener(tipo, f) { if (tipo === 'voiceschanged') ouvintes.add(f); },
+      removeEventListener(tipo, f) { ouvintes.delete(f); },
     };
     Object.defineProperty(globalThis, 'speechSynthesis', { value: sintese, configurable: true });
     Object.defineProperty(globalThis, 'SpeechSynthesisUtterance', { value: Enunciado, configurable: true, writable: true });
     globalThis.__fala = {
       cancelamentos: 0,
+      esperandoVozes: () => ouvintes.size,
+      definirVozes(novas) {
+        lista = novas;
+        for (const f of [...ouvintes]) f({ type: 'voiceschanged' });
+      },
       lista: () => frases.map(({ texto, lang, taxa, t }) => ({ texto, lang, taxa, t })),
       terminar(i = frases.length - 1, tipo = 'end') {
         const u = frases[i].u;
