@@ -1,0 +1,196 @@
+// The document's commands: validation of every request, and what each
+// command answers when its service succeeds or fails.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/commands.hpp"
+
+namespace quorvo::core {
+namespace {
+
+using nlohmann::json;
+
+TEST(ParseCommand, AcceptsEachCommandWithWellTypedArguments) {
+  const std::vector<std::pair<json, std::size_t>> good{
+      {{{"cmd", "senha.ler"}}, 0},
+      {{{"cmd", "senha.ler"}, {"args", nullptr}}, 0},
+      {{{"cmd", "senha.gravar"}, {"args", {{"senha", "s3cr3t"}}}}, 1},
+      {{{"cmd", "senha.gravar"}, {"args", {{"senha", ""}}}}, 1},
+      {{{"cmd", "senha.apagar"}, {"args", json::object()}}, 2},
+      {{{"cmd", "fala.falar"}, {"args", {{"texto", "Maria"}, {"idioma", "pt-BR"}, {"taxa", 0.95}}}},
+       3},
+      {{{"cmd", "fala.falar"}, {"args", {{"texto", "Maria"}}}}, 3},
+      {{{"cmd", "fala.parar"}}, 4},
+      {{{"cmd", "monitores.listar"}}, 5},
+      {{{"cmd", "monitores.escolher"}, {"args", {{"id", "1:TV"}}}}, 6},
+      {{{"cmd", "link.abrir"}, {"args", {{"url", "https://example.com"}}}}, 7},
+  };
+  for (const auto& [request, index] : good) {
+    const auto parsed = parse_command(request);
+    ASSERT_TRUE(parsed.ok()) << request.dump() << ": " << parsed.error().message;
+    EXPECT_EQ(parsed.value().index(), index) << request.dump();
+  }
+  const auto speak = std::get<command::Speak>(parse_command(good[6].first).value());
+  EXPECT_EQ(speak.phrase.language, "pt-BR");  // defaults when the document leaves them out
+  EXPECT_EQ(speak.phrase.rate, 1.0);
+}
+
+TEST(ParseCommand, RefusesMalformedRequests) {
+  const std::vector<json> bad{
+      json(),
+      json("senha.ler"),
+      json::array({"senha.ler"}),
+      {{"cmd", 3}},
+      {{"cmd", "senha.desconhecida"}},
+      {{"cmd", "SENHA.LER"}},
+      {{"cmd", "senha.ler"}, {"args", "x"}},
+      {{"cmd", "senha.gravar"}},
+      {{"cmd", "senha.gravar"}, {"args", {{"senha", 1234}}}},
+      {{"cmd", "senha.gravar"}, {"args", {{"senha", nullptr}}}},
+      {{"cmd", "senha.gravar"}, {"args", {{"senha", std::string(70000, 'x')}}}},
+      {{"cmd", "fala.falar"}, {"args", {{"texto", 1}}}},
+      {{"cmd", "fala.falar"}, {"args", {{"texto", "a"}, {"idioma", 5}}}},
+      {{"cmd", "fala.falar"}, {"args", {{"texto", "a"}, {"taxa", "rápido"}}}},
+      {{"cmd", "fala.falar"}, {"args", {{"texto", "a"}, {"taxa", -1}}}},
+      {{"cmd", "fala.falar"}, {"args", {{"texto", "a"}, {"taxa", 0}}}},
+      {{"cmd", "monitores.escolher"}, {"args", {{"id", 2}}}},
+      {{"cmd", "link.abrir"}, {"args", {{"url", json::array()}}}},
+  };
+  for (const auto& request : bad) {
+    const auto parsed = parse_command(request);
+    EXPECT_FALSE(parsed.ok()) << request.dump().substr(0, 80);
+  }
+  // The error never repeats the password it was given.
+  const auto e = parse_command({{"cmd", "senha.gravar"}, {"args", {{"senha", 12345678}}}});
+  EXPECT_EQ(e.error().message.find("12345678"), std::string::npos);
+}
+
+// --- The router with scripted services ---------------------------------------
+
+struct FakePasswords : PasswordStore {
+  Result<std::optional<std::string>> read_result = std::optional<std::string>{};
+  Status write_result = success();
+  std::optional<std::string> stored;
+  void read(ReadDone done) override { done(read_result); }
+  void store(const std::string& password, Done done) override {
+    stored = password;
+    done(write_result);
+  }
+  void erase(Done done) override { done(write_result); }
+};
+
+struct FakeSpeech : speech::Synthesizer {
+  std::vector<speech::Phrase> spoken;
+  std::function<void(std::optional<std::string>)> pending;
+  int stops = 0;
+  void speak(const speech::Phrase& p,
+             std::function<void(std::optional<std::string>)> end) override {
+    spoken.push_back(p);
+    pending = std::move(end);
+  }
+  void stop() override { ++stops; }
+};
+
+struct FakeMonitors : MonitorList {
+  std::vector<MonitorInfo> list() const override { return {{"0:A", "A"}, {"1:B", "B"}}; }
+};
+
+struct FakeLinks : LinkOpener {
+  std::vector<std::string> opened;
+  Status open_impl(std::string_view uri) override {
+    opened.emplace_back(uri);
+    return success();
+  }
+};
+
+class Router : public ::testing::Test {
+ protected:
+  Router()
+      : file_(std::filesystem::temp_directory_path() /
+              ("quorvo-router-" + std::to_string(::getpid()) + ".json")),
+        choice_(file_),
+        router_(Services{passwords_, speech_, monitors_, choice_, links_}) {}
+  ~Router() override { std::filesystem::remove(file_); }
+
+  // The one answer to a request; fails the test if there is not exactly one.
+  std::optional<Result<json>> ask(const json& request) {
+    std::optional<Result<json>> answer;
+    int calls = 0;
+    router_.handle(request, [&](Result<json> r) {
+      ++calls;
+      answer = std::move(r);
+    });
+    EXPECT_LE(calls, 1);
+    return answer;
+  }
+
+  std::filesystem::path file_;
+  FakePasswords passwords_;
+  FakeSpeech speech_;
+  FakeMonitors monitors_;
+  MonitorChoice choice_;
+  FakeLinks links_;
+  CommandRouter router_;
+};
+
+TEST_F(Router, PasswordCommandsAndAnUnavailableStore) {
+  EXPECT_EQ(ask({{"cmd", "senha.ler"}})->value(), json(nullptr));
+  passwords_.read_result = std::optional<std::string>("s3cr3t");
+  EXPECT_EQ(ask({{"cmd", "senha.ler"}})->value(), json("s3cr3t"));
+  EXPECT_TRUE(ask({{"cmd", "senha.gravar"}, {"args", {{"senha", "novo"}}}})->ok());
+  EXPECT_EQ(passwords_.stored, "novo");
+
+  passwords_.read_result = failure("no keyring");
+  passwords_.write_result = failure("no keyring");
+  EXPECT_EQ(ask({{"cmd", "senha.ler"}})->value(), json(nullptr));  // reads as "none stored"
+  EXPECT_FALSE(ask({{"cmd", "senha.gravar"}, {"args", {{"senha", "x"}}}})->ok());
+  EXPECT_FALSE(ask({{"cmd", "senha.apagar"}})->ok());
+}
+
+TEST_F(Router, SpeechAnswersWhenThePhraseEnds) {
+  std::optional<Result<json>> answer;
+  router_.handle({{"cmd", "fala.falar"}, {"args", {{"texto", "Maria, sala 2"}, {"taxa", 0.95}}}},
+                 [&](Result<json> r) { answer = std::move(r); });
+  ASSERT_EQ(speech_.spoken.size(), 1u);
+  EXPECT_EQ(speech_.spoken[0].text, "Maria, sala 2");
+  EXPECT_EQ(speech_.spoken[0].rate, 0.95);
+  EXPECT_FALSE(answer.has_value());  // still speaking
+  speech_.pending(std::nullopt);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_TRUE(answer->ok());
+
+  answer.reset();
+  router_.handle({{"cmd", "fala.falar"}, {"args", {{"texto", "x"}}}},
+                 [&](Result<json> r) { answer = std::move(r); });
+  EXPECT_TRUE(ask({{"cmd", "fala.parar"}})->ok());
+  EXPECT_EQ(speech_.stops, 1);
+  speech_.pending(std::string("interrompida"));
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->error().message, "interrompida");
+}
+
+TEST_F(Router, MonitorsAreListedAndTheChoiceIsKept) {
+  EXPECT_EQ(ask({{"cmd", "monitores.listar"}})->value(),
+            json::parse(R"([{"id":"0:A","name":"A"},{"id":"1:B","name":"B"}])"));
+  EXPECT_TRUE(ask({{"cmd", "monitores.escolher"}, {"args", {{"id", "1:B"}}}})->ok());
+  EXPECT_EQ(choice_.load(), "1:B");
+}
+
+TEST_F(Router, LinksAreCheckedBeforeTheBackendSeesThem) {
+  EXPECT_TRUE(ask({{"cmd", "link.abrir"}, {"args", {{"url", "https://example.com/"}}}})->ok());
+  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "app://panel/x"}) {
+    EXPECT_FALSE(ask({{"cmd", "link.abrir"}, {"args", {{"url", refused}}}})->ok()) << refused;
+  }
+  EXPECT_EQ(links_.opened, std::vector<std::string>{"https://example.com/"});
+}
+
+TEST_F(Router, UnknownCommandsGetAnErrorAnswer) {
+  const auto answer = ask({{"cmd", "sistema.executar"}, {"args", {{"cmd", "rm -rf /"}}}});
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_FALSE(answer->ok());
+}
+
+}  // namespace
+}  // namespace quorvo::core
