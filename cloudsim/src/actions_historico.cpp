@@ -1,0 +1,31 @@
+#include "actions.hpp"
+
+namespace quorvo::cloudsim {
+
+json action_sincronizar(const json& req, const Scenario& s, HistoryStore& store, std::int64_t now) {
+  const json* auth = member(req, "auth");
+  const std::string* tipo_dado = string_member(req, "tipo_dado");
+  const json* dados = member(req, "dados");
+  if (auth == nullptr || !auth->is_object()) return missing_member("auth");
+  if (tipo_dado == nullptr || tipo_dado->empty()) return missing_member("tipo_dado");
+  if (dados == nullptr || !dados->is_array()) return missing_member("dados");
+
+  // A panel without a stored password leaves `pass` out; that is a refusal,
+  // not a malformed request.
+  const std::string slug = as_text(member(*auth, "slug"));
+  const std::string* user = string_member(*auth, "user");
+  const std::string* pass = string_member(*auth, "pass");
+  const Tenant* t = s.find(slug);
+  const bool ok =
+      t != nullptr && user != nullptr && pass != nullptr && credentials_match(*t, *user, *pass);
+
+  HistoryUpload upload{now, slug, ok, *dados};
+  if (!ok) {
+    store.recusados[*tipo_dado] = std::move(upload);
+    return error_answer("Autenticação inválida");
+  }
+  store.aceitos[*tipo_dado] = std::move(upload);
+  return json{{"success", true}};
+}
+
+}  // namespace quorvo::cloudsim

@@ -1,0 +1,45 @@
+#include "control.hpp"
+
+namespace quorvo::cloudsim {
+
+namespace {
+
+ControlReply finish(json answer) {
+  const json* ok = member(answer, "ok");
+  const bool good = ok != nullptr && ok->is_boolean() && ok->get<bool>();
+  return {good ? 200 : 400, std::move(answer)};
+}
+
+}  // namespace
+
+ControlReply handle_control(Service& svc, const std::string& method, const std::string& route,
+                            const std::string& body) {
+  const bool reads_body = method == "POST" || method == "PATCH";
+  json doc = reads_body ? json::parse(body, nullptr, false) : json();
+  if (reads_body && doc.is_discarded()) {
+    // An empty body is fine for the routes that need none.
+    if (!body.empty()) return {400, control_error("corpo não é JSON válido")};
+    doc = json::object();
+  }
+  auto route_is = [&](const char* r, const char* m) { return route == r && method == m; };
+
+  if (route_is("reset", "POST")) return finish(svc.reset());
+  if (route_is("scenario", "POST")) return finish(svc.set_scenario(doc));
+  if (route_is("scenario", "GET")) return finish(svc.get_scenario());
+  if (route_is("atendimentos", "POST")) return finish(svc.set_attendances(doc));
+  if (route_is("atendimentos", "PATCH")) return finish(svc.patch_attendance(doc));
+  if (route_is("simulacao", "POST")) return finish(svc.simulation(doc));
+  if (route_is("falhas", "POST")) return finish(svc.add_faults(doc));
+  if (route_is("falhas", "DELETE")) return finish(svc.clear_faults());
+  if (route_is("requisicoes", "GET")) return finish(svc.requests());
+  if (route_is("requisicoes", "DELETE")) return finish(svc.clear_requests());
+  if (route_is("historico", "GET")) return finish(svc.history());
+
+  for (const char* known :
+       {"reset", "scenario", "atendimentos", "simulacao", "falhas", "requisicoes", "historico"}) {
+    if (route == known) return {405, control_error("método não permitido nesta rota")};
+  }
+  return {404, control_error("rota de controle desconhecida: " + route)};
+}
+
+}  // namespace quorvo::cloudsim

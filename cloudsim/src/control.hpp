@@ -1,0 +1,19 @@
+// Routes of the control interface (/_control/...), for tests and demos.
+#pragma once
+
+#include <string>
+
+#include "service.hpp"
+
+namespace quorvo::cloudsim {
+
+struct ControlReply {
+  int status = 200;
+  json body;
+};
+
+// `route` is the path after "/_control/".
+ControlReply handle_control(Service& svc, const std::string& method, const std::string& route,
+                            const std::string& body);
+
+}  // namespace quorvo::cloudsim

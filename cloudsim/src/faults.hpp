@@ -1,0 +1,73 @@
+// Fault rules injected through the control interface, and how a rule turns a
+// normal answer into the faulty reply the panel has to survive.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json_util.hpp"
+
+namespace quorvo::cloudsim {
+
+enum class FaultMode {
+  Latencia,
+  Status,
+  NaoJson,
+  Vazio,
+  Null,
+  Derrubar,
+  SemSuccess,
+  SuccessFalse,
+  SemMembros
+};
+
+struct FaultRule {
+  std::optional<std::string> endpoint;  // "api.php" or "sincronizar.php"; none matches both
+  std::optional<std::string> acao;
+  std::optional<std::string> tipo;
+  FaultMode modo = FaultMode::Status;
+  int latencia_ms = 0;
+  int status = 500;
+  json corpo;                // answer for modo status; null: the default error
+  std::optional<int> vezes;  // none: forever
+};
+
+std::optional<FaultRule> parse_fault(const json& j, std::string& erro);
+json fault_to_json(const FaultRule& r);
+
+// What the matching rules ask of one request.
+struct FaultPlan {
+  int latencia_ms = 0;             // sum of matching latency rules
+  std::optional<FaultRule> falha;  // first matching rule of another mode
+};
+
+class FaultSet {
+ public:
+  void add(FaultRule r) { rules_.push_back(std::move(r)); }
+  void clear() { rules_.clear(); }
+  bool empty() const { return rules_.empty(); }
+  // Finds the rules matching one request and counts one use of each.
+  FaultPlan take(const std::string& endpoint, const std::string* acao, const std::string* tipo);
+  json to_json() const;
+
+ private:
+  std::vector<FaultRule> rules_;
+};
+
+// An HTTP reply before it reaches the socket.
+struct HttpReply {
+  int status = 200;
+  std::string body;
+  std::string content_type = "application/json";
+  bool drop = false;    // close the connection without answering
+  int latencia_ms = 0;  // wait this long first
+  std::string acao;     // for the request line of the server log
+};
+
+// The reply for `normal` under `rule` (no rule: the normal answer).
+HttpReply apply_fault(const std::optional<FaultRule>& rule, const json& normal);
+
+const char* fault_mode_name(FaultMode m);
+
+}  // namespace quorvo::cloudsim

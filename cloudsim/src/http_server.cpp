@@ -1,0 +1,173 @@
+#include "http_server.hpp"
+
+#include <dirent.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "control.hpp"
+
+namespace quorvo::cloudsim {
+
+namespace {
+
+constexpr const char* kApiPath = "/sincronizar/api.php";
+constexpr const char* kLegadoPath = "/sincronizar/sincronizar.php";
+
+int port_of(const sockaddr_storage& ss) {
+  if (ss.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(ss).sin_port);
+  if (ss.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(ss).sin6_port);
+  return -1;
+}
+
+// The library gives handlers no socket, so a dropped connection is found by
+// its two port numbers among the open descriptors and shut down; the library
+// then fails to write and closes it. Only used by the "derrubar" fault.
+void drop_connection(const httplib::Request& req) {
+  DIR* dir = opendir("/proc/self/fd");
+  if (dir == nullptr) return;
+  while (dirent* ent = readdir(dir)) {
+    char* end = nullptr;
+    const long fd = std::strtol(ent->d_name, &end, 10);
+    if (end == ent->d_name || *end != '\0') continue;
+    sockaddr_storage local{};
+    sockaddr_storage peer{};
+    socklen_t ll = sizeof local;
+    socklen_t pl = sizeof peer;
+    const int sock = static_cast<int>(fd);
+    if (getsockname(sock, reinterpret_cast<sockaddr*>(&local), &ll) != 0) continue;
+    if (getpeername(sock, reinterpret_cast<sockaddr*>(&peer), &pl) != 0) continue;
+    if (port_of(local) == req.local_port && port_of(peer) == req.remote_port) {
+      shutdown(sock, SHUT_RDWR);
+      break;
+    }
+  }
+  closedir(dir);
+}
+
+void send_json(httplib::Response& res, int status, const json& body) {
+  res.status = status;
+  res.set_content(dump_json(body), "application/json; charset=utf-8");
+}
+
+}  // namespace
+
+bool is_loopback(const std::string& addr) {
+  return addr.starts_with("127.") || addr == "::1" || addr.starts_with("::ffff:127.");
+}
+
+HttpServer::HttpServer(Service& svc, ServerOptions opts)
+    : svc_(svc), opts_(std::move(opts)), http_(std::make_unique<httplib::Server>()) {
+  // A peer that goes away mid-answer must not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  const auto threads = static_cast<std::size_t>(opts_.threads > 0 ? opts_.threads : 8);
+  http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  http_->set_payload_max_length(opts_.max_body);
+  http_->set_keep_alive_max_count(1000);
+  http_->set_read_timeout(5, 0);
+  http_->set_write_timeout(5, 0);
+  http_->set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+  routes();
+}
+
+HttpServer::~HttpServer() = default;
+
+void HttpServer::log_line(const std::string& line) {
+  if (opts_.log == nullptr) return;
+  std::lock_guard lock(log_mu_);
+  *opts_.log << line << '\n';
+  opts_.log->flush();
+}
+
+void HttpServer::routes() {
+  auto service_post = [this](Endpoint e) {
+    return [this, e](const httplib::Request& req, httplib::Response& res) {
+      HttpReply reply = svc_.handle(e, req.body);
+      if (reply.latencia_ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(reply.latencia_ms));
+      log_line("POST " + req.path + " " + reply.acao + " -> " +
+               (reply.drop ? std::string("derrubada") : std::to_string(reply.status)));
+      if (reply.drop) {
+        drop_connection(req);
+        return;
+      }
+      res.status = reply.status;
+      res.set_content(reply.body, reply.content_type);
+    };
+  };
+  http_->Post(kApiPath, service_post(Endpoint::Api));
+  http_->Post(kLegadoPath, service_post(Endpoint::Legado));
+
+  auto preflight = [this](const httplib::Request& req, httplib::Response& res) {
+    res.status = 204;
+    res.set_header("Access-Control-Allow-Headers", "Content-Type");
+    res.set_header("Access-Control-Allow-Methods", "POST, OPTIONS");
+    res.set_header("Access-Control-Max-Age", "600");
+    log_line("OPTIONS " + req.path + " -> 204");
+  };
+  http_->Options(kApiPath, preflight);
+  http_->Options(kLegadoPath, preflight);
+
+  auto wrong_method = [this](const httplib::Request& req, httplib::Response& res) {
+    HttpReply reply = svc_.refuse(req.path, 405, "Método não permitido: use POST");
+    res.status = reply.status;
+    res.set_header("Allow", "POST, OPTIONS");
+    res.set_content(reply.body, reply.content_type);
+    log_line(req.method + " " + req.path + " -> 405");
+  };
+  for (const char* p : {kApiPath, kLegadoPath}) {
+    http_->Get(p, wrong_method);
+    http_->Put(p, wrong_method);
+    http_->Patch(p, wrong_method);
+    http_->Delete(p, wrong_method);
+  }
+
+  auto control = [this](const httplib::Request& req, httplib::Response& res) {
+    if (!is_loopback(req.remote_addr)) {
+      send_json(res, 403, control_error("interface de controle só aceita conexões locais"));
+      log_line(req.method + " " + req.path + " from " + req.remote_addr + " -> 403");
+      return;
+    }
+    ControlReply reply = handle_control(svc_, req.method, req.matches[1].str(), req.body);
+    send_json(res, reply.status, reply.body);
+    log_line(req.method + " " + req.path + " -> " + std::to_string(reply.status));
+  };
+  const char* control_path = R"(/_control/([a-z]+))";
+  http_->Get(control_path, control);
+  http_->Post(control_path, control);
+  http_->Patch(control_path, control);
+  http_->Delete(control_path, control);
+
+  if (!opts_.panel_dir.empty()) http_->set_mount_point("/", opts_.panel_dir);
+
+  // Anything the routes did not answer (unknown path, body over the limit)
+  // still gets a JSON body.
+  http_->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    std::string erro = res.status == 413   ? "Corpo da requisição grande demais"
+                       : res.status == 404 ? "Recurso não encontrado"
+                                           : "Requisição inválida";
+    if (req.path == kApiPath || req.path == kLegadoPath) {
+      HttpReply reply = svc_.refuse(req.path, res.status, erro);
+      res.set_content(reply.body, reply.content_type);
+    } else {
+      res.set_content(dump_json(error_answer(erro)), "application/json; charset=utf-8");
+    }
+    log_line(req.method + " " + req.path + " -> " + std::to_string(res.status));
+  });
+}
+
+int HttpServer::bind() {
+  if (opts_.port == 0) return http_->bind_to_any_port(opts_.host);
+  return http_->bind_to_port(opts_.host, opts_.port) ? opts_.port : -1;
+}
+
+void HttpServer::run() { http_->listen_after_bind(); }
+
+void HttpServer::stop() { http_->stop(); }
+
+}  // namespace quorvo::cloudsim

@@ -1,0 +1,231 @@
+#include "scenario.hpp"
+
+#include <ctime>
+#include <set>
+
+namespace quorvo::cloudsim {
+
+Tenant* Scenario::find(std::string_view slug) {
+  for (auto& t : tenants)
+    if (t.slug == slug) return &t;
+  return nullptr;
+}
+
+const Tenant* Scenario::find(std::string_view slug) const {
+  for (const auto& t : tenants)
+    if (t.slug == slug) return &t;
+  return nullptr;
+}
+
+namespace {
+
+std::string text_or(const json& obj, std::string_view key, std::string fallback = {}) {
+  const std::string* s = string_member(obj, key);
+  return s != nullptr ? *s : fallback;
+}
+
+double number_or(const json& obj, std::string_view key, double fallback) {
+  const json* m = member(obj, key);
+  return m != nullptr && m->is_number() ? m->get<double>() : fallback;
+}
+
+bool read_users(const json& arr, std::vector<User>& out, std::string& erro) {
+  if (!arr.is_array()) {
+    erro = "usuarios deve ser uma lista";
+    return false;
+  }
+  for (const auto& u : arr) {
+    const std::string* user = string_member(u, "user");
+    const std::string* pass = string_member(u, "pass");
+    if (user == nullptr || pass == nullptr || user->empty()) {
+      erro = "cada usuário precisa de user e pass (texto)";
+      return false;
+    }
+    out.push_back({*user, *pass});
+  }
+  return true;
+}
+
+bool read_professionals(const json& arr, std::vector<Professional>& out, std::string& erro) {
+  if (!arr.is_array()) {
+    erro = "profissionais deve ser uma lista";
+    return false;
+  }
+  for (const auto& p : arr) {
+    if (!p.is_object() || string_member(p, "nome") == nullptr) {
+      erro = "cada profissional precisa de nome (texto)";
+      return false;
+    }
+    Professional pr;
+    pr.nome = text_or(p, "nome");
+    pr.tipo_atendimento = text_or(p, "tipo_atendimento");
+    pr.cbo = text_or(p, "cbo");
+    pr.local_atendimento = text_or(p, "local_atendimento");
+    pr.destino = text_or(p, "destino");
+    const json* escuta = member(p, "escuta");
+    pr.escuta = escuta != nullptr && escuta->is_boolean() && escuta->get<bool>();
+    if (const json* us = member(p, "unidades"); us != nullptr && us->is_array()) {
+      for (const auto& u : *us)
+        if (u.is_string()) pr.unidades.push_back(u.get<std::string>());
+    }
+    out.push_back(std::move(pr));
+  }
+  return true;
+}
+
+SimConfig read_sim(const json& obj) {
+  SimConfig c;
+  if (!obj.is_object()) return c;
+  if (const json* a = member(obj, "ativa"); a != nullptr && a->is_boolean())
+    c.ativa = a->get<bool>();
+  c.chegada = number_or(obj, "chegada", c.chegada);
+  c.chamada = number_or(obj, "chamada", c.chamada);
+  c.desistencia = number_or(obj, "desistencia", c.desistencia);
+  c.max_ativos = static_cast<int>(number_or(obj, "max_ativos", c.max_ativos));
+  c.manter_finalizados =
+      static_cast<int>(number_or(obj, "manter_finalizados", c.manter_finalizados));
+  return c;
+}
+
+bool read_tenant(const json& t, Tenant& out, std::string& erro) {
+  const std::string* slug = string_member(t, "slug");
+  if (slug == nullptr || slug->empty()) {
+    erro = "cada cliente precisa de slug (texto não vazio)";
+    return false;
+  }
+  out.slug = *slug;
+  out.municipio = text_or(t, "municipio", *slug);
+  if (const json* u = member(t, "usuarios"); u != nullptr && !read_users(*u, out.usuarios, erro))
+    return false;
+  if (const json* us = member(t, "unidades"); us != nullptr) {
+    if (!us->is_array()) {
+      erro = "unidades deve ser uma lista de nomes";
+      return false;
+    }
+    for (const auto& u : *us) {
+      if (!u.is_string()) {
+        erro = "unidades deve ser uma lista de nomes";
+        return false;
+      }
+      out.unidades.push_back(u.get<std::string>());
+    }
+  }
+  for (const char* key : {"paineis", "regras_voz", "atendimentos"}) {
+    const json* m = member(t, key);
+    if (m == nullptr) continue;
+    if (!m->is_array()) {
+      erro = std::string(key) + " deve ser uma lista";
+      return false;
+    }
+  }
+  if (const json* p = member(t, "paineis"); p != nullptr) {
+    for (const auto& painel : *p) {
+      if (string_member(painel, "url_slug") == nullptr) {
+        erro = "cada painel precisa de url_slug (texto)";
+        return false;
+      }
+    }
+    out.paineis = *p;
+  }
+  if (const json* r = member(t, "regras_voz"); r != nullptr) out.regras_voz = *r;
+  if (const json* a = member(t, "atendimentos"); a != nullptr) out.atendimentos = *a;
+  if (const json* p = member(t, "profissionais");
+      p != nullptr && !read_professionals(*p, out.profissionais, erro))
+    return false;
+  if (const json* s = member(t, "simulacao"); s != nullptr) out.simulacao = read_sim(*s);
+  return true;
+}
+
+json professional_to_json(const Professional& p) {
+  return json{{"nome", p.nome},       {"tipo_atendimento", p.tipo_atendimento},
+              {"cbo", p.cbo},         {"local_atendimento", p.local_atendimento},
+              {"destino", p.destino}, {"unidades", p.unidades},
+              {"escuta", p.escuta}};
+}
+
+}  // namespace
+
+std::optional<Scenario> parse_scenario(const json& doc, std::string& erro) {
+  if (!doc.is_object()) {
+    erro = "o cenário deve ser um objeto JSON";
+    return std::nullopt;
+  }
+  const json* clientes = member(doc, "clientes");
+  if (clientes == nullptr || !clientes->is_array()) {
+    erro = "o cenário precisa de clientes (lista)";
+    return std::nullopt;
+  }
+  Scenario s;
+  s.nome = text_or(doc, "nome", "cenário");
+  std::set<std::string> slugs;
+  for (const auto& c : *clientes) {
+    Tenant t;
+    if (!read_tenant(c, t, erro)) return std::nullopt;
+    if (!slugs.insert(t.slug).second) {
+      erro = "slug repetido: " + t.slug;
+      return std::nullopt;
+    }
+    s.tenants.push_back(std::move(t));
+  }
+  return s;
+}
+
+json scenario_to_json(const Scenario& s) {
+  json clientes = json::array();
+  for (const auto& t : s.tenants) {
+    json users = json::array();
+    for (const auto& u : t.usuarios) users.push_back({{"user", u.user}, {"pass", u.pass}});
+    json profs = json::array();
+    for (const auto& p : t.profissionais) profs.push_back(professional_to_json(p));
+    const auto& c = t.simulacao;
+    clientes.push_back({{"slug", t.slug},
+                        {"municipio", t.municipio},
+                        {"usuarios", users},
+                        {"unidades", t.unidades},
+                        {"paineis", t.paineis},
+                        {"regras_voz", t.regras_voz},
+                        {"profissionais", profs},
+                        {"simulacao",
+                         {{"ativa", c.ativa},
+                          {"chegada", c.chegada},
+                          {"chamada", c.chamada},
+                          {"desistencia", c.desistencia},
+                          {"max_ativos", c.max_ativos},
+                          {"manter_finalizados", c.manter_finalizados}}},
+                        {"atendimentos", t.atendimentos}});
+  }
+  return json{{"nome", s.nome}, {"clientes", clientes}};
+}
+
+Scenario default_scenario() {
+  std::string erro;
+  auto parsed = parse_scenario(json::parse(default_scenario_text(), nullptr, false), erro);
+  // The embedded text is checked by the tests; an empty scenario keeps the server up.
+  return parsed ? std::move(*parsed) : Scenario{};
+}
+
+std::string local_datetime(std::int64_t epoch_ms) {
+  const std::time_t secs = static_cast<std::time_t>(epoch_ms / 1000);
+  std::tm tm{};
+  localtime_r(&secs, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  return buf;
+}
+
+void resolve_relative_times(Scenario& s, std::int64_t now) {
+  for (auto& t : s.tenants) {
+    for (auto& a : t.atendimentos) {
+      if (!a.is_object()) continue;
+      auto it = a.find("minutos_atras");
+      if (it == a.end()) continue;
+      if (it->is_number() && !a.contains("dt_inicio")) {
+        const auto minutes = static_cast<std::int64_t>(it->get<double>());
+        a["dt_inicio"] = local_datetime(now - minutes * 60'000);
+      }
+      a.erase("minutos_atras");
+    }
+  }
+}
+
+}  // namespace quorvo::cloudsim

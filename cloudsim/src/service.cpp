@@ -1,0 +1,213 @@
+#include "service.hpp"
+
+namespace quorvo::cloudsim {
+
+namespace {
+
+constexpr int kMaxPassos = 100'000;
+
+json history_json(const std::map<std::string, HistoryUpload>& m) {
+  json out = json::object();
+  for (const auto& [tipo, u] : m)
+    out[tipo] = {{"t", u.t}, {"slug", u.slug}, {"auth_ok", u.auth_ok}, {"dados", u.dados}};
+  return out;
+}
+
+bool same_id(const json& rec, const json& id) {
+  const json* mine = member(rec, "id_atendimento");
+  return mine != nullptr && !mine->is_null() && as_text(mine) == as_text(&id);
+}
+
+}  // namespace
+
+Service::Service(ServiceConfig cfg)
+    : cfg_(std::move(cfg)), sim_(cfg_.seed), pausada_(cfg_.pausada) {
+  reset_locked();
+}
+
+void Service::reset_locked() {
+  world_.cenario = cfg_.cenario;
+  resolve_relative_times(world_.cenario, cfg_.clock());
+  world_.historico = {};
+  faults_.clear();
+  log_.clear();
+  sim_.reset(cfg_.seed);
+  pausada_ = cfg_.pausada;
+}
+
+HttpReply Service::handle(Endpoint e, const std::string& body) {
+  json request = json::parse(body, nullptr, false);
+  const bool valid = !request.is_discarded();
+  if (!valid) request = nullptr;
+  const std::string* acao = string_member(request, "acao");
+  const std::string* tipo = string_member(request, "tipo");
+  const std::string caminho =
+      e == Endpoint::Api ? "/sincronizar/api.php" : "/sincronizar/sincronizar.php";
+
+  std::lock_guard lock(mu_);
+  const std::int64_t now = cfg_.clock();
+  FaultPlan plan = faults_.take(endpoint_name(e), acao, tipo);
+  json answer = valid ? handle_action(e, request, world_, now)
+                      : error_answer("Corpo da requisição não é JSON válido");
+  HttpReply reply = apply_fault(plan.falha, answer);
+  reply.latencia_ms = plan.latencia_ms;
+  reply.acao = acao ? *acao : "-";
+  LoggedRequest entry{now,
+                      caminho,
+                      request,
+                      acao ? json(*acao) : json(nullptr),
+                      reply.drop ? 0 : reply.status,
+                      plan.falha ? fault_mode_name(plan.falha->modo) : ""};
+  if (entry.falha.empty() && plan.latencia_ms > 0) entry.falha = "latencia";
+  log_.add(std::move(entry));
+  return reply;
+}
+
+HttpReply Service::refuse(const std::string& caminho, int status, const std::string& erro) {
+  std::lock_guard lock(mu_);
+  log_.add({cfg_.clock(), caminho, nullptr, nullptr, status, ""});
+  HttpReply reply;
+  reply.status = status;
+  reply.body = dump_json(error_answer(erro));
+  return reply;
+}
+
+void Service::tick() {
+  std::lock_guard lock(mu_);
+  if (!pausada_) sim_.step(world_.cenario, cfg_.clock());
+}
+
+json Service::reset() {
+  std::lock_guard lock(mu_);
+  reset_locked();
+  return json{{"ok", true}};
+}
+
+json Service::set_scenario(const json& doc) {
+  std::string erro;
+  auto parsed = parse_scenario(doc, erro);
+  if (!parsed) return control_error(erro);
+  std::lock_guard lock(mu_);
+  cfg_.cenario = std::move(*parsed);
+  reset_locked();
+  return json{{"ok", true}};
+}
+
+json Service::get_scenario() const {
+  std::lock_guard lock(mu_);
+  json out = scenario_to_json(world_.cenario);
+  out["ok"] = true;
+  out["simulacao"] = {{"pausada", pausada_}, {"passos", sim_.steps()}, {"semente", cfg_.seed}};
+  return out;
+}
+
+json Service::set_attendances(const json& body) {
+  const std::string* slug = string_member(body, "slug");
+  const json* list = member(body, "atendimentos");
+  if (slug == nullptr) return control_error("slug ausente");
+  if (list == nullptr || !list->is_array()) return control_error("atendimentos deve ser uma lista");
+  std::lock_guard lock(mu_);
+  Tenant* t = world_.cenario.find(*slug);
+  if (t == nullptr) return control_error("cliente desconhecido: " + *slug);
+  t->atendimentos = *list;
+  return json{{"ok", true}, {"total", list->size()}};
+}
+
+json Service::patch_attendance(const json& body) {
+  const std::string* slug = string_member(body, "slug");
+  const json* id = member(body, "id_atendimento");
+  const json* campos = member(body, "campos");
+  if (slug == nullptr) return control_error("slug ausente");
+  if (id == nullptr || !(id->is_string() || id->is_number()))
+    return control_error("id_atendimento deve ser número ou texto");
+  if (campos == nullptr || !campos->is_object()) return control_error("campos deve ser um objeto");
+  std::lock_guard lock(mu_);
+  Tenant* t = world_.cenario.find(*slug);
+  if (t == nullptr) return control_error("cliente desconhecido: " + *slug);
+  if (!t->atendimentos.is_array()) t->atendimentos = json::array();
+  for (auto& rec : t->atendimentos) {
+    if (rec.is_object() && same_id(rec, *id)) {
+      rec.update(*campos);
+      return json{{"ok", true}, {"criado", false}, {"atendimento", rec}};
+    }
+  }
+  json rec{{"id_atendimento", *id}};
+  rec.update(*campos);
+  t->atendimentos.push_back(rec);
+  return json{{"ok", true}, {"criado", true}, {"atendimento", rec}};
+}
+
+json Service::simulation(const json& body) {
+  const std::string* acao = string_member(body, "acao");
+  if (acao == nullptr) return control_error("acao ausente");
+  std::lock_guard lock(mu_);
+  if (*acao == "pausar") {
+    pausada_ = true;
+  } else if (*acao == "continuar") {
+    pausada_ = false;
+  } else if (*acao == "passo") {
+    int passos = 1;
+    if (const json* p = member(body, "passos"); p != nullptr && !p->is_null()) {
+      if (!p->is_number_integer() || p->get<std::int64_t>() < 1 ||
+          p->get<std::int64_t>() > kMaxPassos)
+        return control_error("passos deve ser um inteiro entre 1 e 100000");
+      passos = p->get<int>();
+    }
+    for (int i = 0; i < passos; ++i) sim_.step(world_.cenario, cfg_.clock());
+  } else {
+    return control_error("acao deve ser pausar, continuar ou passo");
+  }
+  return json{{"ok", true}, {"pausada", pausada_}, {"passos", sim_.steps()}};
+}
+
+json Service::add_faults(const json& body) {
+  const json* list = member(body, "falhas");
+  if (list == nullptr || !list->is_array()) return control_error("falhas deve ser uma lista");
+  std::vector<FaultRule> rules;
+  for (const auto& f : *list) {
+    std::string erro;
+    auto r = parse_fault(f, erro);
+    if (!r) return control_error(erro);
+    rules.push_back(std::move(*r));
+  }
+  std::lock_guard lock(mu_);
+  for (auto& r : rules) faults_.add(std::move(r));
+  return json{{"ok", true}, {"falhas", faults_.to_json()}};
+}
+
+json Service::clear_faults() {
+  std::lock_guard lock(mu_);
+  faults_.clear();
+  return json{{"ok", true}};
+}
+
+json Service::requests() const {
+  std::lock_guard lock(mu_);
+  return json{{"ok", true}, {"requisicoes", log_.to_json()}};
+}
+
+json Service::clear_requests() {
+  std::lock_guard lock(mu_);
+  log_.clear();
+  return json{{"ok", true}};
+}
+
+json Service::history() const {
+  std::lock_guard lock(mu_);
+  return json{{"ok", true},
+              {"uploads", history_json(world_.historico.aceitos)},
+              {"recusados", history_json(world_.historico.recusados)}};
+}
+
+std::string Service::banner() const {
+  std::lock_guard lock(mu_);
+  std::string out;
+  for (const auto& t : world_.cenario.tenants) {
+    for (const auto& u : t.usuarios)
+      out += "  cliente " + t.slug + " (" + t.municipio + "): usuário " + u.user + " / senha " +
+             u.pass + "\n";
+  }
+  return out;
+}
+
+}  // namespace quorvo::cloudsim

@@ -1,0 +1,69 @@
+// The stand-in service's whole state behind one mutex: the scenario in force,
+// history uploads, fault rules, the request log and the simulation. Both the
+// HTTP layer and the tests talk to it through plain calls.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "actions.hpp"
+#include "faults.hpp"
+#include "request_log.hpp"
+#include "simulation.hpp"
+
+namespace quorvo::cloudsim {
+
+using Clock = std::function<std::int64_t()>;
+
+struct ServiceConfig {
+  Scenario cenario;  // as loaded; relative times are resolved at every reset
+  std::uint64_t seed = 1;
+  bool pausada = false;  // simulation paused at start and after every reset
+  Clock clock = now_ms;
+};
+
+class Service {
+ public:
+  explicit Service(ServiceConfig cfg);
+
+  // One request to a service endpoint: parse, fault rules, action, log.
+  HttpReply handle(Endpoint e, const std::string& body);
+
+  // A request refused before it reached an action (too large, wrong method);
+  // logged like the others.
+  HttpReply refuse(const std::string& caminho, int status, const std::string& erro);
+
+  // One step of the living simulation, unless paused (called by the pacer).
+  void tick();
+
+  // Control interface; each returns the JSON answer ({"ok":...}).
+  json reset();
+  json set_scenario(const json& doc);
+  json get_scenario() const;
+  json set_attendances(const json& body);
+  json patch_attendance(const json& body);
+  json simulation(const json& body);
+  json add_faults(const json& body);
+  json clear_faults();
+  json requests() const;
+  json clear_requests();
+  json history() const;
+
+  // Credentials of the first user of the first tenant, for the start-up banner.
+  std::string banner() const;
+
+ private:
+  void reset_locked();
+
+  mutable std::mutex mu_;
+  ServiceConfig cfg_;
+  World world_;
+  FaultSet faults_;
+  RequestLog log_;
+  Simulation sim_;
+  bool pausada_;
+};
+
+}  // namespace quorvo::cloudsim
