@@ -93,3 +93,13 @@ export function scriptShellComMonitores(monitores) {
     });
   }, monitores];
 }
+
+/**
+ * Stops the page's timers (refresh, clock, reloads) for the rest of the test:
+ * jumps the fake clock an hour ahead, firing each due timer once, and pauses
+ * it there. The page must have been opened with `relogio`.
+ * @param {import('playwright-core').Page} pagina
+ */
+export async function pararRelogio(pagina) {
+  await pagina.clock.pauseAt(Date.now() + 3_600_000);
+}
