@@ -10,7 +10,7 @@ PACKAGES=(
   libcpp-httplib-dev nlohmann-json3-dev libgtest-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav gstreamer1.0-gl
-  chromium xvfb xauth openbox xdotool x11-utils dbus-x11 gnome-keyring libsecret-tools pulseaudio
+  chromium xvfb xauth openbox xdotool x11-utils x11-apps dbus-x11 gnome-keyring libsecret-tools pulseaudio
   sox libsox-fmt-mp3 imagemagick surf lintian
   fonts-dejavu-core fonts-noto-color-emoji
 )

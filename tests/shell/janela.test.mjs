@@ -1,0 +1,90 @@
+// The main window: full screen without decorations, showing the carried
+// document, and ending cleanly when closed.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, infoJanela, tamanhoDaTela } from './shell.mjs';
+
+const motivo = semAmbiente();
+
+/** Number of distinct colours in a sample of the screen (xwd dump, 32 bits per pixel). */
+function coresNaTela() {
+  const xwd = execFileSync('xwd', ['-root', '-silent'], { maxBuffer: 64 * 1024 * 1024 });
+  const u32 = (i) => xwd.readUInt32BE(i * 4);
+  const [tamCabecalho, largura, altura, bitsPorPixel, bytesPorLinha, nCores] = [u32(0), u32(4), u32(5), u32(11), u32(12), u32(19)];
+  assert.equal(bitsPorPixel, 32);
+  const inicio = tamCabecalho + nCores * 12;
+  const cores = new Set();
+  for (let y = 0; y < altura; y += 7) {
+    for (let x = 0; x < largura; x += 7) cores.add(xwd.readUInt32LE(inicio + y * bytesPorLinha + x * 4) & 0xffffff);
+  }
+  return cores.size;
+}
+
+test('opens full screen, undecorated, showing the carried panel', { skip: motivo ?? false }, async () => {
+  const { dir, limpar } = pastaTemporaria();
+  const shell = new Shell(['--data-dir', dir]);
+  try {
+    const id = await janelaPrincipal(shell.proc.pid);
+    const tela = tamanhoDaTela();
+    let info;
+    for (let i = 0; i < 50; i++) {
+      info = infoJanela(id);
+      if (info.largura === tela.largura && info.altura === tela.altura) break;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.deepEqual([info.x, info.y, info.largura, info.altura], [0, 0, tela.largura, tela.altura]);
+    assert.match(info.props, /_NET_WM_STATE_FULLSCREEN/);
+    // Motif hints: flags include "decorations" (0x2) and the decorations field is 0.
+    assert.match(info.props, /_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x2, 0x0, 0x0/);
+
+    // The skeleton's text and regions paint more than a blank screen.
+    let cores = 0;
+    for (let i = 0; i < 100 && cores < 3; i++) {
+      await new Promise((r) => setTimeout(r, 200));
+      cores = coresNaTela();
+    }
+    assert.ok(cores >= 3, `screen looks blank (${cores} colours)`);
+    assert.doesNotMatch(shell.erros.join('\n'), /refused|failed/i);
+  } finally {
+    const fim = await shell.encerrar();
+    limpar();
+    assert.equal(fim.code, 0);
+  }
+});
+
+test('Alt+F4 hides the window at once and ends the program', { skip: motivo ?? false }, async () => {
+  const { dir, limpar } = pastaTemporaria();
+  const shell = new Shell(['--data-dir', dir]);
+  try {
+    const id = await janelaPrincipal(shell.proc.pid);
+    execFileSync('xdotool', ['windowactivate', '--sync', id]);
+    execFileSync('xdotool', ['key', 'alt+F4']);
+    const visiveis = () => {
+      try {
+        return execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(shell.proc.pid)], { encoding: 'utf8' }).trim();
+      } catch {
+        return '';
+      }
+    };
+    let visivel = visiveis();
+    for (let i = 0; i < 20 && visivel; i++) {
+      await new Promise((r) => setTimeout(r, 50));
+      visivel = visiveis();
+    }
+    assert.equal(visivel, '', 'the window is still shown after Alt+F4');
+    const fim = await Promise.race([shell.saida, new Promise((r) => setTimeout(() => r(null), 10000))]);
+    assert.notEqual(fim, null, 'the program did not end after its window was closed');
+    assert.equal(fim.code, 0);
+  } finally {
+    await shell.encerrar();
+    limpar();
+  }
+});
+
+test('a start-up failure names the failure and exits non-zero', { skip: motivo ?? false }, async () => {
+  const shell = new Shell(['--document-dir', '/nonexistent/quorvo-docs']);
+  const fim = await shell.saida;
+  assert.notEqual(fim.code, 0);
+  assert.match(shell.erros.join('\n'), /running the application failed: --document-dir is not a folder/);
+});

@@ -1,0 +1,186 @@
+// Drives the real shell binary for end-to-end tests. Run the tests inside
+// tools/test-session.sh (Xvfb + openbox + D-Bus with an unlocked keyring):
+//   tools/test-session.sh node --test --test-concurrency=1 tests/shell/
+// QUORVO_BIN points at the binary (default: build/shell/quorvo).
+import { spawn, execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const AQUI = dirname(fileURLToPath(import.meta.url));
+export const RAIZ = resolve(AQUI, '../..');
+export const BIN = process.env.QUORVO_BIN ?? join(RAIZ, 'build/shell/quorvo');
+
+/** Why the end-to-end tests cannot run here, or null when they can. */
+export function semAmbiente() {
+  if (!process.env.DISPLAY) return 'no DISPLAY: run inside tools/test-session.sh';
+  try {
+    execFileSync(BIN, ['--version']);
+  } catch {
+    return `no shell binary at ${BIN} (set QUORVO_BIN)`;
+  }
+  return null;
+}
+
+/** A scratch folder removed by the returned cleanup. */
+export function pastaTemporaria(prefixo = 'quorvo-e2e-') {
+  const dir = mkdtempSync(join(tmpdir(), prefixo));
+  return { dir, limpar: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+/**
+ * A document folder for --document-dir: the named test page as index.html,
+ * beside the panel's real bridge module (plataforma/ponte.js).
+ */
+export function pastaDeDocumentos(pagina, extras = {}) {
+  const { dir, limpar } = pastaTemporaria('quorvo-docs-');
+  cpSync(join(AQUI, 'paginas', pagina), join(dir, 'index.html'));
+  cpSync(join(RAIZ, 'panel/plataforma/ponte.js'), join(dir, 'ponte.js'));
+  for (const [nome, origem] of Object.entries(extras)) cpSync(join(AQUI, 'paginas', origem), join(dir, nome));
+  return { dir, limpar };
+}
+
+/** One running shell: its output lines and ways to wait for them. */
+export class Shell {
+  constructor(args, env = {}) {
+    this.linhas = [];
+    this.erros = [];
+    this.esperas = [];
+    this.proc = spawn(BIN, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+    this.saida = new Promise((res) => this.proc.on('close', (code, signal) => res({ code, signal })));
+    this.#ler(this.proc.stdout, this.linhas);
+    this.#ler(this.proc.stderr, this.erros);
+  }
+
+  #ler(stream, destino) {
+    let resto = '';
+    stream.setEncoding('utf8');
+    stream.on('data', (pedaco) => {
+      const partes = (resto + pedaco).split('\n');
+      resto = partes.pop();
+      for (const linha of partes) {
+        destino.push(linha);
+        for (const e of [...this.esperas]) e.ver();
+      }
+    });
+  }
+
+  /** Lines of standard output that are console messages, their text only. */
+  console() {
+    return this.linhas
+      .map((l) => /: CONSOLE \w+ (.*)$/.exec(l)?.[1])
+      .filter((t) => t !== undefined);
+  }
+
+  /**
+   * Waits until `quantas` console lines match `padrao`; returns the last one's text.
+   * @param {RegExp} padrao
+   */
+  esperarConsole(padrao, { quantas = 1, limiteMs = 60000 } = {}) {
+    return new Promise((res, rej) => {
+      const espera = {
+        ver: () => {
+          const achadas = this.console().filter((t) => padrao.test(t));
+          if (achadas.length >= quantas) {
+            this.esperas.splice(this.esperas.indexOf(espera), 1);
+            clearTimeout(timer);
+            res(achadas[quantas - 1]);
+          }
+        },
+      };
+      const timer = setTimeout(() => {
+        this.esperas.splice(this.esperas.indexOf(espera), 1);
+        rej(
+          new Error(
+            `no console line ${padrao} x${quantas}\nstdout:\n${this.linhas.join('\n')}\nstderr:\n${this.erros.join('\n')}`,
+          ),
+        );
+      }, limiteMs);
+      this.esperas.push(espera);
+      espera.ver();
+    });
+  }
+
+  /** Asks the shell to end (as a service manager would) and waits for the exit. */
+  async encerrar() {
+    if (this.proc.exitCode === null && this.proc.signalCode === null) this.proc.kill('SIGTERM');
+    const fim = await Promise.race([
+      this.saida,
+      new Promise((res) => setTimeout(() => res(null), 15000)),
+    ]);
+    if (fim === null) {
+      this.proc.kill('SIGKILL');
+      throw new Error('the shell did not end within 15 s of SIGTERM');
+    }
+    return fim;
+  }
+}
+
+/** The X window id of the shell's main window (waits until it is shown). */
+export async function janelaPrincipal(pid, limiteMs = 60000) {
+  const fim = Date.now() + limiteMs;
+  while (Date.now() < fim) {
+    try {
+      const saida = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid), '--name', '^Quorvo Cloud$'], {
+        encoding: 'utf8',
+        stdio: ['ignore', 'pipe', 'ignore'],
+      });
+      if (saida.trim()) return saida.trim().split('\n')[0];
+    } catch {
+      // not shown yet, or a window vanished while xdotool looked at it
+    }
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  throw new Error(`no "Quorvo Cloud" window of process ${pid} within ${limiteMs} ms`);
+}
+
+/** Geometry and state of a window: {x, y, largura, altura, estado, motif}. */
+export function infoJanela(id) {
+  const info = execFileSync('xwininfo', ['-id', id], { encoding: 'utf8' });
+  const num = (rotulo) => Number(new RegExp(`${rotulo}:\\s+(-?\\d+)`).exec(info)[1]);
+  const props = execFileSync('xprop', ['-id', id, '_NET_WM_STATE', '_MOTIF_WM_HINTS'], { encoding: 'utf8' });
+  return {
+    x: num('Absolute upper-left X'),
+    y: num('Absolute upper-left Y'),
+    largura: num('Width'),
+    altura: num('Height'),
+    props,
+  };
+}
+
+/** Size of the root window (the whole screen). */
+export function tamanhoDaTela() {
+  const info = execFileSync('xwininfo', ['-root'], { encoding: 'utf8' });
+  return {
+    largura: Number(/Width:\s+(\d+)/.exec(info)[1]),
+    altura: Number(/Height:\s+(\d+)/.exec(info)[1]),
+  };
+}
+
+/** Process ids of the shell's web processes. */
+export function processosWeb(pid) {
+  const todos = execFileSync('ps', ['-eo', 'pid=,ppid=,comm='], { encoding: 'utf8' })
+    .trim()
+    .split('\n')
+    .map((l) => l.trim().split(/\s+/))
+    .map(([p, pp, comm]) => ({ pid: Number(p), ppid: Number(pp), comm }));
+  const descendentes = new Set([pid]);
+  let mudou = true;
+  while (mudou) {
+    mudou = false;
+    for (const p of todos) {
+      if (descendentes.has(p.ppid) && !descendentes.has(p.pid)) {
+        descendentes.add(p.pid);
+        mudou = true;
+      }
+    }
+  }
+  return todos.filter((p) => descendentes.has(p.pid) && /WebKitWebProces/.test(p.comm)).map((p) => p.pid);
+}
+
+/** Every regular file under a folder, with its bytes. */
+export function arquivosSob(dir) {
+  const saida = execFileSync('find', [dir, '-type', 'f'], { encoding: 'utf8' }).trim();
+  return saida ? saida.split('\n').map((caminho) => ({ caminho, bytes: readFileSync(caminho) })) : [];
+}
