@@ -18,21 +18,30 @@ QUORVO="$BUILD/shell/quorvo"
 SIM="$BUILD/cloudsim/quorvo-cloudsim"
 SETTLE="${BENCH_SETTLE_S:-120}"
 IDLE="${BENCH_IDLE_S:-60}"
-LAUNCHES="${BENCH_LAUNCHES:-3}"
+LAUNCHES="${BENCH_LAUNCHES:-5}"
 CANDIDATES=(${BENCH_CANDIDATES:-quorvo chromium surf})
 OUT="${BENCH_OUT:-$HERE/results/$(date -u +%Y%m%dT%H%M%SZ)}"
 
-for tool in "$QUORVO" "$SIM"; do
+needed=("$SIM")
+[[ " ${CANDIDATES[*]} " == *" quorvo "* ]] && needed+=("$QUORVO")
+for tool in "${needed[@]}"; do
   [ -x "$tool" ] || { echo "run.sh: $tool is missing: build first" >&2; exit 1; }
 done
+# A session bus of its own, ended with the run.
+if [ -z "${QUORVO_BENCH_BUS:-}" ]; then
+  QUORVO_BENCH_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
 mkdir -p "$OUT"
 WORK="$(mktemp -d /tmp/quorvo-bench.XXXXXX)"
 PIDS=()
+CURRENT=""
 cleanup() {
+  [ -z "$CURRENT" ] || stop_tree "$CURRENT"
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$WORK"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 cc -O2 -o "$WORK/first_paint" "$HERE/first_paint.c" -lX11
 TREE="python3 $HERE/proctree.py"
@@ -42,7 +51,14 @@ PORT="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); p
 API="http://127.0.0.1:$PORT"
 URL="$API/index.html?cliente=demo&painel=recepcao-centro"
 node "$ROOT/tools/docset.mjs" copy "$WORK/docset" --prod "$API" >/dev/null
-"$SIM" --port "$PORT" --panel-dir "$WORK/docset" --paused --quiet &
+"$SIM" --port "$PORT" --panel-dir "$WORK/docset" --paused --quiet >"$WORK/cloudsim.log" 2>&1 &
+PIDS+=($!)
+
+# An unlocked keyring, as in an operator's session: the shell reads the
+# operator's password from it at start. Chromium keeps its own store instead.
+mkdir -p "$WORK/keyring-home"
+printf bench | HOME="$WORK/keyring-home" gnome-keyring-daemon --foreground --unlock \
+  --components=secrets >/dev/null 2>&1 &
 PIDS+=($!)
 
 # --- The display -------------------------------------------------------------
@@ -59,17 +75,29 @@ sleep 1
 launch_quorvo() {
   exec "$QUORVO" --data-dir "$1/dados" --api-base "$API" --cliente demo --painel recepcao-centro
 }
+# Chromium refuses to start as root without --no-sandbox; the translation
+# bubble would cover part of the header.
+CHROMIUM_ROOT=()
+[ "$(id -u)" -eq 0 ] && CHROMIUM_ROOT=(--no-sandbox)
 launch_chromium() {
   exec /usr/bin/chromium --kiosk --disable-gpu --no-first-run --disable-background-networking \
-    --autoplay-policy=no-user-gesture-required --user-data-dir="$1/chromium" "$URL"
+    --autoplay-policy=no-user-gesture-required --disable-features=Translate \
+    --password-store=basic "${CHROMIUM_ROOT[@]}" \
+    --user-data-dir="$1/chromium" "$URL"
 }
-launch_surf() { exec surf -F "$URL"; }
+# surf leaves WebKit's GPU compositing on, which under Xvfb paints nothing;
+# this gives it the same no-GPU rendering as the shell and Chromium here.
+launch_surf() {
+  export WEBKIT_DISABLE_COMPOSITING_MODE=1
+  exec surf -F "$URL"
+}
 
 # start NAME DIR: launches with a fresh home; prints the pid.
 start() {
   mkdir -p "$2"
+  # NO_AT_BRIDGE: no accessibility bus is started on the candidates' behalf.
   (export HOME="$2" XDG_CONFIG_HOME="$2/.config" XDG_CACHE_HOME="$2/.cache" \
-     XDG_DATA_HOME="$2/.local/share"; "launch_$1" "$2") >"$2/log" 2>&1 &
+     XDG_DATA_HOME="$2/.local/share" NO_AT_BRIDGE=1; "launch_$1" "$2") >"$2/log" 2>&1 &
   echo $!
 }
 
@@ -84,20 +112,23 @@ stop_tree() {
   sleep 1
 }
 
-# first_render NAME RUN: milliseconds from launch to the painted header.
+# first_render NAME RUN: sets RENDER_MS, milliseconds from launch to the
+# painted header ("NA" when nothing was painted within 60 s).
 first_render() {
   local dir="$WORK/$1-launch-$2" paint pid t0 t1
   "$WORK/first_paint" 60 >"$WORK/paint" &
   paint=$!
   t0="$(date +%s%N)"
   pid="$(start "$1" "$dir")"
+  CURRENT="$pid"
   if wait "$paint"; then
     t1="$(cat "$WORK/paint")"
-    echo $(((t1 - t0) / 1000000))
+    RENDER_MS=$(((t1 - t0) / 1000000))
   else
-    echo "NA"
+    RENDER_MS="NA"
   fi
   stop_tree "$pid"
+  CURRENT=""
 }
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) print "NA"; else print v[int((NR+1)/2)]}'; }
@@ -107,7 +138,7 @@ installed_kib() {
   case "$1" in
     quorvo) pkgs="libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0" ;;
     chromium) pkgs="chromium chromium-common" ;;
-    surf) pkgs="surf libwebkit2gtk-4.0-37 libjavascriptcoregtk-4.0-18" ;;
+    surf) pkgs="surf libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0" ;;
   esac
   local sum=0 size
   for p in $pkgs; do
@@ -122,15 +153,16 @@ declare -A RENDER PSS CPU SIZE
 echo "first render: $LAUNCHES launches each, interleaved" >&2
 for run in $(seq "$LAUNCHES"); do
   for c in "${CANDIDATES[@]}"; do
-    ms="$(first_render "$c" "$run")"
-    echo "  $c run $run: $ms ms" >&2
-    RENDER[$c]="${RENDER[$c]:-} $ms"
+    first_render "$c" "$run"
+    echo "  $c run $run: $RENDER_MS ms" >&2
+    RENDER[$c]="${RENDER[$c]:-} $RENDER_MS"
   done
 done
 
 for c in "${CANDIDATES[@]}"; do
   echo "$c: settling ${SETTLE}s, then ${IDLE}s of idle CPU" >&2
   pid="$(start "$c" "$WORK/$c-steady")"
+  CURRENT="$pid"
   sleep "$SETTLE"
   import -window root "$OUT/$c.png" 2>/dev/null || true
   PSS[$c]="$($TREE pss "$pid")"
@@ -140,6 +172,7 @@ for c in "${CANDIDATES[@]}"; do
   CPU[$c]="$(awk -v a="$cpu0" -v b="$cpu1" -v t="$IDLE" 'BEGIN { printf "%.2f", 100 * (b - a) / t }')"
   SIZE[$c]="$(installed_kib "$c")"
   stop_tree "$pid"
+  CURRENT=""
 done
 
 # --- Report: absolute figures and ratios to the Quorvo shell -----------------
@@ -150,7 +183,8 @@ render_med() { echo "${RENDER[$1]}" | tr ' ' '\n' | grep -v '^$' | grep -v NA | 
   echo "# Shell benchmark, $(date -u +%Y-%m-%dT%H:%MZ)"
   echo
   echo "Machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GiB", $2/1048576}' /proc/meminfo);" \
-    "Xvfb 1280x720, openbox; settle ${SETTLE} s, idle ${IDLE} s, $LAUNCHES launches each."
+    "Xvfb 1280x720, openbox; settle ${SETTLE} s, idle ${IDLE} s, $LAUNCHES launches each;" \
+    "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
   echo
   echo "| | first render (ms, median) | PSS after settle (MiB) | idle CPU (% of one core) | installed (MiB) |"
   echo "|---|---|---|---|---|"
