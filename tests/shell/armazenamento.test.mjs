@@ -64,3 +64,19 @@ test('the password survives a restart and is never written to the data folder', 
     docs.limpar();
   }
 });
+
+test('--api-base sets the server override before the document runs', { skip: motivo ?? false }, async () => {
+  const dados = pastaTemporaria();
+  const docs = pastaDeDocumentos('armazenamento.html');
+  try {
+    const base = ['--data-dir', dados.dir, '--document-dir', docs.dir];
+    assert.equal(await rodar(base, /^e2e-override /), 'e2e-override null');
+    assert.equal(
+      await rodar([...base, '--api-base', 'http://127.0.0.1:8080/raiz'], /^e2e-override /),
+      'e2e-override http://127.0.0.1:8080/raiz',
+    );
+  } finally {
+    dados.limpar();
+    docs.limpar();
+  }
+});

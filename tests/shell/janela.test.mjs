@@ -88,3 +88,30 @@ test('a start-up failure names the failure and exits non-zero', { skip: motivo ?
   assert.notEqual(fim.code, 0);
   assert.match(shell.erros.join('\n'), /running the application failed: --document-dir is not a folder/);
 });
+
+test('without a window manager the window still covers its monitor', { skip: motivo ?? false }, async () => {
+  // A second, bare X server: no window manager, so a full-screen request does nothing.
+  const { spawn } = await import('node:child_process');
+  const { dir, limpar } = pastaTemporaria();
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x900x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const numero = await new Promise((res) => xvfb.stdio[3].once('data', (d) => res(String(d).trim())));
+  const display = `:${numero}`;
+  const shell = new Shell(['--data-dir', dir], { DISPLAY: display });
+  try {
+    const anterior = process.env.DISPLAY;
+    process.env.DISPLAY = display;
+    try {
+      const id = await janelaPrincipal(shell.proc.pid);
+      const info = infoJanela(id);
+      assert.deepEqual([info.x, info.y, info.largura, info.altura], [0, 0, 1600, 900]);
+    } finally {
+      process.env.DISPLAY = anterior;
+    }
+  } finally {
+    await shell.encerrar();
+    xvfb.kill();
+    limpar();
+  }
+});

@@ -1,0 +1,62 @@
+// The link opener: a new-window link with an allowed address goes to the
+// system's default handler; other addresses get no special treatment, and no
+// window ever opens inside the app.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal } from './shell.mjs';
+
+const motivo = semAmbiente();
+
+/** A desktop whose default handler for https and mailto records each address in a file. */
+function desktopDeRegistro(base) {
+  const registro = join(base, 'abertos.txt');
+  const script = join(base, 'registrar.sh');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${registro}'\n`);
+  chmodSync(script, 0o755);
+  mkdirSync(join(base, 'data/applications'), { recursive: true });
+  mkdirSync(join(base, 'config'), { recursive: true });
+  writeFileSync(
+    join(base, 'data/applications/quorvo-registro.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Registro\nExec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/file;\n`,
+  );
+  const padrao = ['https', 'mailto', 'file'].map((s) => `x-scheme-handler/${s}=quorvo-registro.desktop`).join('\n');
+  writeFileSync(join(base, 'config/mimeapps.list'), `[Default Applications]\n${padrao}\n`);
+  const ler = () => (existsSync(registro) ? readFileSync(registro, 'utf8').trim().split('\n') : []);
+  return { env: { XDG_DATA_HOME: join(base, 'data'), XDG_CONFIG_HOME: join(base, 'config') }, ler };
+}
+
+const esperar = (ms) => new Promise((r) => setTimeout(r, ms));
+
+test('allowed links open in the system handler, others do not, and the panel stays', { skip: motivo ?? false }, async () => {
+  const dados = pastaTemporaria();
+  const docs = pastaDeDocumentos('links.html');
+  const desktop = desktopDeRegistro(dados.dir);
+  const shell = new Shell(['--data-dir', join(dados.dir, 'perfil'), '--document-dir', docs.dir], desktop.env);
+  try {
+    await shell.esperarConsole(/^e2e-links-prontos /);
+    assert.equal(await shell.esperarConsole(/^e2e-mailto /), 'e2e-mailto aberto');
+    const id = await janelaPrincipal(shell.proc.pid);
+    execFileSync('xdotool', ['windowactivate', '--sync', id]);
+    const altura = Number(/Height:\s+(\d+)/.exec(execFileSync('xwininfo', ['-id', id], { encoding: 'utf8' }))[1]);
+
+    execFileSync('xdotool', ['mousemove', '--sync', '200', String(Math.round(altura * 0.75)), 'click', '1']);
+    assert.equal(await shell.esperarConsole(/^e2e-clique arquivo/), 'e2e-clique arquivo false');
+    execFileSync('xdotool', ['mousemove', '--sync', '200', String(Math.round(altura * 0.25)), 'click', '1']);
+    assert.equal(await shell.esperarConsole(/^e2e-clique externo/), 'e2e-clique externo false');
+
+    for (let i = 0; i < 100 && desktop.ler().length < 2; i++) await esperar(100);
+    await esperar(1000);
+    assert.deepEqual(desktop.ler().sort(), ['https://example.com/e2e?x=1', 'mailto:recepcao@example.com']);
+    const janelas = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(shell.proc.pid)], { encoding: 'utf8' })
+      .trim()
+      .split('\n');
+    assert.equal(janelas.length, 1, 'a second window opened');
+  } finally {
+    await shell.encerrar();
+    dados.limpar();
+    docs.limpar();
+  }
+});
