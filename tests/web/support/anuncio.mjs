@@ -10,16 +10,17 @@ import { scriptFalaWeb } from './fala.mjs';
  * start-up has started the announcement timer.
  * @param {import('playwright-core').Browser} navegador
  * @param {string} documentos
- * @param {{responder?: (corpo: any) => any, scripts?: any[][], armazenamento?: Record<string,string>}} [opcoes]
+ * With `nuvem` (the cloud stand-in's address) the requests go there instead.
+ * @param {{responder?: (corpo: any) => any, scripts?: any[][], armazenamento?: Record<string,string>, nuvem?: string}} [opcoes]
  */
 export async function abrirComFala(navegador, documentos, opcoes = {}) {
-  let pedidos;
+  let pedidos = [];
   const aberto = await abrirPainelPreparado(
     navegador,
-    { documentos, api: 'http://nuvem.test', relogio: true, armazenamento: opcoes.armazenamento ?? {} },
+    { documentos, api: opcoes.nuvem ?? 'http://nuvem.test', relogio: true, armazenamento: opcoes.armazenamento ?? {} },
     async (p) => {
       for (const s of opcoes.scripts ?? [scriptFalaWeb()]) await p.addInitScript(...s);
-      pedidos = await gravarPedidos(p, opcoes.responder ?? (() => ({ success: true, data: [] })));
+      if (!opcoes.nuvem) pedidos = await gravarPedidos(p, opcoes.responder ?? (() => ({ success: true, data: [] })));
     },
   );
   const { pagina } = aberto;
