@@ -53,8 +53,9 @@ test('three calls in one answer are announced in order: chime and overlay, voice
     const dom = await pagina.evaluate(() => ({
       pulsando: document.getElementById('chamada-conteudo').classList.contains('pulsando'),
       marcacao: document.querySelectorAll('#chamada-fullscreen b, #chamada-conteudo b, #history-track b').length,
+      profVisivel: getComputedStyle(document.getElementById('cf-prof')).display !== 'none',
     }));
-    assert.deepEqual(dom, { pulsando: true, marcacao: 0 }, 'values placed as text');
+    assert.deepEqual(dom, { pulsando: true, marcacao: 0, profVisivel: prof !== '' }, 'values placed as text');
 
     await avancarPara(pagina, e.ts + 1199);
     assert.equal((await estado(pagina)).frases.length, i);
