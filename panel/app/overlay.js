@@ -90,15 +90,19 @@ export const metodosOverlay = {
     if (!overlay) return;
     const estavaVisivel = overlay.style.display !== 'none';
     const focoAntes = document.activeElement;
+    // Unsaved unit and monitor choices live only while the overlay stays open.
+    if (!estavaVisivel || !this.state.showConfig) this._escolhasPendentes = {};
     const v = vistaOverlay(this.state, {
       apiBase: this.apiBaseAtual(),
       logado: this.autenticado(),
       templates: TEMPLATES_DISPONIVEIS,
       templateValido,
+      pendentes: this._escolhasPendentes ?? {},
     });
     mostrar(overlay, v.visivel);
     if (!v.visivel) return;
     prepararTecladoOverlay(overlay);
+    this.guardarEscolhasPendentes();
 
     mostrar($('bloco-login'), !v.logado);
     mostrar($('bloco-auth'), v.logado);
@@ -160,6 +164,21 @@ export const metodosOverlay = {
     }
   },
 
+  /**
+   * The unit and monitor lists are read only when saving, yet every render
+   * rebuilds them: their unsaved choice is noted so a render (a template
+   * preview, a list load) does not silently put the stored value back.
+   */
+  guardarEscolhasPendentes() {
+    if (this._escolhasLigadas) return;
+    this._escolhasLigadas = true;
+    for (const [id, chave] of [['cfg-unidade', 'unidade'], ['cfg-monitor', 'monitor']]) {
+      $(id)?.addEventListener('change', (ev) => {
+        this._escolhasPendentes = { ...this._escolhasPendentes, [chave]: ev.target.value };
+      });
+    }
+  },
+
   /** Logs in with the typed credentials; the login lives in memory until saved. */
   async fazerLogin() {
     const user = $('login-user')?.value ?? '';
@@ -181,6 +200,7 @@ export const metodosOverlay = {
         // unexpected failure below rather than as a login with no tenant.
         if (!preenchido(r.slug)) throw new Error('resposta de login sem slug');
         const slug = String(r.slug);
+        this._escolhasPendentes = {};
         Object.assign(this.state.config, { slug, user, pass });
         this.addLog('LOGIN', `✓ Autenticado como ${slug}`, 'success');
         await Promise.all([this.carregarUnidades(slug), this.carregarPaineis()]);
@@ -247,6 +267,7 @@ export const metodosOverlay = {
     this.state.config = configVazia();
     this.state.unidades = [];
     this.state.paineisDoCliente = [];
+    this._escolhasPendentes = {};
     Promise.resolve(this.removerConfigArmazenada()).catch((e) => console.error('resetLogin:', e));
     this.renderOverlay();
     this.renderTudo();

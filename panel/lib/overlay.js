@@ -49,6 +49,21 @@ export function indiceSelecionado(opcoes, valor) {
   return opcoes.findIndex((o) => o.value === String(valor));
 }
 
+/**
+ * Selection of a list whose choice is read only when saving (unit, monitor):
+ * the operator's unsaved choice while it is still offered, else the stored value.
+ * @param {Opcao[]} opcoes
+ * @param {string|null|undefined} pendente
+ * @param {unknown} guardado
+ */
+export function indiceComPendente(opcoes, pendente, guardado) {
+  if (pendente !== null && pendente !== undefined) {
+    const i = opcoes.findIndex((o) => o.value === pendente);
+    if (i >= 0) return i;
+  }
+  return indiceSelecionado(opcoes, guardado);
+}
+
 /** @param {number} n */
 export function contagemPaineis(n) {
   if (n >= 2) return `(${n} disponíveis)`;
@@ -82,14 +97,14 @@ export function listaPaineis(s) {
   return { opcoes, selecionado: indiceSelecionado(opcoes, s.config?.painelUrlSlug), desativado: !!s.carregandoPaineis };
 }
 
-/** @param {object} s */
-export function listaUnidades(s) {
+/** @param {object} s @param {string|null} [pendente] the unsaved choice */
+export function listaUnidades(s, pendente = null) {
   const opcoes = [{ value: '', label: ROTULO_TODAS_UNIDADES }];
   for (const u of registros(s.unidades)) {
     const nome = comoTexto(u.no_unidade_saude);
     opcoes.push({ value: nome, label: nome });
   }
-  return { opcoes, selecionado: indiceSelecionado(opcoes, s.config?.unidadeNome), desativado: !!s.carregandoUnidades };
+  return { opcoes, selecionado: indiceComPendente(opcoes, pendente, s.config?.unidadeNome), desativado: !!s.carregandoUnidades };
 }
 
 /**
@@ -108,13 +123,13 @@ export function listaTemplates(s, templates) {
  * knows the display by (the name when it gave no id), the label its name.
  * @param {object} s
  */
-export function listaMonitores(s) {
+export function listaMonitores(s, pendente = null) {
   const opcoes = [{ value: '', label: ROTULO_MONITOR_PADRAO }];
   for (const m of registros(s.monitoresDisponiveis)) {
     const nome = comoTexto(m.name);
     opcoes.push({ value: vazio(m.id) ? nome : comoTexto(m.id), label: nome });
   }
-  return { opcoes, selecionado: indiceSelecionado(opcoes, s.config?.monitorId), desativado: false };
+  return { opcoes, selecionado: indiceComPendente(opcoes, pendente, s.config?.monitorId), desativado: false };
 }
 
 /**
@@ -132,10 +147,16 @@ export function hintTemplate(s, templates, templateValido) {
 
 /**
  * @param {object} s the state record
- * @param {{apiBase: string, logado: boolean, templates: Template[], templateValido: (id: unknown) => boolean}} ctx
+ * @param {object} ctx
+ * @param {string} ctx.apiBase
+ * @param {boolean} ctx.logado
+ * @param {Template[]} ctx.templates
+ * @param {(id: unknown) => boolean} ctx.templateValido
+ * @param {{unidade?: string|null, monitor?: string|null}} [ctx.pendentes] unsaved choices
+ *   of the unit and monitor lists, kept while the overlay stays open
  * @returns {VistaOverlay}
  */
-export function vistaOverlay(s, { apiBase, logado, templates, templateValido }) {
+export function vistaOverlay(s, { apiBase, logado, templates, templateValido, pendentes = {} }) {
   const vista = {
     visivel: !!s.showConfig,
     logado: !!logado,
@@ -154,12 +175,12 @@ export function vistaOverlay(s, { apiBase, logado, templates, templateValido }) 
       paineis: listaPaineis(s),
       hintPaineis: tipoHintPaineis(s),
       contagemPaineis: contagemPaineis(nPaineis),
-      unidades: listaUnidades(s),
+      unidades: listaUnidades(s, pendentes.unidade),
       contagemUnidades: contagemUnidades(registros(s.unidades).length),
       carregandoUnidades: !!s.carregandoUnidades,
       templates: listaTemplates(s, templates),
       hintTemplate: hintTemplate(s, templates, templateValido),
-      monitores: listaMonitores(s),
+      monitores: listaMonitores(s, pendentes.monitor),
     };
   }
   return vista;

@@ -136,3 +136,14 @@ test('bad list entries from the cloud are skipped, not shown as blanks', () => {
   assert.equal(v.contagemPaineis, '(1 disponível)');
   assert.equal(v.unidades.opcoes.length, 2);
 });
+
+test('an unsaved unit or monitor choice survives a re-render while it is still offered', () => {
+  const s = logado({ unidades: [{ no_unidade_saude: 'A' }, { no_unidade_saude: 'B' }], monitoresDisponiveis: [{ id: 'D2', name: 'TV' }] });
+  s.config.unidadeNome = 'A';
+  const vista = (pendentes) => vistaOverlay(s, { apiBase: '', logado: true, templates: TEMPLATES_DISPONIVEIS, templateValido, pendentes }).auth;
+  assert.equal(vista({ unidade: 'B' }).unidades.selecionado, 2);
+  assert.equal(vista({ unidade: '' }).unidades.selecionado, 0, '"Todas as unidades" is a choice too');
+  assert.equal(vista({ unidade: 'Sumiu' }).unidades.selecionado, 1, 'a choice no longer offered gives way to the stored value');
+  assert.equal(vista({}).unidades.selecionado, 1);
+  assert.equal(vista({ monitor: 'D2' }).monitores.selecionado, 1);
+});
