@@ -1,3 +1,4 @@
+/* global PAINEL, PAINEL_DEBUG */
 // The stored settings record: its stored form, the password kept by the shell
 // (or in memory only, without a shell) and the move of an old stored password.
 import { test, before, after } from 'node:test';

@@ -1,0 +1,89 @@
+/* global PAINEL, PAINEL_DEBUG */
+// Environments in the document: the debugging hook, the environment list and
+// its labels, and the endpoint addresses the controller uses.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { servirDocumentos } from './support/servidor-estatico.mjs';
+import { abrirNavegador } from './support/navegador.mjs';
+import { abrirPainelPreparado, gravarPedidos, pararRelogio } from './support/controlador.mjs';
+import { SERVIDORES } from '../../panel/lib/servidores.js';
+
+let docs, navegador;
+before(async () => {
+  docs = await servirDocumentos();
+  navegador = await abrirNavegador();
+});
+after(async () => {
+  await navegador?.close();
+  await docs?.close();
+});
+
+const abrir = (opcoes) => abrirPainelPreparado(navegador, { documentos: docs.url, ...opcoes }, async (p) => {
+  await pararRelogio(p);
+  await gravarPedidos(p, () => ({ success: false }));
+});
+
+const enderecos = (pagina) => pagina.evaluate(() => ({
+  nova: PAINEL.API_URL_NOVA,
+  legada: PAINEL.API_URL_LEGADA,
+  base: PAINEL_DEBUG.getApiBase(),
+  ambiente: PAINEL_DEBUG.getAmbiente(),
+  override: localStorage.getItem('painel_url_override'),
+}));
+
+test('PAINEL_DEBUG.setUrl with an address stores the override and reloads; without one it removes it and reloads', async () => {
+  const { contexto, pagina } = await abrir({});
+  assert.deepEqual(await enderecos(pagina), {
+    nova: `${SERVIDORES.prod}/sincronizar/api.php`,
+    legada: `${SERVIDORES.prod}/sincronizar/sincronizar.php`,
+    base: SERVIDORES.prod,
+    ambiente: 'prod',
+    override: null,
+  });
+  await Promise.all([pagina.waitForEvent('load'), pagina.evaluate(() => PAINEL_DEBUG.setUrl('http://127.0.0.1:9/'))]);
+  await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
+  assert.deepEqual(await enderecos(pagina), {
+    nova: 'http://127.0.0.1:9/sincronizar/api.php',
+    legada: 'http://127.0.0.1:9/sincronizar/sincronizar.php',
+    base: 'http://127.0.0.1:9',
+    ambiente: 'prod',
+    override: 'http://127.0.0.1:9/',
+  });
+  await Promise.all([pagina.waitForEvent('load'), pagina.evaluate(() => PAINEL_DEBUG.setUrl(''))]);
+  await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
+  const r = await enderecos(pagina);
+  assert.equal(r.override, null);
+  assert.equal(r.nova, `${SERVIDORES.prod}/sincronizar/api.php`);
+  await contexto.close();
+});
+
+test('env=test in the address wins over the stored environment; the list applies and stores a choice', async () => {
+  const { contexto, pagina, consola } = await abrir({ query: '?env=test', armazenamento: { painel_ambiente: 'prod' } });
+  let r = await enderecos(pagina);
+  assert.equal(r.ambiente, 'test');
+  assert.equal(r.nova, `${SERVIDORES.test}/sincronizar/api.php`);
+  assert.equal(await pagina.evaluate(() => PAINEL.state.ambiente), 'test');
+  assert.equal(await pagina.evaluate(() => localStorage.getItem('painel_ambiente')), 'prod', 'reading env writes nothing');
+
+  const rotulos = await pagina.evaluate(() => [...document.querySelectorAll('#cfg-ambiente option')].map((o) => o.textContent));
+  assert.deepEqual(rotulos, [`🟢 PRODUÇÃO — ${new URL(SERVIDORES.prod).host}`, `🟠 TESTE — ${new URL(SERVIDORES.test).host}`]);
+
+  await pagina.waitForFunction(() => PAINEL.state.showConfig);
+  await pagina.evaluate(() => { PAINEL.state.msgBloqueio = 'Preencha usuário e senha'; });
+  await pagina.selectOption('#cfg-ambiente', 'prod');
+  r = await pagina.evaluate(() => ({
+    ambiente: PAINEL.state.ambiente, nova: PAINEL.API_URL_NOVA, guardado: localStorage.getItem('painel_ambiente'), bloqueio: PAINEL.state.msgBloqueio,
+  }));
+  assert.deepEqual(r, { ambiente: 'prod', nova: `${SERVIDORES.prod}/sincronizar/api.php`, guardado: 'prod', bloqueio: '' });
+  assert.ok(consola.includes(`🌐 Ambiente: prod → ${SERVIDORES.prod}`));
+  await contexto.close();
+});
+
+test('with an override, changing the environment stores the key but keeps the override address', async () => {
+  const { contexto, pagina } = await abrir({ api: 'http://nuvem.test', armazenamento: { painel_ambiente: 'outro' } });
+  assert.equal(await pagina.evaluate(() => PAINEL.state.ambiente), 'outro');
+  await pagina.evaluate(() => { PAINEL.state.ambiente = 'test'; PAINEL.aplicarAmbiente(); });
+  const r = await pagina.evaluate(() => ({ nova: PAINEL.API_URL_NOVA, guardado: localStorage.getItem('painel_ambiente'), base: PAINEL.apiBaseAtual() }));
+  assert.deepEqual(r, { nova: 'http://nuvem.test/sincronizar/api.php', guardado: 'test', base: 'http://nuvem.test' });
+  await contexto.close();
+});
