@@ -71,6 +71,9 @@ async function fotografar(navegador, docs, cloud, cena) {
     if (template) app.state.config.templateOverride = template;
     app.renderTudo();
   }, cena.template);
+  // an announcement under way closes the overlay on its own: wait for quiet
+  await pagina.waitForFunction(() => !globalThis.PAINEL.state.estaFalando, null, { timeout: 30000 })
+    .catch(() => console.warn('  announcement still under way'));
   if (cena.overlay) {
     await pagina.evaluate(() => document.getElementById('chamada-fullscreen').classList.add('ativo'));
   } else {
