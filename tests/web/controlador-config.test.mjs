@@ -1,4 +1,4 @@
-/* global PAINEL, PAINEL_DEBUG */
+/* global PAINEL */
 // The stored settings record: its stored form, the password kept by the shell
 // (or in memory only, without a shell) and the move of an old stored password.
 import { test, before, after } from 'node:test';

@@ -1,4 +1,4 @@
-/* global PAINEL, PAINEL_DEBUG */
+/* global PAINEL */
 // Start-up of the controller: the four start modes, what each loads and in
 // which order, and that start-up waits for the password.
 import { test, before, after } from 'node:test';

@@ -1,4 +1,4 @@
-/* global PAINEL, PAINEL_DEBUG */
+/* global PAINEL */
 // The in-memory log: at most 100 entries, newest first, the console mirror,
 // messages shown as text, and the clear button.
 import { test, before, after } from 'node:test';

@@ -1,4 +1,4 @@
-/* global PAINEL, PAINEL_DEBUG */
+/* global PAINEL */
 // The keyboard: 0 and F2 open the settings, Esc closes them unless a blocking
 // message is shown, F11 switches full screen once per press.
 import { test, before, after } from 'node:test';

@@ -1,4 +1,4 @@
-/* global PAINEL, PAINEL_DEBUG */
+/* global PAINEL */
 // The periodic timers: their periods, the refresh timer's restart when the
 // panel configuration changes the interval, and callbacks that never throw out.
 import { test, before, after } from 'node:test';
