@@ -1,3 +1,4 @@
+/* global PAINEL -- the controller, on the page's global scope */
 // The logs tab: the diagnosis box with its grid and alert, the sync state,
 // and the API tester against an unreachable server and odd answers.
 import { test, before, after } from 'node:test';

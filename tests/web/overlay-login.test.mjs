@@ -1,3 +1,4 @@
+/* global PAINEL -- the controller, on the page's global scope */
 // The login of the settings overlay against staged cloud answers: refused
 // logins and their texts, the legacy fallback, an unreachable server, empty
 // fields blocking Esc, and the panel list after a login (counts, hint, choice).
@@ -67,6 +68,17 @@ test('a refused login shows error, else msg, else the default text, and logs it;
     assert.deepEqual(requisicoes[0].corpo, { acao: 'LOGIN_PAINEL', user: 'operador', pass: 'senha-secreta' });
     assert.deepEqual((await logs(pagina)).at(-1), ['error', `❌ ${texto}`], rotulo);
   }
+  // A success without the tenant slug cannot be used: the unexpected-failure
+  // message, on the console only.
+  atual = { success: true };
+  const nLogs = (await logs(pagina)).length;
+  const erroConsola = pagina.waitForEvent('console', { predicate: (m) => m.text().startsWith('Login error:') });
+  await pagina.click('#btn-login');
+  await erroConsola;
+  await pagina.waitForFunction(() => !PAINEL.state.logando);
+  assert.equal(await pagina.textContent('#msg-bloqueio'), 'Falha de conexão. Verifique se o ambiente está correto.');
+  assert.equal((await logs(pagina)).length, nLogs, 'nothing logged');
+  assert.ok(await visivel(pagina, '#bloco-login'));
   // The legacy endpoint's success decides the login too.
   atual = { msg: 'sem success' };
   legado = { success: true, slug: 'legado-slug' };

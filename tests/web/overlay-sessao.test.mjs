@@ -1,3 +1,4 @@
+/* global PAINEL -- the controller, on the page's global scope */
 // The settings overlay against the cloud stand-in: logging in with one and
 // with several panels, keyboard-only use from login to save, what saving
 // stores, logging out, a stored unit no longer offered, and the display list.

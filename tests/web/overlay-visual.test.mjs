@@ -1,3 +1,4 @@
+/* global PAINEL -- the controller, on the page's global scope */
 // The overlay's look: two columns from 900px, the panel's colours as accents
 // with SALVAR staying green, the stacking order, and the log colours.
 import { test, before, after } from 'node:test';

@@ -1,3 +1,4 @@
+/* global PAINEL -- the controller, on the page's global scope */
 // Helpers for the settings-overlay tests: what the operator does (log in,
 // open, save) and what the test reads back (requests, storage, visibility).
 
