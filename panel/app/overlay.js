@@ -114,7 +114,8 @@ export const metodosOverlay = {
     const status = $('ambiente-status');
     if (status) {
       status.classList.remove('prod', 'test');
-      if (v.ambiente) status.classList.add(v.ambiente);
+      // A stored key with white space cannot be a class name (and names no server).
+      if (v.ambiente && !/\s/.test(v.ambiente)) status.classList.add(v.ambiente);
     }
 
     const bloqueio = $('msg-bloqueio');

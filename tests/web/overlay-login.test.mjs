@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { servirDocumentos } from './support/servidor-estatico.mjs';
 import { abrirNavegador, abrirPainel, rotearApi } from './support/navegador.mjs';
-import { gravarRequisicoes, entrar, visivel, logs, lerConfigArmazenada } from './support/operador.mjs';
+import { gravarRequisicoes, entrar, visivel, logs, lerConfigArmazenada, esperarFimLogin } from './support/operador.mjs';
 
 const API = 'http://nuvem.quorvo.test';
 let docs, navegador;
@@ -29,9 +29,9 @@ after(async () => {
 async function abrirComNuvem(respostas, opcoes = {}) {
   const aberto = await abrirPainel(navegador, { documentos: docs.url, api: API, ...opcoes });
   const requisicoes = gravarRequisicoes(aberto.pagina);
-  await rotearApi(aberto.pagina, (corpo) => {
+  await rotearApi(aberto.pagina, async (corpo) => {
     const r = respostas[corpo?.acao];
-    const json = typeof r === 'function' ? r(corpo) : r;
+    const json = typeof r === 'function' ? await r(corpo) : r;
     return { json: json === undefined ? { success: false } : json };
   });
   await aberto.pagina.waitForSelector('#overlay-config', { state: 'visible' });
@@ -129,13 +129,38 @@ const PAINEIS = [
 
 test('after a login: one panel is chosen at once with its hint; with two or three none is; counts and labels', async () => {
   let paineis;
+  const portao = () => { let abrir; const p = new Promise((ok) => { abrir = ok; }); return { p, abrir }; };
+  let login = portao();
+  let listas = portao();
   const { pagina, contexto, consola } = await abrirComNuvem({
-    LOGIN_PAINEL: { success: true, slug: 'demo' },
-    LISTAR_PAINEIS: () => ({ success: true, paineis }),
-    LER_DADOS_PAINEL: (c) => (c.tipo === 'UNIDADES'
-      ? { success: true, data: [{ no_unidade_saude: 'UBS Centro' }, { no_unidade_saude: 'UBS Vila Nova' }] }
-      : { success: true, data: [] }),
+    LOGIN_PAINEL: async () => { await login.p; return { success: true, slug: 'demo' }; },
+    LISTAR_PAINEIS: async () => { await listas.p; return { success: true, paineis }; },
+    LER_DADOS_PAINEL: async (c) => {
+      await listas.p;
+      return c.tipo === 'UNIDADES'
+        ? { success: true, data: [{ no_unidade_saude: 'UBS Centro' }, { no_unidade_saude: 'UBS Vila Nova' }] }
+        : { success: true, data: [] };
+    },
   });
+  // The first attempt is held: logging in, then both lists loading.
+  paineis = PAINEIS.slice(0, 1);
+  await pagina.fill('#login-user', 'operador');
+  await pagina.fill('#login-pass', 'demo123');
+  await pagina.click('#btn-login');
+  assert.equal(await pagina.textContent('#btn-login-label'), 'ENTRANDO...');
+  assert.equal(await pagina.isDisabled('#btn-login'), true);
+  login.abrir();
+  await pagina.waitForSelector('#bloco-auth', { state: 'visible' });
+  assert.equal(await pagina.textContent('#hint-paineis'), ' Carregando painéis...');
+  assert.equal(await pagina.textContent('#hint-unidades'), ' Carregando unidades...');
+  assert.ok(await pagina.isVisible('#hint-paineis .fa-spinner.fa-spin'));
+  assert.deepEqual([await pagina.isDisabled('#cfg-painel'), await pagina.isDisabled('#cfg-unidade')], [true, true]);
+  listas.abrir();
+  await esperarFimLogin(pagina);
+  assert.equal(await visivel(pagina, '#hint-unidades'), false);
+  await pagina.click('#btn-logout');
+  login = listas = { p: Promise.resolve() };
+
   const casos = [
     // panels, count, chosen, hint
     [1, '(1 disponível)', 'recepcao-centro', '✅ Painel selecionado — layout, cores e logomarca serão aplicados ao salvar.'],
