@@ -116,3 +116,25 @@ test('after a click on the panel the body has the focus and 0 still opens the se
   assert.deepEqual((await estado(pagina)).chamadas, ['abrirConfig']);
   assert.equal(await pagina.evaluate(() => document.body.tabIndex), 0);
 });
+
+test('a run of resizes re-applies the layout once, 150 ms after the last one', async () => {
+  const { pagina } = aberto;
+  await pagina.evaluate(() => {
+    globalThis.__layouts = 0;
+    const original = PAINEL.renderAppStyles;
+    PAINEL.renderAppStyles = function () { globalThis.__layouts++; return original.call(this); };
+  });
+  // The engine paces real resize events by its frames; dispatching them
+  // keeps the run's timing under the test's clock.
+  for (let i = 0; i < 4; i++) {
+    await pagina.evaluate(() => window.dispatchEvent(new Event('resize')));
+    await pagina.clock.runFor(100);
+  }
+  assert.equal(await pagina.evaluate(() => globalThis.__layouts), 0);
+  await pagina.clock.runFor(49);
+  assert.equal(await pagina.evaluate(() => globalThis.__layouts), 0);
+  await pagina.clock.runFor(1);
+  assert.equal(await pagina.evaluate(() => globalThis.__layouts), 1);
+  await pagina.clock.runFor(1000);
+  assert.equal(await pagina.evaluate(() => globalThis.__layouts), 1);
+});
