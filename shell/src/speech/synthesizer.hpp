@@ -15,6 +15,7 @@ struct Phrase {
   double rate;           // web rate: 1.0 is normal speed
 };
 
+// Call speak() and stop() from the thread that runs the default main context.
 class Synthesizer {
  public:
   virtual ~Synthesizer() = default;
