@@ -1,0 +1,61 @@
+/* global PAINEL */
+// Against the cloud stand-in: opening the panel with a tenant and a panel in
+// its address loads that panel's configuration and sends one refresh,
+// without a login, and stores nothing.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { servirDocumentos } from './support/servidor-estatico.mjs';
+import { abrirNavegador } from './support/navegador.mjs';
+import { iniciarCloudsim } from './support/cloudsim.mjs';
+import { abrirPainelPreparado, scriptEspiao, pararRelogio } from './support/controlador.mjs';
+
+let docs, navegador, nuvem;
+before(async () => {
+  nuvem = await iniciarCloudsim();
+  docs = await servirDocumentos();
+  navegador = await abrirNavegador();
+});
+after(async () => {
+  await navegador?.close();
+  await docs?.close();
+  await nuvem?.close();
+});
+
+test('?cliente=demo&painel=recepcao-centro loads that configuration and sends one refresh without a login', async () => {
+  await nuvem.controle('DELETE', 'requisicoes');
+  const { contexto, pagina, erros } = await abrirPainelPreparado(
+    navegador,
+    { documentos: docs.url, api: nuvem.base, query: '?cliente=demo&painel=recepcao-centro' },
+    async (p) => {
+      await pararRelogio(p);
+      await p.addInitScript(...scriptEspiao(['init', 'renderTudo', 'carregarPainelConfig', 'atualizarDados']));
+    },
+  );
+  await pagina.waitForFunction(() => globalThis.__chamadas.length >= 5);
+  assert.deepEqual(await pagina.evaluate(() => globalThis.__chamadas), ['init(pass=null)', 'renderTudo', 'carregarPainelConfig', 'atualizarDados', 'renderTudo']);
+
+  const r = await pagina.evaluate(() => ({
+    titulo: document.title,
+    painel: { nome: PAINEL.state.painel.nome, unidade: PAINEL.state.painel.unidade_saude, rodape: PAINEL.state.painel.texto_rodape },
+    armazenado: localStorage.getItem('painel_v6'),
+    overlay: PAINEL.state.showConfig,
+  }));
+  assert.equal(r.painel.unidade, 'UBS Centro');
+  assert.equal(r.titulo, `${r.painel.nome} · UBS Centro`);
+  assert.equal(r.painel.rodape, 'Prefeitura de Vale Verde · Secretaria Municipal de Saúde');
+  assert.equal(r.armazenado, null, 'nothing is stored');
+  assert.equal(r.overlay, false);
+
+  const { requisicoes } = await nuvem.controle('GET', 'requisicoes');
+  const acoes = requisicoes.map((q) => q.acao);
+  const config = requisicoes.filter((q) => q.acao === 'OBTER_PAINEL_CONFIG');
+  assert.equal(config.length, 1);
+  assert.equal(config[0].corpo.slug, 'demo');
+  assert.equal(config[0].corpo.url_slug, 'recepcao-centro');
+  assert.equal(acoes.filter((a) => a === 'LOGIN_PAINEL' || a === 'login_painel').length, 0, 'no login');
+  const atendimentos = requisicoes.filter((q) => q.acao === 'LER_DADOS_PAINEL' && q.corpo.tipo === 'ATENDIMENTOS');
+  assert.equal(atendimentos.length, 1, 'one refresh');
+  assert.equal(requisicoes.some((q) => q.corpo.tipo === 'UNIDADES'), false, 'the unit list is not loaded');
+  assert.deepEqual(erros, []);
+  await contexto.close();
+});
