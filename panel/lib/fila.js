@@ -59,6 +59,12 @@ function comparadorTexto() {
   return colacao;
 }
 
+// Start times in the uniform form YYYY-MM-DDTHH:MM:SS differ only in digits at
+// the same places, and the collation orders digits like their code points, so
+// two such texts compare the same by code units (much cheaper); any other
+// text goes through the collation.
+const FORMA_UNIFORME = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}$/;
+
 /**
  * Records in queue order: priority, higher first; then `dt_inicio` ascending by
  * the locale's collation; ties keep their order.
@@ -67,8 +73,16 @@ function comparadorTexto() {
  */
 export function ordenarFila(registros) {
   const comparar = comparadorTexto();
-  const chaves = registros.map((p, i) => ({ p, i, prio: prioridade(p.prioridade_risco), dt: comoTexto(p.dt_inicio) }));
-  chaves.sort((a, b) => b.prio - a.prio || (a.dt === b.dt ? 0 : comparar(a.dt, b.dt)) || a.i - b.i);
+  const chaves = registros.map((p, i) => {
+    const dt = comoTexto(p.dt_inicio);
+    return { p, i, prio: prioridade(p.prioridade_risco), dt, uniforme: FORMA_UNIFORME.test(dt) };
+  });
+  const compararDt = (a, b) => {
+    if (a.dt === b.dt) return 0;
+    if (a.uniforme && b.uniforme) return a.dt < b.dt ? -1 : 1;
+    return comparar(a.dt, b.dt);
+  };
+  chaves.sort((a, b) => b.prio - a.prio || compararDt(a, b) || a.i - b.i);
   return chaves.map((k) => k.p);
 }
 

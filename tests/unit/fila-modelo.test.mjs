@@ -146,3 +146,22 @@ test('diagnosis record', () => {
   assert.equal(livre.na_fila, 5);
   assert.equal(diagnostico([], ...porPainel('X')).bate_unidade, false);
 });
+
+test('queue order agrees with a plain collation sort on mixed start-time forms', () => {
+  const formas = ['2026-12-15T08:00:00', '2026-12-15T07:59:59', '2026-12-14T23:00:00', '2026-12-15 08:00:00',
+    '2026-12-15', '', 'ontem', 'Ontem', '2026-12-15T08:00:00Z', '10/12/2026'];
+  let s = 7;
+  const aleatorio = () => (s = (s * 1103515245 + 12345) % 2147483648) / 2147483648;
+  const pacientes = Array.from({ length: 400 }, (_, i) => ({
+    id_atendimento: i,
+    prioridade_risco: Math.floor(aleatorio() * 3),
+    dt_inicio: formas[Math.floor(aleatorio() * formas.length)],
+  }));
+  const colacao = new Intl.Collator().compare;
+  const referencia = pacientes
+    .map((p, i) => ({ p, i }))
+    .sort((a, b) => prioridade(b.p.prioridade_risco) - prioridade(a.p.prioridade_risco)
+      || colacao(a.p.dt_inicio, b.p.dt_inicio) || a.i - b.i)
+    .map((x) => x.p.id_atendimento);
+  assert.deepEqual(ids(listaOrdenada(pacientes, ...semFiltro)), referencia);
+});
