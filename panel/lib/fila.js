@@ -35,6 +35,9 @@ export function textoFiltroUnidade(painel, config) {
   return '';
 }
 
+// The refresh keeps only records in the list; this guards against anything else.
+const registro = (p) => p !== null && typeof p === 'object';
+
 const normalizar = (v) => comoTexto(v).trim().toLowerCase();
 
 /** @param {unknown} status */
@@ -95,7 +98,7 @@ function separar(pacientes, filtroNormalizado) {
   const abertos = [];
   const daUnidade = [];
   for (const p of pacientes) {
-    if (ehFinal(p.status_atendimento)) continue;
+    if (!registro(p) || ehFinal(p.status_atendimento)) continue;
     abertos.push(p);
     if (normalizar(p.unidade_saude) === filtroNormalizado) daUnidade.push(p);
   }
@@ -142,6 +145,7 @@ export function stats(pacientes, painel, config) {
   let aguardando = 0;
   let emAtendimento = 0;
   for (const p of pacientes) {
+    if (!registro(p)) continue;
     if (filtro !== '' && comoTexto(p.unidade_saude) !== filtro) continue;
     const s = comoTexto(p.status_atendimento).toUpperCase();
     if (s.includes('AGUARDANDO')) aguardando++;
@@ -163,6 +167,7 @@ export function diagnostico(pacientes, painel, config, naFila = listaOrdenada(pa
   const unidades = new Set();
   const status = new Map();
   for (const p of pacientes) {
+    if (!registro(p)) continue;
     const u = comoTexto(p.unidade_saude);
     if (u !== '') unidades.add(u);
     const s = comoTexto(p.status_atendimento).toUpperCase().trim() || 'SEM_STATUS';

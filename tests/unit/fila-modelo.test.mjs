@@ -165,3 +165,14 @@ test('queue order agrees with a plain collation sort on mixed start-time forms',
     .map((x) => x.p.id_atendimento);
   assert.deepEqual(ids(listaOrdenada(pacientes, ...semFiltro)), referencia);
 });
+
+test('anything in the list that is not a record is passed over', () => {
+  const pacientes = [null, 3, atendimentoSimples(1), undefined, 'x', atendimentoSimples(2)];
+  assert.deepEqual(ids(listaOrdenada(pacientes, ...semFiltro)), [1, 2]);
+  assert.deepEqual(stats(pacientes, ...semFiltro), { aguardando: 2, emAtendimento: 0 });
+  assert.equal(diagnostico(pacientes, ...semFiltro).na_fila, 2);
+});
+
+function atendimentoSimples(id) {
+  return { id_atendimento: id, status_atendimento: 'AGUARDANDO', dt_inicio: `2026-12-15T08:0${id}:00` };
+}
