@@ -86,10 +86,18 @@ Engine& engine() {
   return instance;
 }
 
+// By language, not by name: some voices (French among them) are not found
+// by espeak_ng_SetVoiceByName under their language name.
+espeak_ng_STATUS select_voice(const std::string& language) {
+  espeak_VOICE selector{};
+  selector.languages = language.c_str();
+  return espeak_ng_SetVoiceByProperties(&selector);
+}
+
 std::optional<std::string> configure(const Phrase& phrase) {
   const std::string voice = choose_voice(phrase.language, engine().languages);
-  espeak_ng_STATUS status = espeak_ng_SetVoiceByName(voice.c_str());
-  if (status != ENS_OK) status = espeak_ng_SetVoiceByName(std::string(kDefaultVoice).c_str());
+  espeak_ng_STATUS status = select_voice(voice);
+  if (status != ENS_OK) status = select_voice(std::string(kDefaultVoice));
   if (status != ENS_OK) return "voz indisponível (" + voice + "): " + status_text(status);
   status = espeak_ng_SetParameter(espeakRATE, espeak_words_per_minute(phrase.rate), 0);
   if (status != ENS_OK) return "velocidade recusada: " + status_text(status);
@@ -112,6 +120,16 @@ Synthesis synthesize_pcm(const Phrase& phrase, const std::function<bool()>& shou
   if (collector.stopped) return SynthesisError{"interrompida"};
   if (status != ENS_OK) return SynthesisError{"síntese falhou: " + status_text(status)};
   return audio;
+}
+
+std::variant<std::string, SynthesisError> voice_in_use_for(const std::string& language) {
+  std::lock_guard lock(engine_mutex);
+  if (engine().error) return SynthesisError{*engine().error};
+  if (auto error = configure({.text = {}, .language = language, .rate = 1.0}))
+    return SynthesisError{*error};
+  const espeak_VOICE* voice = espeak_GetCurrentVoice();
+  if (voice == nullptr || voice->languages == nullptr || voice->languages[0] == 0) return "";
+  return std::string(voice->languages + 1);  // after the priority byte
 }
 
 std::set<std::string> available_languages() {

@@ -19,4 +19,8 @@ Synthesis synthesize_pcm(const Phrase& phrase, const std::function<bool()>& shou
 // Lower-case language names espeak-ng offers; empty when it cannot start.
 std::set<std::string> available_languages();
 
+// Selects the voice a phrase in `language` would get and answers that voice's
+// language as espeak-ng reports it ("pt-br"), or the error.
+std::variant<std::string, SynthesisError> voice_in_use_for(const std::string& language);
+
 }  // namespace quorvo::speech

@@ -20,6 +20,20 @@ TEST(SynthesizePcm, BrazilianPortugueseVoiceIsAvailable) {
   EXPECT_TRUE(available_languages().contains("pt-br"));
 }
 
+TEST(SynthesizePcm, SelectsTheVoiceOfTheLanguage) {
+  struct Case {
+    const char* language;
+    const char* voice;
+  };
+  const Case cases[] = {{"pt-BR", "pt-br"}, {"pt", "pt-br"}, {"en-US", "en-us"},
+                        {"fr-FR", "fr-fr"}, {"es-ES", "es"}, {"xx-ZZ", "pt-br"}};
+  for (const auto& c : cases) {
+    auto voice = voice_in_use_for(c.language);
+    ASSERT_TRUE(std::holds_alternative<std::string>(voice)) << c.language;
+    EXPECT_EQ(std::get<std::string>(voice), c.voice) << c.language;
+  }
+}
+
 TEST(SynthesizePcm, CallPhraseGivesAudioOfPlausibleLength) {
   const Audio audio = synthesised(kCall);
   EXPECT_EQ(audio.sample_rate, 22050);
