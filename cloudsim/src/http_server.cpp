@@ -170,4 +170,6 @@ void HttpServer::run() { http_->listen_after_bind(); }
 
 void HttpServer::stop() { http_->stop(); }
 
+bool HttpServer::running() const { return http_->is_running(); }
+
 }  // namespace quorvo::cloudsim

@@ -38,6 +38,7 @@ class HttpServer {
   // Serves until stop(); call after bind().
   void run();
   void stop();
+  bool running() const;
 
  private:
   void routes();

@@ -224,6 +224,7 @@ void Simulation::call_next(Tenant& t, const std::string& unidade) {
     const Phase ph = phase_of(text(rec, "status_atendimento"));
     if (ph == Phase::EmAtendimento || ph == Phase::EmEscuta) ++busy;
     if (ph != Phase::Aguardando) continue;
+    if (track(t, rec).desde == passos_) continue;  // just came back from listening
     if (best == nullptr || priority_of(rec) > priority_of(*best) ||
         (priority_of(rec) == priority_of(*best) &&
          text(rec, "dt_inicio") < text(*best, "dt_inicio")))

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "actions.hpp"
+#include "scenario.hpp"
+#include "simulation.hpp"
+
+namespace quorvo::cloudsim {
+namespace {
+
+TEST(DefaultScenario, EmbeddedTextParsesIntoTheDemoMunicipality) {
+  std::string erro;
+  auto s = parse_scenario(json::parse(default_scenario_text(), nullptr, false), erro);
+  ASSERT_TRUE(s) << erro;
+  const Tenant* demo = s->find("demo");
+  ASSERT_NE(demo, nullptr);
+  ASSERT_FALSE(demo->usuarios.empty());
+  EXPECT_EQ(demo->usuarios[0].user, "operador");
+  EXPECT_EQ(demo->usuarios[0].pass, "demo123");
+  EXPECT_EQ(demo->unidades,
+            (std::vector<std::string>{"UBS Centro", "Centro de Saúde São José", "UBS Vila Nova"}));
+  EXPECT_GE(s->tenants.size(), 2U);  // a second tenant for isolation tests
+}
+
+TEST(DefaultScenario, PanelsUseDifferentTemplatesAndCoverVideoAndCustomStyle) {
+  const Scenario s = default_scenario();
+  const Tenant& demo = *s.find("demo");
+  std::map<std::string, json> by_slug;
+  for (const auto& p : demo.paineis) by_slug[p["url_slug"].get<std::string>()] = complete_panel(p);
+  ASSERT_EQ(by_slug.size(), 4U);
+  EXPECT_EQ(by_slug["recepcao-centro"]["layout"], "HORIZONTAL");
+  EXPECT_EQ(by_slug["recepcao-centro"]["unidade_saude"], "UBS Centro");
+  EXPECT_EQ(by_slug["sao-jose"]["unidade_saude"], "Centro de Saúde São José");
+  EXPECT_TRUE(true_like(by_slug["sao-jose"]["css_custom"]));
+  EXPECT_EQ(as_text(&by_slug["vila-nova-video"]["mostrar_video"]), "1");
+  EXPECT_TRUE(true_like(by_slug["vila-nova-video"]["video_url"]));
+  EXPECT_FALSE(true_like(by_slug["geral"]["unidade_saude"]));
+  std::set<std::string> layouts;
+  for (auto& [slug, p] : by_slug) layouts.insert(p["layout"].get<std::string>());
+  EXPECT_EQ(layouts.size(), 4U);
+}
+
+TEST(DefaultScenario, AttendancesExerciseRisksCouncilsAndPatients) {
+  const Scenario s = default_scenario();
+  const Tenant& demo = *s.find("demo");
+  std::set<std::string> risks;
+  std::set<std::string> tipos;
+  bool gestante = false;
+  bool idoso = false;
+  std::set<Phase> phases;
+  for (const auto& a : demo.atendimentos) {
+    risks.insert(as_text(member(a, "classificacao_risco")));
+    tipos.insert(as_text(member(a, "tipo_atendimento")));
+    gestante = gestante || (as_text(member(a, "status_atendimento")) +
+                            as_text(member(a, "classificacao_risco")))
+                                   .find("GESTANTE") != std::string::npos;
+    idoso = idoso || a.value("idade", 0) >= 60;
+    phases.insert(phase_of(as_text(member(a, "status_atendimento"))));
+  }
+  for (const char* r : {"VERMELHO", "LARANJA", "AMARELO", "VERDE", "AZUL", "NÃO CLASSIFICADO"})
+    EXPECT_TRUE(risks.contains(r)) << r;
+  for (const char* t : {"CRM", "COREN", "CRO", "CRF", "CRN", "CRESS", "Curativo", "Retorno"})
+    EXPECT_TRUE(tipos.contains(t)) << t;
+  EXPECT_TRUE(gestante);
+  EXPECT_TRUE(idoso);
+  EXPECT_EQ(phases.size(), 4U);  // waiting, listening, in attendance, finished
+  EXPECT_FALSE(demo.regras_voz.empty());
+}
+
+TEST(DefaultScenario, RelativeStartTimesBecomeLocalDateTimes) {
+  Scenario s = default_scenario();
+  resolve_relative_times(s, 1'800'000'000'000);
+  for (const auto& a : s.find("demo")->atendimentos) {
+    EXPECT_FALSE(a.contains("minutos_atras"));
+    const std::string dt = as_text(member(a, "dt_inicio"));
+    ASSERT_EQ(dt.size(), 19U) << dt;
+    EXPECT_EQ(dt[10], 'T');
+  }
+}
+
+TEST(ScenarioFormat, RejectsBrokenScenariosWithAReason) {
+  const char* broken[] = {
+      R"([])",
+      R"({})",
+      R"({"clientes": {}})",
+      R"({"clientes": [{"usuarios": []}]})",
+      R"({"clientes": [{"slug": "a"}, {"slug": "a"}]})",
+      R"({"clientes": [{"slug": "a", "usuarios": [{"user": "x"}]}]})",
+      R"({"clientes": [{"slug": "a", "unidades": [1]}]})",
+      R"({"clientes": [{"slug": "a", "paineis": [{"nome": "sem slug"}]}]})",
+      R"({"clientes": [{"slug": "a", "atendimentos": {}}]})",
+      R"({"clientes": [{"slug": "a", "profissionais": [{}]}]})",
+  };
+  for (const char* text : broken) {
+    std::string erro;
+    EXPECT_FALSE(parse_scenario(json::parse(text), erro)) << text;
+    EXPECT_FALSE(erro.empty()) << text;
+  }
+}
+
+TEST(ScenarioFormat, RoundTripsThroughItsJsonForm) {
+  const Scenario s = default_scenario();
+  std::string erro;
+  auto again = parse_scenario(scenario_to_json(s), erro);
+  ASSERT_TRUE(again) << erro;
+  EXPECT_EQ(scenario_to_json(*again), scenario_to_json(s));
+}
+
+}  // namespace
+}  // namespace quorvo::cloudsim

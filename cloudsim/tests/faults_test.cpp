@@ -1,0 +1,109 @@
+#include "faults.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorvo::cloudsim {
+namespace {
+
+FaultRule rule(const char* text) {
+  std::string erro;
+  auto r = parse_fault(json::parse(text), erro);
+  EXPECT_TRUE(r) << erro;
+  return r ? *r : FaultRule{};
+}
+
+TEST(Faults, EachModeShapesTheReply) {
+  const json normal = {{"success", true}, {"data", {1, 2}}, {"msg", "ok"}};
+  struct Case {
+    const char* rule;
+    int status;
+    const char* body;
+    bool drop;
+  };
+  const Case cases[] = {
+      {R"({"modo":"latencia","latencia_ms":5})", 200, R"({"data":[1,2],"msg":"ok","success":true})",
+       false},
+      {R"({"modo":"status","status":503})", 503,
+       R"({"error":"Erro interno simulado","success":false})", false},
+      {R"({"modo":"status","status":500,"corpo":{"msg":"só msg"}})", 500, R"({"msg":"só msg"})",
+       false},
+      {R"({"modo":"nao_json"})", 200, "<html>erro</html>", false},
+      {R"({"modo":"vazio"})", 200, "", false},
+      {R"({"modo":"null"})", 200, "null", false},
+      {R"({"modo":"derrubar"})", 200, "", true},
+      {R"({"modo":"sem_success"})", 200, R"({"data":[1,2],"msg":"ok"})", false},
+      {R"({"modo":"success_false"})", 200, R"({"data":[1,2],"msg":"ok","success":false})", false},
+      {R"({"modo":"sem_membros"})", 200, R"({"msg":"ok","success":true})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    const HttpReply r = apply_fault(rule(c.rule), normal);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.body, c.body);
+    EXPECT_EQ(r.drop, c.drop);
+  }
+  EXPECT_EQ(apply_fault(std::nullopt, normal).body, R"({"data":[1,2],"msg":"ok","success":true})");
+}
+
+TEST(Faults, RulesMatchByEndpointActionAndTypeAndExpire) {
+  FaultSet set;
+  set.add(rule(R"({"endpoint":"api.php","acao":"LER_DADOS_PAINEL","tipo":"ATENDIMENTOS",
+                   "modo":"vazio","vezes":2})"));
+  set.add(rule(R"({"endpoint":null,"acao":null,"modo":"null"})"));
+  const std::string ler = "LER_DADOS_PAINEL";
+  const std::string at = "ATENDIMENTOS";
+  const std::string un = "UNIDADES";
+
+  auto mode = [&](const char* ep, const std::string* acao, const std::string* tipo) {
+    FaultPlan p = set.take(ep, acao, tipo);
+    return p.falha ? std::string(fault_mode_name(p.falha->modo)) : std::string("-");
+  };
+  EXPECT_EQ(mode("api.php", &ler, &un), "null");  // other tipo: the catch-all rule
+  EXPECT_EQ(mode("sincronizar.php", &ler, &at), "null");
+  EXPECT_EQ(mode("api.php", &ler, &at), "vazio");
+  EXPECT_EQ(mode("api.php", &ler, &at), "vazio");
+  EXPECT_EQ(mode("api.php", &ler, &at), "null");  // used up
+  EXPECT_EQ(mode("api.php", nullptr, nullptr), "null");
+  set.clear();
+  EXPECT_EQ(mode("api.php", &ler, &at), "-");
+}
+
+TEST(Faults, LatencyAddsUpAndOnlyTheFirstOtherRuleIsUsed) {
+  FaultSet set;
+  set.add(rule(R"({"modo":"latencia","latencia_ms":100,"vezes":1})"));
+  set.add(rule(R"({"modo":"latencia","latencia_ms":50})"));
+  set.add(rule(R"({"modo":"status","vezes":1})"));
+  set.add(rule(R"({"modo":"vazio","vezes":1})"));
+  FaultPlan first = set.take("api.php", nullptr, nullptr);
+  EXPECT_EQ(first.latencia_ms, 150);
+  ASSERT_TRUE(first.falha);
+  EXPECT_EQ(first.falha->modo, FaultMode::Status);
+  FaultPlan second = set.take("api.php", nullptr, nullptr);
+  EXPECT_EQ(second.latencia_ms, 50);
+  ASSERT_TRUE(second.falha);
+  EXPECT_EQ(second.falha->modo, FaultMode::Vazio);  // was not used up by the first request
+  EXPECT_EQ(set.to_json().size(), 1U);
+}
+
+TEST(Faults, InvalidRulesAreRefusedWithAReason) {
+  const char* bad[] = {
+      R"([])",
+      R"({})",
+      R"({"modo":"explodir"})",
+      R"({"modo":"status","status":99})",
+      R"({"modo":"status","status":"500"})",
+      R"({"modo":"latencia","latencia_ms":-1})",
+      R"({"modo":"latencia","latencia_ms":999999999})",
+      R"({"modo":"vazio","endpoint":"outro.php"})",
+      R"({"modo":"vazio","acao":5})",
+      R"({"modo":"vazio","vezes":0})",
+  };
+  for (const char* text : bad) {
+    std::string erro;
+    EXPECT_FALSE(parse_fault(json::parse(text), erro)) << text;
+    EXPECT_FALSE(erro.empty()) << text;
+  }
+}
+
+}  // namespace
+}  // namespace quorvo::cloudsim

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
+
+#include "http_server.hpp"
+#include "test_support.hpp"
+
+namespace quorvo::cloudsim {
+namespace {
+
+constexpr const char* kApi = "/sincronizar/api.php";
+constexpr const char* kLegado = "/sincronizar/sincronizar.php";
+constexpr const char* kJson = "application/json";
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    port_ = server_.bind();
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_.run(); });
+    while (!server_.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  void TearDown() override {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  httplib::Client client() const {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_read_timeout(10, 0);
+    return c;
+  }
+  httplib::Result post(const char* path, const std::string& body) {
+    return client().Post(path, body, kJson);
+  }
+  void fault(const char* rule) {
+    auto r = post("/_control/falhas", std::string(R"({"falhas":[)") + rule + "]}");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+  }
+
+  static ServerOptions options() {
+    ServerOptions o;
+    o.port = 0;
+    o.threads = 16;
+    return o;
+  }
+
+  Service svc_{ServiceConfig{testing::small_scenario(), 1, true, now_ms}};
+  HttpServer server_{svc_, options()};
+  int port_ = -1;
+  std::thread thread_;
+};
+
+constexpr const char* kLogin = R"({"acao":"LOGIN_PAINEL","user":"ana","pass":"senha1"})";
+
+TEST_F(ServerTest, PreflightAndEveryAnswerCarryCors) {
+  for (const char* path : {kApi, kLegado}) {
+    auto r = client().Options(path);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 204);
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "*");
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Methods"), "POST, OPTIONS");
+  }
+  auto ok = post(kApi, kLogin);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->status, 200);
+  EXPECT_EQ(ok->body, R"({"slug":"t1","success":true})");
+  EXPECT_EQ(ok->get_header_value("Access-Control-Allow-Origin"), "*");
+  auto missing = client().Get("/nada");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_EQ(missing->get_header_value("Access-Control-Allow-Origin"), "*");
+}
+
+TEST_F(ServerTest, BadInputGetsAJsonErrorAndIsLogged) {
+  struct Case {
+    std::function<httplib::Result(httplib::Client&)> send;
+    int status;
+  };
+  const std::string big(1U << 21U, 'a');
+  const Case cases[] = {
+      {[](httplib::Client& c) { return c.Post(kApi, "{nao é json", kJson); }, 200},
+      {[](httplib::Client& c) { return c.Post(kApi, "", kJson); }, 200},
+      {[](httplib::Client& c) { return c.Post(kApi, "\"\xff\xfe\"", kJson); }, 200},
+      {[](httplib::Client& c) { return c.Post(kLegado, R"({"acao":"LOGIN_PAINEL"})", kJson); },
+       200},
+      {[&](httplib::Client& c) { return c.Post(kApi, big, kJson); }, 413},
+      {[](httplib::Client& c) { return c.Get(kApi); }, 405},
+  };
+  for (const auto& c : cases) {
+    auto cli = client();
+    auto r = c.send(cli);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status);
+    const json body = json::parse(r->body, nullptr, false);
+    EXPECT_EQ(body["success"], false) << r->body;
+    EXPECT_TRUE(body["error"].is_string()) << r->body;
+  }
+  EXPECT_EQ(svc_.requests()["requisicoes"].size(), std::size(cases));
+  // Still serving.
+  auto ok = post(kApi, kLogin);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->status, 200);
+}
+
+TEST_F(ServerTest, FaultModesReachTheWire) {
+  fault(
+      R"({"acao":"LOGIN_PAINEL","modo":"status","status":503,"corpo":{"msg":"manutenção"},"vezes":1},
+           {"acao":"LOGIN_PAINEL","modo":"nao_json","vezes":1},
+           {"acao":"LOGIN_PAINEL","modo":"vazio","vezes":1},
+           {"acao":"LOGIN_PAINEL","modo":"null","vezes":1},
+           {"acao":"LOGIN_PAINEL","modo":"derrubar","vezes":1})");
+  struct Expect {
+    int status;
+    const char* body;
+  };
+  const Expect expected[] = {{503, R"({"msg":"manutenção"})"},
+                             {200, "<html>erro</html>"},
+                             {200, ""},
+                             {200, "null"},
+                             {-1, nullptr},  // connection dropped, no answer
+                             {200, R"({"slug":"t1","success":true})"}};
+  for (const auto& e : expected) {
+    // Latency on top of a normal answer, added last so it touches one request only.
+    if (e.body != nullptr && std::string(e.body).starts_with(R"({"slug")"))
+      fault(R"({"acao":"LOGIN_PAINEL","modo":"latencia","latencia_ms":50,"vezes":1})");
+    auto r = post(kApi, kLogin);
+    if (e.status < 0) {
+      EXPECT_FALSE(r) << "expected a dropped connection";
+      continue;
+    }
+    ASSERT_TRUE(r) << httplib::to_string(r.error());
+    EXPECT_EQ(r->status, e.status);
+    EXPECT_EQ(r->body, e.body);
+  }
+  const json log = svc_.requests()["requisicoes"];
+  ASSERT_EQ(log.size(), std::size(expected));
+  EXPECT_EQ(log[4]["falha"], "derrubar");
+  EXPECT_EQ(log[4]["status"], 0);
+  EXPECT_EQ(log[5]["falha"], "latencia");
+}
+
+TEST_F(ServerTest, ControlRoutesAnswerJson) {
+  struct Case {
+    std::function<httplib::Result(httplib::Client&)> send;
+    int status;
+    bool ok;
+  };
+  const Case cases[] = {
+      {[](httplib::Client& c) { return c.Post("/_control/reset", "{}", kJson); }, 200, true},
+      {[](httplib::Client& c) { return c.Get("/_control/scenario"); }, 200, true},
+      {[](httplib::Client& c) { return c.Get("/_control/requisicoes"); }, 200, true},
+      {[](httplib::Client& c) { return c.Delete("/_control/requisicoes"); }, 200, true},
+      {[](httplib::Client& c) { return c.Get("/_control/historico"); }, 200, true},
+      {[](httplib::Client& c) { return c.Delete("/_control/falhas"); }, 200, true},
+      {[](httplib::Client& c) {
+         return c.Post("/_control/simulacao", R"({"acao":"passo","passos":3})", kJson);
+       },
+       200, true},
+      {[](httplib::Client& c) {
+         return c.Patch(
+             "/_control/atendimentos",
+             R"({"slug":"t1","id_atendimento":1,"campos":{"status_atendimento":"EM ESCUTA"}})",
+             kJson);
+       },
+       200, true},
+      {[](httplib::Client& c) { return c.Post("/_control/falhas", "{quebrado", kJson); }, 400,
+       false},
+      {[](httplib::Client& c) { return c.Get("/_control/reset"); }, 405, false},
+      {[](httplib::Client& c) { return c.Get("/_control/outra"); }, 404, false},
+  };
+  for (const auto& c : cases) {
+    auto cli = client();
+    auto r = c.send(cli);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status) << r->body;
+    EXPECT_EQ(json::parse(r->body, nullptr, false)["ok"], c.ok) << r->body;
+  }
+  auto at = post(kApi, R"({"acao":"LER_DADOS_PAINEL","slug":"t1","tipo":"ATENDIMENTOS"})");
+  ASSERT_TRUE(at);
+  EXPECT_NE(at->body.find("EM ESCUTA"), std::string::npos);
+}
+
+TEST_F(ServerTest, ConcurrentPanelsAndControlCallsAreSafe) {
+  constexpr int kThreads = 8;
+  constexpr int kEach = 40;
+  std::atomic<int> good{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      auto cli = client();
+      cli.set_keep_alive(true);
+      for (int i = 0; i < kEach; ++i) {
+        auto r = cli.Post(kApi, R"({"acao":"LER_DADOS_PAINEL","slug":"t1","tipo":"ATENDIMENTOS"})",
+                          kJson);
+        if (r && json::parse(r->body, nullptr, false).value("success", false)) ++good;
+        if (t == 0) {
+          cli.Patch(
+              "/_control/atendimentos",
+              R"({"slug":"t1","id_atendimento":)" + std::to_string(100 + i) + R"(,"campos":{}})",
+              kJson);
+          cli.Post("/_control/simulacao", R"({"acao":"passo"})", kJson);
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(good.load(), kThreads * kEach);
+  EXPECT_EQ(svc_.requests()["requisicoes"].size(), static_cast<std::size_t>(kThreads * kEach));
+}
+
+TEST(Loopback, OnlyLocalPeersReachTheControlInterface) {
+  struct Case {
+    const char* addr;
+    bool local;
+  };
+  const Case cases[] = {{"127.0.0.1", true},        {"127.8.9.1", true}, {"::1", true},
+                        {"::ffff:127.0.0.1", true}, {"10.0.0.5", false}, {"192.168.0.127", false},
+                        {"::ffff:10.0.0.1", false}, {"", false},         {"1127.0.0.1", false}};
+  for (const auto& c : cases) EXPECT_EQ(is_loopback(c.addr), c.local) << c.addr;
+}
+
+}  // namespace
+}  // namespace quorvo::cloudsim

@@ -1,0 +1,166 @@
+#include "simulation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "test_support.hpp"
+
+namespace quorvo::cloudsim {
+namespace {
+
+constexpr std::int64_t kNow = 1'800'000'000'000;
+
+Scenario demo() {
+  Scenario s = default_scenario();
+  resolve_relative_times(s, kNow);
+  return s;
+}
+
+const json& demo_list(const Scenario& s) { return s.find("demo")->atendimentos; }
+
+TEST(Simulation, SameSeedSameRunOtherSeedOtherRun) {
+  Scenario a = demo();
+  Scenario b = demo();
+  Scenario c = demo();
+  Simulation sa(7);
+  Simulation sb(7);
+  Simulation sc(8);
+  for (int i = 0; i < 300; ++i) {
+    sa.step(a, kNow + i * 3000);
+    sb.step(b, kNow + i * 3000);
+    sc.step(c, kNow + i * 3000);
+  }
+  EXPECT_EQ(demo_list(a), demo_list(b));
+  EXPECT_NE(demo_list(a), demo_list(c));
+  sa.reset(8);
+  Scenario d = demo();
+  for (int i = 0; i < 300; ++i) sa.step(d, kNow + i * 3000);
+  EXPECT_EQ(demo_list(d), demo_list(c));
+}
+
+// Follows every attendance through a long run and checks each status change
+// against the waiting-room flow.
+TEST(Simulation, StatusChangesFollowTheWaitingRoomFlow) {
+  const std::set<std::pair<std::string, std::string>> allowed = {
+      {"AGUARDANDO", "EM ESCUTA"},
+      {"AGUARDANDO", "EM ATENDIMENTO"},
+      {"AGUARDANDO", "NÃO AGUARDOU ATENDIMENTO"},
+      {"AGUARDANDO - GESTANTE", "EM ESCUTA"},
+      {"AGUARDANDO - GESTANTE", "EM ATENDIMENTO"},
+      {"AGUARDANDO - GESTANTE", "NÃO AGUARDOU ATENDIMENTO"},
+      {"EM ESCUTA", "AGUARDANDO"},
+      {"EM ESCUTA", "AGUARDANDO - GESTANTE"},
+      {"EM ATENDIMENTO", "ATENDIMENTO REALIZADO"},
+      {"EM ATENDIMENTO", "DESISTIU"},
+  };
+  Scenario s = demo();
+  Simulation sim(1);
+  std::map<std::string, std::string> last;
+  std::set<std::string> seen_status;
+  std::map<std::string, int> escutas;
+  for (int i = 0; i < 3000; ++i) {
+    sim.step(s, kNow + i * 3000);
+    for (const auto& rec : demo_list(s)) {
+      const std::string id = as_text(member(rec, "id_atendimento"));
+      const std::string st = as_text(member(rec, "status_atendimento"));
+      seen_status.insert(st);
+      auto it = last.find(id);
+      if (it == last.end()) {
+        if (i > 0) {
+          EXPECT_TRUE(st == "AGUARDANDO" || st == "AGUARDANDO - GESTANTE") << "arrived as " << st;
+        }
+      } else if (it->second != st) {
+        EXPECT_TRUE(allowed.contains({it->second, st})) << it->second << " -> " << st;
+        if (st == "EM ESCUTA") ++escutas[id];
+        if (st == "EM ATENDIMENTO" || st == "EM ESCUTA") {
+          EXPECT_FALSE(as_text(member(rec, "nome_profissional")).empty());
+        }
+      }
+      last[id] = st;
+    }
+  }
+  for (const auto& [id, n] : escutas) EXPECT_EQ(n, 1) << "initial listening twice for " << id;
+  for (const char* st : {"AGUARDANDO", "AGUARDANDO - GESTANTE", "EM ESCUTA", "EM ATENDIMENTO",
+                         "ATENDIMENTO REALIZADO", "NÃO AGUARDOU ATENDIMENTO", "DESISTIU"})
+    EXPECT_TRUE(seen_status.contains(st)) << st;
+}
+
+TEST(Simulation, ListStaysBoundedOverAMonthOfSteps) {
+  Scenario s = demo();
+  Simulation sim(3);
+  std::size_t largest = 0;
+  for (int i = 0; i < 30'000; ++i) {
+    sim.step(s, kNow + i * 3000LL);
+    largest = std::max(largest, demo_list(s).size());
+  }
+  const SimConfig& cfg = s.find("demo")->simulacao;
+  // Unfinished ones are capped; finished ones leave after a fixed number of steps.
+  EXPECT_LE(largest, static_cast<std::size_t>(cfg.max_ativos + 3 * cfg.manter_finalizados));
+  EXPECT_GT(demo_list(s).size(), 0U);
+  EXPECT_EQ(sim.steps(), 30'000U);
+}
+
+TEST(Simulation, FinishedRecordsLeaveAfterTheirTime) {
+  Scenario s = testing::small_scenario();
+  Tenant& t = *s.find("t1");
+  t.simulacao.chegada = 0;
+  t.simulacao.chamada = 0;
+  t.simulacao.manter_finalizados = 3;
+  t.atendimentos = json::parse(R"([{"id_atendimento": 9, "status_atendimento": " desistiu "}])");
+  Simulation sim(1);
+  sim.step(s, kNow);
+  sim.step(s, kNow);
+  EXPECT_EQ(t.atendimentos.size(), 1U);
+  sim.step(s, kNow);
+  sim.step(s, kNow);
+  EXPECT_EQ(t.atendimentos.size(), 0U);
+}
+
+TEST(Simulation, HostileRecordsNeitherCrashNorVanish) {
+  Scenario s = testing::small_scenario();
+  Tenant& t = *s.find("t1");
+  t.atendimentos = json::parse(R"([null, 5, "x", [], {"status_atendimento": "AGUARDANDO"},
+      {"id_atendimento": null, "status_atendimento": "EM ATENDIMENTO"},
+      {"id_atendimento": 0, "status_atendimento": 3},
+      {"id_atendimento": {"a": 1}, "status_atendimento": null, "prioridade_risco": "x"}])");
+  Simulation sim(5);
+  for (int i = 0; i < 200; ++i) sim.step(s, kNow + i);
+  std::size_t odd = 0;
+  for (const auto& rec : t.atendimentos) odd += rec.is_object() ? 0 : 1;
+  EXPECT_EQ(odd, 4U);
+  EXPECT_EQ(t.atendimentos[4], json({{"status_atendimento", "AGUARDANDO"}}));  // no id: untouched
+  // The attendance list itself being no list is repaired.
+  t.atendimentos = json::object();
+  sim.step(s, kNow);
+  EXPECT_TRUE(t.atendimentos.is_array());
+}
+
+TEST(Simulation, InactiveTenantsStayStill) {
+  Scenario s = testing::small_scenario();
+  const json before = s.find("t2")->atendimentos;
+  Simulation sim(1);
+  for (int i = 0; i < 100; ++i) sim.step(s, kNow);
+  EXPECT_EQ(s.find("t2")->atendimentos, before);
+}
+
+TEST(Simulation, PhaseOfReadsStatusesLikeThePanel) {
+  struct Case {
+    const char* status;
+    Phase phase;
+  };
+  const Case cases[] = {{"AGUARDANDO", Phase::Aguardando},
+                        {"aguardando - gestante", Phase::Aguardando},
+                        {"EM ESCUTA", Phase::EmEscuta},
+                        {"em atendimento médico", Phase::EmAtendimento},
+                        {" atendimento realizado ", Phase::Finalizado},
+                        {"não aguardou atendimento", Phase::Finalizado},
+                        {"NAO AGUARDOU ATENDIMENTO", Phase::Outro},
+                        {"DESISTIU", Phase::Finalizado},
+                        {"", Phase::Outro}};
+  for (const auto& c : cases) EXPECT_EQ(phase_of(c.status), c.phase) << c.status;
+}
+
+}  // namespace
+}  // namespace quorvo::cloudsim
