@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "core/data_dir.hpp"
 #include "core/embedded.hpp"
 #include "gtk/gdk_monitors.hpp"
 
@@ -86,6 +87,16 @@ bool window_manager_fullscreens(GdkScreen* screen) {
              screen, gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN")) != FALSE;
 }
 
+// Off by default: without a usable GPU (most panel PCs, every virtual
+// display) accelerated compositing costs several times the CPU and memory.
+// QUORVO_HARDWARE_ACCELERATION=always lets a machine with a GPU, or a
+// benchmark, choose otherwise.
+WebKitHardwareAccelerationPolicy acceleration_policy() {
+  const auto choice = core::process_env("QUORVO_HARDWARE_ACCELERATION");
+  if (choice == "always") return WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
+  return WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+}
+
 void set_icon(GtkWindow* window) {
   const auto png = resource("icon.png");
   const GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
@@ -148,8 +159,7 @@ void MainWindow::build_content_manager() {
 
 void MainWindow::build_view() {
   const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
-  webkit_settings_set_hardware_acceleration_policy(settings.get(),
-                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_hardware_acceleration_policy(settings.get(), acceleration_policy());
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), TRUE);
   webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
@@ -198,10 +208,18 @@ void MainWindow::connect_view_signals() {
   g_signal_connect(view_, "web-process-terminated",
                    G_CALLBACK(&MainWindow::on_web_process_terminated), this);
   // No context menu, no new windows.
-  g_signal_connect(view_, "context-menu", G_CALLBACK(+[]() { return TRUE; }), nullptr);
-  g_signal_connect(view_, "create", G_CALLBACK(+[]() -> GtkWidget* { return nullptr; }), nullptr);
+  g_signal_connect(view_, "context-menu",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
+                   nullptr);
+  g_signal_connect(view_, "create",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
+                     return nullptr;
+                   }),
+                   nullptr);
   // The panel is never zoomed, whatever asks for it.
-  g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(+[](WebKitWebView* v, GParamSpec*) {
+  g_signal_connect(view_, "notify::zoom-level",
+                   G_CALLBACK(+[](WebKitWebView* v, GParamSpec*, gpointer) {
                      if (webkit_web_view_get_zoom_level(v) != 1.0) {
                        webkit_web_view_set_zoom_level(v, 1.0);
                      }
