@@ -68,6 +68,7 @@ HttpServer::HttpServer(Service& svc, ServerOptions opts)
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   http_->set_payload_max_length(opts_.max_body);
   http_->set_keep_alive_max_count(1000);
+  http_->set_tcp_nodelay(true);  // small JSON answers must not wait for delayed ACKs
   http_->set_read_timeout(5, 0);
   http_->set_write_timeout(5, 0);
   http_->set_default_headers({{"Access-Control-Allow-Origin", "*"}});
