@@ -56,6 +56,8 @@ test('a 5000 ms configuration restarts the refresh timer; same interval or a fai
   };
   const { contexto, pagina, consola } = await abrir({ painel_v6: JSON.stringify({ slug: 'demo', user: 'op', painelUrlSlug: 'sala' }) }, responder);
   await pagina.waitForFunction(() => PAINEL.state.painel.intervalo_atualizacao_ms === 5000);
+  // The start mode's own refresh comes after the configuration; the clock is paused, so it is the only one.
+  await pagina.waitForFunction(() => globalThis.__chamadas.includes('atualizarDados'));
   assert.deepEqual(linhasTimer(consola), ['⏱  Painel atualiza dados a cada 2000ms', '⏱  Painel atualiza dados a cada 5000ms']);
   assert.equal((await contarTicks(pagina, 10000)).atualizarDados, 2);
 
