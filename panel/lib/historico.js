@@ -3,8 +3,9 @@ import { comoTexto } from './texto.js';
 
 /**
  * The unit key: the configuration's unit, else the chosen unit, else GERAL;
- * every character other than an ASCII letter or digit becomes "_" (a character
- * outside the BMP is one character, so one "_"), then upper case.
+ * every character other than an ASCII letter or digit becomes "_", counted in
+ * UTF-16 code units as the service keys its uploads (a character outside the
+ * BMP gives two), then upper case.
  * @param {unknown} unidadePainel the panel configuration's `unidade_saude`
  * @param {unknown} unidadeEscolhida the settings record's `unidadeNome`
  * @returns {string}
@@ -13,9 +14,7 @@ export function chaveUnidade(unidadePainel, unidadeEscolhida) {
   const a = comoTexto(unidadePainel);
   const b = comoTexto(unidadeEscolhida);
   const nome = a !== '' ? a : b !== '' ? b : 'GERAL';
-  let saida = '';
-  for (const c of nome) saida += /^[A-Za-z0-9]$/.test(c) ? c : '_';
-  return saida.toUpperCase();
+  return nome.replace(/[^A-Za-z0-9]/g, '_').toUpperCase();
 }
 
 /**

@@ -10,8 +10,8 @@ test('history data type: unit key from the panel unit, the chosen unit, or GERAL
     ['', '', 'HISTORICO_GERAL'],
     [null, 'São José', 'HISTORICO_S_O_JOS_'],
     ['', 'ubs 2', 'HISTORICO_UBS_2'],
-    ['UBS 🏥 Sul', null, 'HISTORICO_UBS___SUL'],
-    ['𝐀', null, 'HISTORICO__'],
+    ['UBS 🏥 Sul', null, 'HISTORICO_UBS____SUL'],
+    ['𝐀', null, 'HISTORICO___'],
     ['a-b.c', null, 'HISTORICO_A_B_C'],
   ];
   for (const [painel, escolhida, esperado] of casos) assert.equal(tipoDadoHistorico(painel, escolhida), esperado, `${painel} / ${escolhida}`);
