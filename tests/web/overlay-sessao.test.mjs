@@ -129,7 +129,11 @@ test('logging out removes the stored settings, shows the login block and leaves 
   await pagina.waitForFunction(() => PAINEL.state.statusSync === 'ok' && document.querySelectorAll('#scroll-fila > *').length > 0
     && !document.querySelector('#scroll-fila .lista-vazia'));
   await pararRelogio(pagina);
-  const tela = () => pagina.evaluate(() => ['#scroll-fila', '#painel-nome', '#painel-unidade', '#hc-banco'].map((s) => document.querySelector(s).textContent));
+  // The queue is compared by its cards' ids: the wait texts move on with the clock.
+  const tela = () => pagina.evaluate(() => [
+    [...document.querySelectorAll('#scroll-fila .card')].map((c) => c.dataset.id).join(','),
+    ...['#painel-nome', '#painel-unidade', '#hc-banco'].map((s) => document.querySelector(s).textContent),
+  ]);
   const antes = await tela();
   await abrirComF2(pagina);
   await pagina.click('#btn-logout');
