@@ -7,9 +7,10 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD="${1:-/tmp/build-deb}"
 
+# Only what the package holds is built: packing does not build every target.
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DQUORVO_BUILD_TESTS=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
+  -DQUORVO_BUILD_TESTS=OFF -DBUILD_TESTING=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target quorvo quorvo_changelog
 rm -f "$BUILD"/quorvo_*.deb
 (cd "$BUILD" && cpack -G DEB >/dev/null)
 DEB="$(ls "$BUILD"/quorvo_*.deb)"
