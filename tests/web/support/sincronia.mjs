@@ -1,0 +1,40 @@
+/* global PAINEL */
+// Drives refreshes against a real peer while the page runs on Playwright's
+// paused clock: the clock starts the timers, the answers arrive in real time.
+import { setTimeout as esperar } from 'node:timers/promises';
+
+/** Waits (in real time) until every refresh started so far has applied its result. */
+export async function assentar(pagina, limiteMs = 60000) {
+  const fim = Date.now() + limiteMs;
+  for (;;) {
+    const pronto = await pagina.evaluate(() => (PAINEL._seqAplicada ?? 0) >= (PAINEL._seqAtualizacao ?? 0)
+      && PAINEL.state.statusSync !== 'sincronizando');
+    if (pronto) return;
+    if (Date.now() > fim) throw new Error('refreshes never settled');
+    await esperar(20);
+  }
+}
+
+/** Runs the clock for `n` refresh intervals, then lets the answers arrive. */
+export async function ticks(pagina, n = 1) {
+  const intervalo = await pagina.evaluate(() => PAINEL.state.painel?.intervalo_atualizacao_ms ?? 2000);
+  await pagina.clock.runFor(intervalo * n);
+  await assentar(pagina);
+}
+
+/** What the panel shows about its data and calls. */
+export function retrato(pagina) {
+  return pagina.evaluate(() => {
+    const s = PAINEL.state;
+    const ind = document.getElementById('sync-indicator');
+    return {
+      sync: s.statusSync,
+      classe: [...ind.classList].filter((c) => c.startsWith('sync-') && c !== 'sync-indicator'),
+      pacientes: s.pacientes.length,
+      cartoes: document.querySelectorAll('#scroll-fila [data-id]').length,
+      vazio: document.getElementById('vazio-sub').textContent,
+      frases: (globalThis.__fala?.lista() ?? []).map((f) => f.texto),
+      historico: s.ultimosChamados.map((e) => e.nome_paciente),
+    };
+  });
+}
