@@ -53,4 +53,14 @@ GdkMonitor* GdkMonitors::find_or_default(const std::optional<std::string>& id) {
   return count > 0 ? gdk_display_get_monitor(display, 0) : nullptr;
 }
 
+int GdkMonitors::index_of(GdkMonitor* monitor) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || monitor == nullptr) return -1;
+  const int count = gdk_display_get_n_monitors(display);
+  for (int i = 0; i < count; ++i) {
+    if (gdk_display_get_monitor(display, i) == monitor) return i;
+  }
+  return -1;
+}
+
 }  // namespace quorvo::gtk

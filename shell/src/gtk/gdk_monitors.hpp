@@ -17,6 +17,8 @@ class GdkMonitors final : public core::MonitorList {
 
   // The monitor with this id, else the primary one, else the first.
   static GdkMonitor* find_or_default(const std::optional<std::string>& id);
+  // The monitor's number on its display, or -1.
+  static int index_of(GdkMonitor* monitor);
 };
 
 }  // namespace quorvo::gtk

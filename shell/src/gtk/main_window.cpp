@@ -194,7 +194,12 @@ void MainWindow::build_window() {
       gtk_window_move(win, area.x, area.y);
       gtk_window_set_default_size(win, area.width, area.height);
     }
-    gtk_window_fullscreen(win);
+    const int index = GdkMonitors::index_of(monitor);
+    if (index >= 0) {
+      gtk_window_fullscreen_on_monitor(win, gtk_window_get_screen(win), index);
+    } else {
+      gtk_window_fullscreen(win);
+    }
   }
   g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
                      static_cast<MainWindow*>(self)->close();
