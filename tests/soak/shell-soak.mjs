@@ -72,7 +72,9 @@ try {
   const syncsDepois = contar(/\[SYNC\] ✓/) - syncAntesDaQueda;
   const chamadasDepois = contar(/\[CHAMADA\]/) - chamadasAntesDaQueda;
   const arquivosDados = arquivos(dados.dir);
-  const comConfig = arquivosDados.filter((f) => readFileSync(f).includes('painel_v6'));
+  // Web storage files may hold keys as UTF-8 or UTF-16.
+  const chaves = [Buffer.from('painel_v6', 'utf8'), Buffer.from('painel_v6', 'utf16le')];
+  const comConfig = arquivosDados.filter((f) => { const b = readFileSync(f); return chaves.some((k) => b.includes(k)); });
   const resumo = {
     minutos: MINUTOS,
     inicioMb: amostras[0].pssKb / 1024,

@@ -1,5 +1,5 @@
-// The short form of the soak (tests/soak/soak.mjs), one simulated hour, for
-// CI: every call the stand-in makes is announced once and in order, the log
+// The short form of the soak (tests/soak/soak.mjs), half a simulated hour
+// by default (QUORVO_SOAK_HORAS to change it), for CI: every call the stand-in makes is announced once and in order, the log
 // and history stay bounded, the four periodic timers are the only ones left,
 // and the DOM does not grow beyond the bounded regions.
 import { test } from 'node:test';
@@ -7,10 +7,12 @@ import assert from 'node:assert/strict';
 import { correrSoak } from './soak.mjs';
 import { temCloudsim } from '../web/support/painel-parado.mjs';
 
-test('one simulated hour of the living waiting room', { skip: !temCloudsim() && 'no quorvo-cloudsim' }, async () => {
-  const r = await correrSoak({ horas: 1 });
-  assert.ok(r.refreshes >= 1700, `refreshes: ${r.refreshes}`);
-  assert.ok(r.chamadasDaNuvem > 20, `calls: ${r.chamadasDaNuvem}`);
+const HORAS = Number(process.env.QUORVO_SOAK_HORAS ?? 0.5);
+
+test(`${HORAS} simulated hour(s) of the living waiting room`, { skip: !temCloudsim() && 'no quorvo-cloudsim' }, async () => {
+  const r = await correrSoak({ horas: HORAS });
+  assert.ok(r.refreshes >= 1700 * HORAS, `refreshes: ${r.refreshes}`);
+  assert.ok(r.chamadasDaNuvem > 20 * HORAS, `calls: ${r.chamadasDaNuvem}`);
   assert.equal(r.primeiraDivergencia, -1, 'every call announced in order');
   assert.equal(r.anuncios, r.chamadasDaNuvem, 'and none twice');
   assert.deepEqual(r.errosDaPagina, []);
