@@ -29,6 +29,8 @@ struct HistoryUpload {
 struct HistoryStore {
   std::map<std::string, HistoryUpload> aceitos;
   std::map<std::string, HistoryUpload> recusados;
+  // Distinct tipo_dado values kept per map; a flood of new ones pushes out the oldest.
+  static constexpr std::size_t kMaxTipos = 256;
 };
 
 // Everything the actions read or write.

@@ -2,6 +2,20 @@
 
 namespace quorvo::cloudsim {
 
+namespace {
+
+void keep(std::map<std::string, HistoryUpload>& m, const std::string& tipo, HistoryUpload u) {
+  m[tipo] = std::move(u);
+  while (m.size() > HistoryStore::kMaxTipos) {
+    auto oldest = m.begin();
+    for (auto it = m.begin(); it != m.end(); ++it)
+      if (it->second.t < oldest->second.t) oldest = it;
+    m.erase(oldest);
+  }
+}
+
+}  // namespace
+
 json action_sincronizar(const json& req, const Scenario& s, HistoryStore& store, std::int64_t now) {
   const json* auth = member(req, "auth");
   const std::string* tipo_dado = string_member(req, "tipo_dado");
@@ -21,10 +35,10 @@ json action_sincronizar(const json& req, const Scenario& s, HistoryStore& store,
 
   HistoryUpload upload{now, slug, ok, *dados};
   if (!ok) {
-    store.recusados[*tipo_dado] = std::move(upload);
+    keep(store.recusados, *tipo_dado, std::move(upload));
     return error_answer("Autenticação inválida");
   }
-  store.aceitos[*tipo_dado] = std::move(upload);
+  keep(store.aceitos, *tipo_dado, std::move(upload));
   return json{{"success", true}};
 }
 

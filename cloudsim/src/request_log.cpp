@@ -4,8 +4,12 @@ namespace quorvo::cloudsim {
 
 void RequestLog::add(LoggedRequest r) {
   r.corpo = mask_secrets(r.corpo);
+  bytes_ += r.bytes;
   entries_.push_back(std::move(r));
-  while (entries_.size() > capacity_) entries_.pop_front();
+  while (entries_.size() > capacity_ || (bytes_ > byte_budget_ && entries_.size() > 1)) {
+    bytes_ -= entries_.front().bytes;
+    entries_.pop_front();
+  }
 }
 
 json RequestLog::to_json() const {

@@ -14,22 +14,30 @@ namespace quorvo::cloudsim {
 struct LoggedRequest {
   std::int64_t t = 0;
   std::string caminho;
-  json corpo;         // parsed body, null when absent or not JSON
-  json acao;          // the request's acao when it had a text one, else null
-  int status = 200;   // HTTP status answered (0: connection dropped)
-  std::string falha;  // fault mode applied, empty when none
+  json corpo;             // parsed body, null when absent or not JSON
+  json acao;              // the request's acao when it had a text one, else null
+  int status = 200;       // HTTP status answered (0: connection dropped)
+  std::string falha;      // fault mode applied, empty when none
+  std::size_t bytes = 0;  // size of the body received, for the memory budget
 };
 
 class RequestLog {
  public:
-  explicit RequestLog(std::size_t capacity = 10'000) : capacity_(capacity) {}
+  // Keeps at most `capacity` entries whose bodies add up to at most `byte_budget`.
+  explicit RequestLog(std::size_t capacity = 10'000, std::size_t byte_budget = 16U << 20U)
+      : capacity_(capacity), byte_budget_(byte_budget) {}
   void add(LoggedRequest r);
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    bytes_ = 0;
+  }
   std::size_t size() const { return entries_.size(); }
   json to_json() const;  // oldest first
 
  private:
   std::size_t capacity_;
+  std::size_t byte_budget_;
+  std::size_t bytes_ = 0;
   std::deque<LoggedRequest> entries_;
 };
 

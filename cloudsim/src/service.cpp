@@ -57,7 +57,8 @@ HttpReply Service::handle(Endpoint e, const std::string& body) {
                       request,
                       acao ? json(*acao) : json(nullptr),
                       reply.drop ? 0 : reply.status,
-                      plan.falha ? fault_mode_name(plan.falha->modo) : ""};
+                      plan.falha ? fault_mode_name(plan.falha->modo) : "",
+                      body.size()};
   if (entry.falha.empty() && plan.latencia_ms > 0) entry.falha = "latencia";
   log_.add(std::move(entry));
   return reply;

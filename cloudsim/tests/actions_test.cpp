@@ -268,6 +268,20 @@ TEST_F(ActionsTest, HistoryUploadIsStoredOnlyWithValidAuth) {
   EXPECT_FALSE(store.recusados.at("HISTORICO_A").auth_ok);
 }
 
+TEST_F(ActionsTest, HistoryStoreStaysBoundedUnderManyTipos) {
+  for (int i = 0; i < 300; ++i) {
+    handle_action(Endpoint::Legado,
+                  {{"acao", "sincronizar"},
+                   {"auth", {{"slug", "t1"}, {"user", "ana"}, {"pass", "senha1"}}},
+                   {"tipo_dado", "HISTORICO_" + std::to_string(i)},
+                   {"dados", json::array()}},
+                  world_, i);
+  }
+  EXPECT_EQ(world_.historico.aceitos.size(), HistoryStore::kMaxTipos);
+  EXPECT_EQ(world_.historico.aceitos.count("HISTORICO_0"), 0U);  // the oldest went first
+  EXPECT_EQ(world_.historico.aceitos.count("HISTORICO_299"), 1U);
+}
+
 TEST(Credentials, ConstantTimeCompareIsStillACompare) {
   EXPECT_TRUE(constant_time_equal("demo123", "demo123"));
   EXPECT_TRUE(constant_time_equal("", ""));

@@ -139,12 +139,20 @@ TEST_F(ServiceTest, RequestLogKeepsBodiesWithPasswordsMasked) {
 
 TEST(RequestLogBound, KeepsOnlyTheNewest) {
   RequestLog log(3);
-  for (int i = 0; i < 10; ++i) log.add({i, "/p", {{"pass", "x"}}, nullptr, 200, ""});
+  for (int i = 0; i < 10; ++i) log.add({i, "/p", {{"pass", "x"}}, nullptr, 200, "", 10});
   const json all = log.to_json();
   ASSERT_EQ(all.size(), 3U);
   EXPECT_EQ(all[0]["t"], 7);
   EXPECT_EQ(all[2]["t"], 9);
   EXPECT_EQ(all[2]["corpo"]["pass"], "***");
+}
+
+TEST(RequestLogBound, LargeBodiesArePushedOutByTheByteBudget) {
+  RequestLog log(100, 1000);
+  for (int i = 0; i < 10; ++i) log.add({i, "/p", nullptr, nullptr, 200, "", 400});
+  EXPECT_EQ(log.size(), 2U);
+  log.add({10, "/p", nullptr, nullptr, 200, "", 5000});  // alone over budget: still logged
+  EXPECT_EQ(log.size(), 1U);
 }
 
 TEST_F(ServiceTest, FaultsApplyThroughTheServiceAndAreLogged) {
