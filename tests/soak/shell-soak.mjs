@@ -50,6 +50,7 @@ try {
   await shell.esperarConsole(/\[SYNC\] ✓/, { limiteMs: 120000 });
   const inicio = Date.now();
   let morto = null;
+  let antesDaQueda = [];
   let syncAntesDaQueda = 0;
   let chamadasAntesDaQueda = 0;
   const contar = (re) => shell.console().filter((t) => re.test(t)).length;
@@ -63,6 +64,7 @@ try {
       if (!web) throw new Error('no web process under the shell');
       syncAntesDaQueda = contar(/\[SYNC\] ✓/);
       chamadasAntesDaQueda = contar(/\[CHAMADA\]/);
+      antesDaQueda = arquivos(dados.dir).map((f) => f.slice(dados.dir.length));
       process.kill(web, 'SIGKILL');
       morto = web;
       console.log(`shell-soak: killed web process ${web}`);
@@ -72,7 +74,11 @@ try {
   const syncsDepois = contar(/\[SYNC\] ✓/) - syncAntesDaQueda;
   const chamadasDepois = contar(/\[CHAMADA\]/) - chamadasAntesDaQueda;
   const arquivosDados = arquivos(dados.dir);
-  // Web storage files may hold keys as UTF-8 or UTF-16.
+  // Opened by address parameters the panel stores no settings record, so
+  // "intact" here means: every file the profile held before the kill is
+  // still there, and any copy of the settings key is still readable.
+  const agora = new Set(arquivosDados.map((f) => f.slice(dados.dir.length)));
+  const perdidos = antesDaQueda.filter((f) => !agora.has(f) && !/-journal$|-wal$|-shm$|\/Cache/.test(f));
   const chaves = [Buffer.from('painel_v6', 'utf8'), Buffer.from('painel_v6', 'utf16le')];
   const comConfig = arquivosDados.filter((f) => { const b = readFileSync(f); return chaves.some((k) => b.includes(k)); });
   const resumo = {
@@ -88,13 +94,15 @@ try {
     syncsDepoisDaQueda: syncsDepois,
     chamadasDepoisDaQueda: chamadasDepois,
     arquivosComConfig: comConfig.length,
+    arquivosAntesDaQueda: antesDaQueda.length,
+    arquivosPerdidos: perdidos,
     chamadasTotal: contar(/\[CHAMADA\]/),
     syncsTotal: contar(/\[SYNC\] ✓/),
   };
   console.log(JSON.stringify(resumo, null, 2));
   if (op.saida) writeFileSync(op.saida, JSON.stringify({ resumo, amostras }, null, 2));
   if (!(syncsDepois > 0)) falhou = 'no refresh after the web process was killed';
-  else if (comConfig.length === 0) falhou = 'the data folder lost the stored settings';
+  else if (perdidos.length > 0) falhou = `files of the data folder lost after the kill: ${perdidos}`;
 } catch (e) {
   falhou = e.stack ?? String(e);
 } finally {
