@@ -71,7 +71,9 @@ async function fotografar(navegador, docs, cloud, cena) {
     if (template) app.state.config.templateOverride = template;
     app.renderTudo();
   }, cena.template);
-  // an announcement under way closes the overlay on its own: wait for quiet
+  // the first refresh queues every attendance already in a call: drop the
+  // queue, then let the announcement under way close the overlay on its own
+  await pagina.evaluate(() => { globalThis.PAINEL.state.filaAudio.length = 0; });
   await pagina.waitForFunction(() => !globalThis.PAINEL.state.estaFalando, null, { timeout: 30000 })
     .catch(() => console.warn('  announcement still under way'));
   if (cena.overlay) {
