@@ -22,6 +22,8 @@ exec tools/test-session.sh bash -c '
   status=0
   echo "== C++ tests (CTest)"
   ctest --test-dir "$QUORVO_BUILD_DIR" --output-on-failure -j2 || status=1
+  echo "== Debian package"
+  tests/package/check-deb.sh "$QUORVO_BUILD_DIR/package" || status=1
   echo "== JavaScript, browser and shell tests (node --test)"
   node --test --test-concurrency=1 tests/unit/ tests/web/ tests/soak/ tests/shell/ || status=1
   exit $status
