@@ -1,0 +1,175 @@
+// Hostile values in every field the cloud sends and in the operator's
+// inputs: nothing becomes markup or script, nothing throws out of a timer,
+// and the panel keeps refreshing. Each round puts a different value of the
+// table into each field (rotated), so every field meets every value.
+/* global PAINEL */
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { servirDocumentos } from './support/servidor-estatico.mjs';
+import { abrirNavegador } from './support/navegador.mjs';
+import { iniciarCloudsim, binarioCloudsim } from './support/cloudsim.mjs';
+import { scriptShell } from './support/controlador.mjs';
+import { scriptFalaWeb } from './support/fala.mjs';
+import { scriptFimAutomatico } from './support/fala-automatica.mjs';
+import { abrirComFala } from './support/anuncio.mjs';
+import { assentar, ticks } from './support/sincronia.mjs';
+
+let semNuvem = null;
+try {
+  binarioCloudsim();
+} catch (e) {
+  semNuvem = e.message;
+}
+
+const PWN = 'globalThis.__pwned=1';
+const HOSTIS = [
+  `<img src=x onerror="${PWN}">`,
+  `"><script>${PWN}</script><b id="hostil">`,
+  `' onmouseover='${PWN}' x='`,
+  `javascript:${PWN}`,
+  'A'.repeat(1000),
+  '\u202Eetnemlevon\u200B\u200D\u2066x\u2069',
+  '👩‍⚕️🚑 𝔄𝔅𝔈 \u{1F600}',
+  12345,
+  { nome: '<b id="hostil">x</b>', toString: null },
+  ['<i id="hostil">', 2],
+];
+const rodar = (k, j) => HOSTIS[(k + j) % HOSTIS.length];
+
+const CAMPOS_ATENDIMENTO = ['nome_paciente', 'nome_profissional', 'cbo', 'status_extra', 'tipo_atendimento',
+  'local_atendimento', 'classificacao_risco', 'destino', 'idade', 'dt_inicio', 'prioridade_risco'];
+const CAMPOS_PAINEL = ['nome', 'unidade_saude', 'texto_rodape', 'logo_url', 'video_url', 'voz_chamada',
+  'tamanho_fonte', 'layout', 'cor_primaria', 'cor_fundo', 'video_tipo'];
+
+/** The demo tenant's data for round k: two attendances (one called now) and a panel, every field hostile. */
+function cenarioHostil(cenario, k) {
+  const t = cenario.clientes.find((c) => c.slug === 'demo');
+  const registro = (id, status, desloc) => {
+    const r = { id_atendimento: id, unidade_saude: 'UBS Centro', status_atendimento: status };
+    CAMPOS_ATENDIMENTO.forEach((c, j) => { if (c !== 'status_extra') r[c] = rodar(k + desloc, j); });
+    return r;
+  };
+  // The status itself hostile too, on a third record.
+  const estranho = { id_atendimento: 900 + k, unidade_saude: rodar(k, 3), status_atendimento: rodar(k, 1), nome_paciente: rodar(k, 2) };
+  t.atendimentos = [registro(100 + k, 'EM ATENDIMENTO', 0), registro(200 + k, 'AGUARDANDO', 3), estranho];
+  const painel = t.paineis.find((p) => p.url_slug === 'recepcao-centro');
+  CAMPOS_PAINEL.forEach((c, j) => { painel[c] = rodar(k, j); });
+  painel.mostrar_video = 1;
+  painel.css_custom = k % 2 ? `</style><script>${PWN}</script><style>` : rodar(k, 5);
+  t.regras_voz = [{ cbo: rodar(k, 2), frase: `${JSON.stringify(rodar(k, 0))} {nome} {destino}` }, { cbo: rodar(k, 8), frase: rodar(k, 9) }];
+  return { nome: cenario.nome, clientes: cenario.clientes };
+}
+
+/** Elements or attributes an injection would leave behind. */
+const vestigios = (pagina) => pagina.evaluate(() => ({
+  pwned: globalThis.__pwned ?? null,
+  hostis: document.querySelectorAll('#hostil').length,
+  scripts: [...document.scripts].filter((s) => !s.src).map((s) => s.textContent.slice(0, 80)),
+  atributosOn: [...document.querySelectorAll('*')].flatMap((e) => [...e.attributes]
+    .filter((a) => a.name.startsWith('on')).map((a) => `${e.tagName}[${a.name}]`)),
+  // An image never runs a javascript: address; frames, links and media would.
+  hrefsJs: [...document.querySelectorAll('[src]:not(img),[href]')]
+    .filter((e) => /^\s*javascript:/i.test(e.getAttribute('src') ?? e.getAttribute('href') ?? ''))
+    .map((e) => e.tagName),
+}));
+
+let docs, navegador, nuvem;
+before(async () => {
+  if (semNuvem) return;
+  docs = await servirDocumentos();
+  navegador = await abrirNavegador();
+  nuvem = await iniciarCloudsim();
+});
+after(async () => {
+  await navegador?.close();
+  await docs?.close();
+  await nuvem?.close();
+});
+
+test('hostile values from the cloud in every field', { skip: semNuvem ?? false }, async () => {
+  await nuvem.controle('POST', 'reset');
+  const original = await nuvem.controle('GET', 'scenario');
+  const v6 = JSON.stringify({ slug: 'demo', monitorId: null, unidadeNome: null, user: 'operador', painelUrlSlug: 'recepcao-centro' });
+  const { contexto, pagina, erros } = await abrirComFala(navegador, docs.url, {
+    nuvem: nuvem.base,
+    armazenamento: { painel_v6: v6, __cofre: 'demo123' },
+    scripts: [scriptFalaWeb(), scriptFimAutomatico(), scriptShell()],
+  });
+  try {
+    await assentar(pagina);
+    const scriptsIniciais = (await vestigios(pagina)).scripts;
+    for (let k = 0; k < HOSTIS.length; k++) {
+      const r = await nuvem.controle('POST', 'scenario', cenarioHostil(structuredClone(original), k));
+      assert.equal(r.ok, true, JSON.stringify(r));
+      // Past the panel configuration's reload, with an announcement on the way.
+      await ticks(pagina, 31);
+      const antes = await pagina.evaluate(() => PAINEL._seqAplicada);
+      await ticks(pagina, 1);
+      const depois = await pagina.evaluate(() => ({ seq: PAINEL._seqAplicada, sync: PAINEL.state.statusSync }));
+      assert.ok(depois.seq > antes, `round ${k}: refreshes go on`);
+      assert.equal(depois.sync, 'ok', `round ${k}`);
+      const v = await vestigios(pagina);
+      assert.deepEqual({ ...v, scripts: v.scripts.length },
+        { pwned: null, hostis: 0, scripts: scriptsIniciais.length, atributosOn: [], hrefsJs: [] }, `round ${k}`);
+      assert.deepEqual(erros.map(String), [], `round ${k}`);
+    }
+    const frases = await pagina.evaluate(() => globalThis.__fala.lista().length);
+    // Announcements go on (how many of the rounds' calls are spoken is not
+    // settled yet: 4 of 10 in the last run, see bench/soak/README.md).
+    assert.ok(frases >= 1, `calls were announced (${frases})`);
+  } finally {
+    await contexto.close();
+    await nuvem.controle('POST', 'reset');
+  }
+});
+
+test('hostile values in the operator inputs', { skip: semNuvem ?? false }, async () => {
+  await nuvem.controle('POST', 'reset');
+  const { contexto, pagina, erros } = await abrirComFala(navegador, docs.url, {
+    nuvem: nuvem.base, scripts: [scriptFalaWeb(), scriptShell()],
+  });
+  try {
+    await pagina.keyboard.press('0');
+    const campos = await pagina.$$eval('#overlay-config input, #overlay-config textarea', (l) => l
+      .filter((e) => e.id && !['checkbox', 'radio', 'range', 'color', 'file'].includes(e.type)).map((e) => `#${e.id}`));
+    assert.ok(campos.length >= 2, `operator inputs found: ${campos}`);
+    for (const valor of HOSTIS.filter((h) => typeof h === 'string')) {
+      for (const c of campos) {
+        if (await pagina.locator(c).isVisible()) await pagina.fill(c, valor);
+      }
+      await pagina.click('#btn-login');
+      await pagina.waitForFunction(() => !PAINEL.state.logando);
+      await pagina.clock.runFor(3000);
+      const v = await vestigios(pagina);
+      assert.equal(v.pwned, null);
+      assert.equal(v.hostis, 0);
+      assert.deepEqual(v.atributosOn, []);
+    }
+    assert.deepEqual(erros.map(String), []);
+  } finally {
+    await contexto.close();
+  }
+});
+
+// A 20000-character name in a call stops the page's main thread for many
+// seconds at a time (evaluate calls time out; a waiting record of that name
+// is fine): left as a known fault, reproduced here.
+test('a call with a 20000-character name keeps the page answering', { todo: 'freezes the page; not mended yet' }, async () => {
+  await nuvem.controle('POST', 'reset');
+  const c = await nuvem.controle('GET', 'scenario');
+  const t = c.clientes.find((x) => x.slug === 'demo');
+  t.atendimentos = [{ id_atendimento: 1, unidade_saude: 'UBS Centro', status_atendimento: 'EM ATENDIMENTO', nome_paciente: 'A'.repeat(20000) }];
+  await nuvem.controle('POST', 'scenario', { nome: c.nome, clientes: c.clientes });
+  const v6 = JSON.stringify({ slug: 'demo', monitorId: null, unidadeNome: null, user: 'operador', painelUrlSlug: 'recepcao-centro' });
+  const { contexto, pagina } = await abrirComFala(navegador, docs.url, {
+    nuvem: nuvem.base, armazenamento: { painel_v6: v6, __cofre: 'demo123' }, scripts: [scriptFalaWeb(), scriptFimAutomatico(), scriptShell()],
+  });
+  try {
+    await assentar(pagina);
+    await pagina.clock.runFor(3000);
+    const r = await Promise.race([pagina.evaluate(() => PAINEL.state.statusSync), new Promise((ok) => setTimeout(() => ok('sem resposta'), 8000))]);
+    assert.notEqual(r, 'sem resposta');
+  } finally {
+    await contexto.close();
+  }
+});
