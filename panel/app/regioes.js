@@ -2,7 +2,7 @@
 // The panel regions: header, clock, counters, sync indicator, current call,
 // waiting queue and call history. Each render rebuilds its region from the
 // state; every value from the cloud or the operator is placed as text.
-import { comoTexto } from '../lib/texto.js';
+import { comoTexto, textoTela } from '../lib/texto.js';
 import { textoFiltroUnidade } from '../lib/fila.js';
 import * as formatos from '../lib/formatos.js';
 import { textoHora, textoData } from '../lib/datas.js';
@@ -145,11 +145,11 @@ export const metodosRegioes = {
       mostrar(conteudo);
       conteudo?.classList.toggle('pulsando', !!st.estaFalando);
       const nome = $('cc-nome');
-      if (nome) nome.textContent = comoTexto(chamada.nome_paciente);
+      if (nome) nome.textContent = textoTela(chamada.nome_paciente);
       const destino = $('cc-destino');
-      if (destino) destino.textContent = comoTexto(chamada.destino);
+      if (destino) destino.textContent = textoTela(chamada.destino);
       const prof = $('cc-prof');
-      const profissional = comoTexto(chamada.nome_profissional);
+      const profissional = textoTela(chamada.nome_profissional);
       if (profissional !== '') {
         mostrar(prof);
         const profNome = $('cc-prof-nome');

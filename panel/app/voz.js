@@ -5,7 +5,7 @@ import {
   frasarComparecimento, fraseAnuncio, limiteFalaMs, TAXA_FALA,
 } from '../lib/voz.js';
 import { pedidoLerDadosPainel } from '../lib/acoes.js';
-import { comoTexto, verdadeiro } from '../lib/texto.js';
+import { comoTexto, textoTela, verdadeiro } from '../lib/texto.js';
 import { falar, pararFala } from '../plataforma/fala.js';
 import { tocarChime } from '../plataforma/chime.js';
 
@@ -118,9 +118,9 @@ export const metodosVoz = {
   /** Fills the call overlay (as text) and shows it. */
   mostrarFullscreenChamada(ctx) {
     const el = (id) => document.getElementById(id);
-    if (el('cf-nome')) el('cf-nome').textContent = comoTexto(ctx?.nome);
-    if (el('cf-destino')) el('cf-destino').textContent = comoTexto(ctx?.destino);
-    const prof = comoTexto(ctx?.profissional);
+    if (el('cf-nome')) el('cf-nome').textContent = textoTela(ctx?.nome);
+    if (el('cf-destino')) el('cf-destino').textContent = textoTela(ctx?.destino);
+    const prof = textoTela(ctx?.profissional);
     if (el('cf-prof')) el('cf-prof').textContent = prof ? `Profissional: ${prof}` : '';
     const overlay = el('chamada-fullscreen');
     if (!overlay) return;

@@ -35,3 +35,20 @@ export function comoTexto(v) {
   if (v === null || v === undefined) return '';
   return typeof v === 'string' ? v : String(v);
 }
+
+/** Longest text a region draws; laying out a longer unbroken word can stall the page. */
+export const MAX_TEXTO_TELA = 300;
+
+/**
+ * A value as text for the screen: cut to `limite` characters (never inside a
+ * surrogate pair) with "…" when longer.
+ * @param {unknown} v
+ * @param {number} [limite]
+ * @returns {string}
+ */
+export function textoTela(v, limite = MAX_TEXTO_TELA) {
+  const t = comoTexto(v);
+  if (t.length <= limite) return t;
+  const pontos = Array.from(t);
+  return pontos.length <= limite ? t : pontos.slice(0, limite).join('') + '…';
+}

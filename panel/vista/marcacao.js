@@ -1,6 +1,7 @@
 // Small pieces of generated markup of the panel regions, built as DOM nodes so
 // every value from the cloud lands as text. The server's custom style sheet
 // targets these element kinds and classes.
+import { textoTela } from '../lib/texto.js';
 
 /**
  * @param {Document} doc
@@ -74,7 +75,7 @@ export function itemHistorico(doc, entrada, tempoRelativo) {
   return item;
 }
 
-/** A value shown as text; absent gives the empty text. */
+/** A value shown as text (absent gives the empty text), cut to what a region can draw. */
 export function texto(v) {
-  return v === null || v === undefined ? '' : String(v);
+  return textoTela(v);
 }

@@ -151,10 +151,9 @@ test('hostile values in the operator inputs', { skip: semNuvem ?? false }, async
   }
 });
 
-// A 20000-character name in a call stops the page's main thread for many
-// seconds at a time (evaluate calls time out; a waiting record of that name
-// is fine): left as a known fault, reproduced here.
-test('a call with a 20000-character name keeps the page answering', { todo: 'freezes the page; not mended yet' }, async () => {
+// Laying out a 20000-character unbroken name at the call's font size stalled
+// the page for seconds; the regions draw a cut of it.
+test('a call with a 20000-character name keeps the page answering', async () => {
   await nuvem.controle('POST', 'reset');
   const c = await nuvem.controle('GET', 'scenario');
   const t = c.clientes.find((x) => x.slug === 'demo');
@@ -169,6 +168,8 @@ test('a call with a 20000-character name keeps the page answering', { todo: 'fre
     await pagina.clock.runFor(3000);
     const r = await Promise.race([pagina.evaluate(() => PAINEL.state.statusSync), new Promise((ok) => setTimeout(() => ok('sem resposta'), 8000))]);
     assert.notEqual(r, 'sem resposta');
+    const nome = await pagina.evaluate(() => document.getElementById('cc-nome').textContent);
+    assert.equal(nome, 'A'.repeat(300) + '…');
   } finally {
     await contexto.close();
   }
