@@ -21,8 +21,8 @@ export const metodosDiagnostico = {
     const s = this.state;
     const d = this.diagnostico() ?? diagnosticoVazio();
     const c = s.config ?? {};
-    texto('diag-user', preenchido(c.user) ? String(c.user) : '(não logado)');
-    texto('diag-slug', preenchido(c.slug) ? String(c.slug) : '(nenhum)');
+    texto('diag-user', preenchido(c.user) ? comoTexto(c.user) : '(não logado)');
+    texto('diag-slug', preenchido(c.slug) ? comoTexto(c.slug) : '(nenhum)');
     texto('diag-api', comoTexto(this.apiBaseAtual()) + CAMINHO_API_NOVA);
 
     const botao = $('btn-testar-api');

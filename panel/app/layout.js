@@ -7,6 +7,7 @@ import {
   templateEfetivo,
   visibilidadeDoPainel,
 } from '../lib/grid.js';
+import { comoTexto } from '../lib/texto.js';
 
 /** Custom property of #app ← panel configuration member. */
 const CORES = [
@@ -54,7 +55,7 @@ export const metodosLayout = {
 
     app.setAttribute('data-layout', template);
     if (painel.tamanho_fonte === null || painel.tamanho_fonte === undefined) app.removeAttribute('data-fonte');
-    else app.setAttribute('data-fonte', String(painel.tamanho_fonte));
+    else app.setAttribute('data-fonte', comoTexto(painel.tamanho_fonte));
     app.setAttribute('data-show-fila', flag(S.fila));
     app.setAttribute('data-show-historico', flag(S.historico));
     app.setAttribute('data-show-video', flag(S.video));
@@ -64,7 +65,7 @@ export const metodosLayout = {
       const v = painel[campo];
       if (v === null || v === undefined) continue;
       if (v === '') app.style.removeProperty(prop);
-      else app.style.setProperty(prop, String(v));
+      else app.style.setProperty(prop, comoTexto(v));
     }
 
     const g = this.computarGridLayout(template, S);
@@ -77,6 +78,6 @@ export const metodosLayout = {
 
     // textContent: the server's text is style-sheet text, never markup
     const css = painel.css_custom;
-    elementoEstilo('painel-css-custom').textContent = css === null || css === undefined ? '' : String(css);
+    elementoEstilo('painel-css-custom').textContent = comoTexto(css);
   },
 };

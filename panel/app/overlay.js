@@ -10,6 +10,7 @@ import { TEMPLATES_DISPONIVEIS, templateValido } from '../lib/grid.js';
 import { listarMonitores, escolherMonitor } from '../plataforma/monitores.js';
 import { temShell } from '../plataforma/ponte.js';
 import { prepararTecladoOverlay, primeiroControle } from './overlay-teclado.js';
+import { comoTexto } from '../lib/texto.js';
 
 export const MSG_CAMPOS_VAZIOS = 'Preencha usuário e senha';
 export const MSG_FALHA_CONEXAO = 'Falha de conexão. Verifique se o ambiente está correto.';
@@ -200,7 +201,7 @@ export const metodosOverlay = {
         // A success without the tenant slug cannot be used: treated as the
         // unexpected failure below rather than as a login with no tenant.
         if (!preenchido(r.slug)) throw new Error('resposta de login sem slug');
-        const slug = String(r.slug);
+        const slug = comoTexto(r.slug);
         this._escolhasPendentes = {};
         Object.assign(this.state.config, { slug, user, pass });
         this.addLog('LOGIN', `✓ Autenticado como ${slug}`, 'success');
@@ -209,7 +210,7 @@ export const metodosOverlay = {
         const nUnidades = Array.isArray(this.state.unidades) ? this.state.unidades.length : 0;
         this.addLog('LOGIN', `${nUnidades} unidades, ${paineis.length} painéis disponíveis`, 'info');
         if (!preenchido(this.state.config.painelUrlSlug) && paineis.length === 1 && preenchido(paineis[0]?.url_slug)) {
-          this.state.config.painelUrlSlug = String(paineis[0].url_slug);
+          this.state.config.painelUrlSlug = comoTexto(paineis[0].url_slug);
         }
         await this.atualizarDados();
       } else {

@@ -7,8 +7,7 @@
  * @returns {string}
  */
 export function escapeHtml(s) {
-  if (s === null || s === undefined) return '';
-  return String(s)
+  return comoTexto(s)
     .replace(/&/g, '&amp;')
     .replace(/</g, '&lt;')
     .replace(/>/g, '&gt;')
@@ -27,13 +26,19 @@ export function verdadeiro(v) {
 }
 
 /**
- * An attendance field read as text: absent gives the empty text.
+ * An attendance field read as text: absent gives the empty text. Never throws.
  * @param {unknown} v
  * @returns {string}
  */
 export function comoTexto(v) {
   if (v === null || v === undefined) return '';
-  return typeof v === 'string' ? v : String(v);
+  if (typeof v === 'string') return v;
+  try {
+    return String(v);
+  } catch {
+    // JSON can carry {"toString": null}: such a value has no text form.
+    return '';
+  }
 }
 
 /** Longest text a region draws; laying out a longer unbroken word can stall the page. */

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { escapeHtml, verdadeiro, textoTela } from '../../panel/lib/texto.js';
+import { escapeHtml, verdadeiro, textoTela, comoTexto } from '../../panel/lib/texto.js';
 
 test('escapeHtml turns the five markup characters into entities, the ampersand first', () => {
   assert.equal(escapeHtml(`<a href="x">Tom & 'Jerry'</a>`), '&lt;a href=&quot;x&quot;&gt;Tom &amp; &#39;Jerry&#39;&lt;/a&gt;');
@@ -22,4 +22,13 @@ test('screen text is cut with an ellipsis, never inside a character', () => {
   assert.equal(textoTela('🏥🏥', 2), '🏥🏥');
   assert.equal(textoTela(null), '');
   assert.equal(textoTela('A'.repeat(20000)).length, 301);
+});
+
+test('a value with no text form (JSON can carry {"toString": null}) reads as empty text', () => {
+  const hostil = JSON.parse('{"nome": "<b>x</b>", "toString": null}');
+  assert.equal(comoTexto(hostil), '');
+  assert.equal(escapeHtml(hostil), '');
+  assert.equal(textoTela(hostil), '');
+  assert.equal(comoTexto(12345), '12345');
+  assert.equal(comoTexto(['<i>', 2]), '<i>,2');
 });

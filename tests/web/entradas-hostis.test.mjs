@@ -98,6 +98,15 @@ test('hostile values from the cloud in every field', { skip: semNuvem ?? false }
   try {
     await assentar(pagina);
     const scriptsIniciais = (await vestigios(pagina)).scripts;
+    // A phrase goes to the engine's voice, or to the shell when the engine has
+    // none for the (hostile) language: count both.
+    const falados = () => pagina.evaluate(() => globalThis.__fala.lista().length
+      + globalThis.__pedidosShell.filter((p) => p.cmd === 'fala.falar').length);
+    // The start-up refresh announces the demo's calls first: let them finish.
+    for (let i = 0; i < 60 && await pagina.evaluate(() => PAINEL.state.filaAudio.length > 0 || PAINEL.state.estaFalando); i++) {
+      await ticks(pagina, 1);
+    }
+    const faladosAntes = await falados();
     for (let k = 0; k < HOSTIS.length; k++) {
       const r = await nuvem.controle('POST', 'scenario', cenarioHostil(structuredClone(original), k));
       assert.equal(r.ok, true, JSON.stringify(r));
@@ -113,10 +122,8 @@ test('hostile values from the cloud in every field', { skip: semNuvem ?? false }
         { pwned: null, hostis: 0, scripts: scriptsIniciais.length, atributosOn: [], hrefsJs: [] }, `round ${k}`);
       assert.deepEqual(erros.map(String), [], `round ${k}`);
     }
-    const frases = await pagina.evaluate(() => globalThis.__fala.lista().length);
-    // Announcements go on (how many of the rounds' calls are spoken is not
-    // settled yet: 4 of 10 in the last run, see bench/soak/README.md).
-    assert.ok(frases >= 1, `calls were announced (${frases})`);
+    await ticks(pagina, 31);
+    assert.equal(await falados() - faladosAntes, HOSTIS.length, "every round's call is announced");
   } finally {
     await contexto.close();
     await nuvem.controle('POST', 'reset');
