@@ -52,43 +52,71 @@ try {
   });
   const proximoQuadro = () => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
 
+  // Three kinds of answer, each measured on its own:
+  //   nova     every attendance is new to the screen (ids never shown before):
+  //            every card is built, as on the first answer after start-up;
+  //   igual    the same answer again, the common case of a 2 s poll;
+  //   mudou    three waiting patients called away and three new ones
+  //            arrived: the positions after them shift.
+  let lote = 0;
+  const variante = (base, tipo) => {
+    if (tipo === 'igual') return base;
+    lote++;
+    if (tipo === 'nova') return base.map((p) => ({ ...p, id_atendimento: `${lote}-${p.id_atendimento}` }));
+    const chamados = new Set(base.filter((p) => String(p.status_atendimento).startsWith('AGUARDANDO')).slice(0, 3).map((p) => p.id_atendimento));
+    const novos = [0, 1, 2].map((k) => ({ ...base[k], id_atendimento: `novo-${lote}-${k}` }));
+    // Called away: gone from the answer (a call status would start an announcement).
+    return [...base.filter((p) => !chamados.has(p.id_atendimento)), ...novos];
+  };
+  const TIPOS_RESPOSTA = ['nova', 'igual', 'mudou'];
+
   const linhas = [];
   for (const n of TAMANHOS) {
-    corpoS1 = JSON.stringify({ success: true, data: gerarAtendimentos(n) });
-    await pagina.evaluate((texto) => { globalThis.__resposta = texto; }, corpoS1);
-    const aplicar = [];
-    const estilo = [];
-    const refresh = [];
-    let cartoes = 0;
-    for (let i = 0; i < RODADAS + 2; i++) {
-      // A fresh answer (new records) parsed before the measurement.
-      await pagina.evaluate(() => { globalThis.__dados = JSON.parse(globalThis.__resposta).data; });
-      const a = await medir(async (quadro) => {
-        globalThis.PAINEL._aplicarCandidatos([{ dados: globalThis.__dados, origem: 'LER_DADOS_PAINEL' }]);
-        await new Function(`return (${quadro})()`)();
-      }, proximoQuadro.toString());
-      const r = await medir(async (quadro) => {
-        await globalThis.PAINEL.atualizarDados();
-        await new Function(`return (${quadro})()`)();
-      }, proximoQuadro.toString());
-      cartoes = await pagina.evaluate(() => document.querySelectorAll('#scroll-fila .card').length);
-      if (process.env.BENCH_VERBOSO) console.error(n, i, a, r);
-      if (i < 2) continue;
-      aplicar.push(a.tarefa);
-      estilo.push(a.estilo);
-      refresh.push(r.tarefa);
+    const base = gerarAtendimentos(n);
+    for (const tipo of TIPOS_RESPOSTA) {
+      const aplicar = [];
+      const estilo = [];
+      const refresh = [];
+      let cartoes = 0;
+      for (let i = 0; i < RODADAS + 2; i++) {
+        // The screen first shows the base answer; the measured answer follows it.
+        await pagina.evaluate((texto) => globalThis.PAINEL._aplicarCandidatos([{ dados: JSON.parse(texto), origem: 'LER_DADOS_PAINEL' }]),
+          JSON.stringify(base));
+        await pagina.evaluate(proximoQuadro);
+        await pagina.evaluate((texto) => { globalThis.__dados = JSON.parse(texto); }, JSON.stringify(variante(base, tipo)));
+        const a = await medir(async (quadro) => {
+          globalThis.PAINEL._aplicarCandidatos([{ dados: globalThis.__dados, origem: 'LER_DADOS_PAINEL' }]);
+          await new Function(`return (${quadro})()`)();
+        }, proximoQuadro.toString());
+        // The whole refresh: the base answer again through the network path.
+        corpoS1 = JSON.stringify({ success: true, data: tipo === 'igual' ? base : variante(base, tipo) });
+        await pagina.evaluate((texto) => globalThis.PAINEL._aplicarCandidatos([{ dados: JSON.parse(texto), origem: 'LER_DADOS_PAINEL' }]),
+          JSON.stringify(base));
+        await pagina.evaluate(proximoQuadro);
+        const r = await medir(async (quadro) => {
+          await globalThis.PAINEL.atualizarDados();
+          await new Function(`return (${quadro})()`)();
+        }, proximoQuadro.toString());
+        cartoes = await pagina.evaluate(() => document.querySelectorAll('#scroll-fila .card').length);
+        if (process.env.BENCH_VERBOSO) console.error(n, tipo, i, a, r);
+        if (i < 2) continue;
+        aplicar.push(a.tarefa);
+        estilo.push(a.estilo);
+        refresh.push(r.tarefa);
+      }
+      linhas.push({ n, tipo, cartoes, aplicar: mediana(aplicar), estilo: mediana(estilo), refresh: mediana(refresh) });
     }
-    linhas.push({ n, cartoes, aplicar: mediana(aplicar), estilo: mediana(estilo), refresh: mediana(refresh) });
   }
-  const base = linhas[0];
+  const base50 = Object.fromEntries(linhas.filter((l) => l.n === TAMANHOS[0]).map((l) => [l.tipo, l]));
   console.table(linhas.map((l) => ({
     registros: l.n,
+    resposta: l.tipo,
     'cartões': l.cartoes,
     'aplicar ms': Number(l.aplicar.toFixed(1)),
     'estilo+layout ms': Number(l.estilo.toFixed(1)),
     'refresh ms': Number(l.refresh.toFixed(1)),
-    'razão aplicar': `${(l.aplicar / base.aplicar).toFixed(1)}x`,
-    'razão refresh': `${(l.refresh / base.refresh).toFixed(1)}x`,
+    'razão aplicar': `${(l.aplicar / base50[l.tipo].aplicar).toFixed(1)}x`,
+    'razão refresh': `${(l.refresh / base50[l.tipo].refresh).toFixed(1)}x`,
   })));
 } finally {
   await navegador.close();

@@ -7,7 +7,7 @@ import { textoFiltroUnidade } from '../lib/fila.js';
 import * as formatos from '../lib/formatos.js';
 import { textoHora, textoData } from '../lib/datas.js';
 import { el, comIcone, chipsStats, conteudoBannerRelax, itemHistorico } from '../vista/marcacao.js';
-import { cartaoFila } from '../vista/cartao-fila.js';
+import { preencherFila } from '../vista/lista-fila.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -211,13 +211,7 @@ export const metodosRegioes = {
       scroll.replaceChildren(el(document, 'div', 'lista-vazia', '✅ Nenhum paciente aguardando no momento'));
       return;
     }
-    const agora = st.agoraTs;
-    const fragmento = document.createDocumentFragment();
-    for (let i = 0; i < fila.length; i++) {
-      const p = fila[i];
-      fragmento.appendChild(cartaoFila(document, p, i + 1, formatos.tempoEspera(p, agora)));
-    }
-    scroll.replaceChildren(fragmento);
+    preencherFila(scroll, fila, st.agoraTs);
   },
 
   renderHistorico() {

@@ -44,7 +44,15 @@ export function lerDataHora(valor) {
  * @param {number} agoraTs the current time, milliseconds since the epoch
  */
 export function tempoEspera(p, agoraTs) {
-  const inicio = lerDataHora(p?.dt_inicio);
+  return esperaDesde(lerDataHora(p?.dt_inicio), agoraTs);
+}
+
+/**
+ * The wait text from an already read start time (NaN: unknown).
+ * @param {number} inicio milliseconds since the epoch, as `lerDataHora` gives
+ * @param {number} agoraTs
+ */
+export function esperaDesde(inicio, agoraTs) {
   if (Number.isNaN(inicio)) return '—';
   const decorrido = agoraTs - inicio;
   if (decorrido < 0) return 'agendado';

@@ -187,6 +187,43 @@ test('queue cards, badges, chips, statistics and the empty queue', async () => {
     '<span title="Total aguardando"><i class="fas fa-hourglass-half"></i> 0</span>', '0']);
 });
 
+test('a queue redrawn over the previous one matches one drawn afresh, and unchanged cards are kept', async () => {
+  const a = (id, c) => atendimento(id, { prioridade_risco: 10 - id, ...c });
+  const base = [a(1), a(2), a(3), a(4), a(5)];
+  // Each step is the next refresh's queue, drawn over the one before it.
+  const passos = [
+    { nome: 'first answer', fila: base, mantidos: 0 },
+    { nome: 'same answer again', fila: base, mantidos: 5 },
+    { nome: 'first patient called away', fila: base.slice(1), mantidos: 4 },
+    { nome: 'new patient on top, one in the middle changed', fila: [a(9), a(2), a(3, { classificacao_risco: 'VERMELHO' }), a(4), a(5)], mantidos: 3 },
+    { nome: 'order reversed', fila: [a(5), a(4), a(3, { classificacao_risco: 'VERMELHO' }), a(2), a(9)], mantidos: 5 },
+    { nome: 'a minute later', fila: [a(5), a(4)], agora: AGORA + 60000, mantidos: 2 },
+    { nome: 'two records with one id, one without', fila: [a(4), a(4, { nome_paciente: 'Outro' }), { ...a(7), id_atendimento: null }, a(5)], mantidos: 2 },
+    { nome: 'empty queue, then the same queue back', fila: [], mantidos: 0 },
+    { nome: 'after the empty queue', fila: base, mantidos: 0 },
+  ];
+  for (const passo of passos) {
+    const r = await aberto.pagina.evaluate(async ([fila, agora]) => {
+      const { preencherFila } = await import('./vista/lista-fila.js');
+      const st = globalThis.PAINEL.state;
+      Object.assign(st.painel, { unidade_saude: null, mostrar_fila: 1 });
+      st.config.unidadeNome = null;
+      const lista = document.querySelector('#scroll-fila');
+      const antes = new Set(lista.children);
+      st.pacientes = fila;
+      st.agoraTs = agora;
+      globalThis.PAINEL.renderFila();
+      const fresca = document.createElement('div');
+      const ordem = globalThis.PAINEL.listaOrdenada();
+      if (ordem.length) preencherFila(fresca, ordem, agora);
+      else fresca.innerHTML = '<div class="lista-vazia">✅ Nenhum paciente aguardando no momento</div>';
+      return { html: lista.innerHTML, fresco: fresca.innerHTML, mantidos: [...lista.children].filter((c) => antes.has(c)).length };
+    }, [passo.fila, passo.agora ?? AGORA]);
+    assert.equal(r.html, r.fresco, passo.nome);
+    assert.equal(r.mantidos, passo.mantidos, passo.nome);
+  }
+});
+
 test('relaxed-filter banner names the unit, from the panel or else the settings', async () => {
   const pacientes = [atendimento(1, { unidade_saude: 'UBS Vila Nova' })];
   const casos = [
