@@ -25,6 +25,16 @@ add_custom_command(
   DEPENDS ${QUORVO_PACKAGING_DIR}/changelog
   VERBATIM)
 add_custom_target(quorvo_changelog ALL DEPENDS ${QUORVO_CHANGELOG_GZ})
+# The manual page, compressed as Debian wants it.
+set(QUORVO_MANPAGE_GZ ${CMAKE_BINARY_DIR}/packaging/quorvo.1.gz)
+add_custom_command(
+  OUTPUT ${QUORVO_MANPAGE_GZ}
+  COMMAND gzip -9nc ${QUORVO_PACKAGING_DIR}/quorvo.1 > ${QUORVO_MANPAGE_GZ}
+  DEPENDS ${QUORVO_PACKAGING_DIR}/quorvo.1
+  VERBATIM)
+add_custom_target(quorvo_manpage ALL DEPENDS ${QUORVO_MANPAGE_GZ})
+install(FILES ${QUORVO_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 install(FILES ${QUORVO_PACKAGING_DIR}/copyright ${QUORVO_CHANGELOG_GZ}
               ${PROJECT_SOURCE_DIR}/docs/guia-do-operador.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

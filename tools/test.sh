@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: C++ (CTest), the pure JavaScript
-# modules, the document in Chromium against the cloud stand-in, and the real
-# shell under a virtual display. Ends with the test runner's summary.
+# modules, the document in Chromium against the cloud stand-in, the real
+# shell under a virtual display, and the Debian package (its contents, then,
+# as root, its installation into a clean Debian 12 root). Ends with the test
+# runner's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -23,7 +25,16 @@ exec tools/test-session.sh bash -c '
   echo "== C++ tests (CTest)"
   ctest --test-dir "$QUORVO_BUILD_DIR" --output-on-failure -j2 || status=1
   echo "== Debian package"
-  tests/package/check-deb.sh "$QUORVO_BUILD_DIR/package" || status=1
+  if tests/package/check-deb.sh "$QUORVO_BUILD_DIR/package"; then
+    echo "== Debian package installed into a clean Debian 12 root"
+    if [ "$(id -u)" -eq 0 ]; then
+      tests/package/install-chroot.sh "$QUORVO_BUILD_DIR/package" || status=1
+    else
+      echo "skipped: debootstrap and chroot need root"
+    fi
+  else
+    status=1
+  fi
   echo "== JavaScript, browser and shell tests (node --test)"
   node --test --test-concurrency=1 tests/unit/ tests/web/ tests/soak/ tests/shell/ || status=1
   exit $status

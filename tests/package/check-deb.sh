@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks what it holds: the program, its desktop
-# entry and icons, the autostart entry, the user service, the documentation,
-# and the control fields. Runs lintian too when it is installed.
+# entry and icons, the autostart entry, the user service, the manual page, the
+# documentation, and the control fields. Runs lintian too when it is installed.
 # Usage: tests/package/check-deb.sh [build-folder]   (default /tmp/build-deb)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -10,7 +10,7 @@ BUILD="${1:-/tmp/build-deb}"
 # Only what the package holds is built: packing does not build every target.
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DQUORVO_BUILD_TESTS=OFF -DBUILD_TESTING=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target quorvo quorvo_changelog
+cmake --build "$BUILD" -j"$(nproc)" --target quorvo quorvo_changelog quorvo_manpage
 rm -f "$BUILD"/quorvo_*.deb
 (cd "$BUILD" && cpack -G DEB >/dev/null)
 DEB="$(ls "$BUILD"/quorvo_*.deb)"
@@ -36,6 +36,7 @@ expect_file /usr/share/icons/hicolor/256x256/apps/com.kavrell.quorvo.png
 expect_file /etc/xdg/autostart/com.kavrell.quorvo.desktop -rw-r--r--
 expect_file /usr/libexec/quorvo/quorvo-autostart -rwxr-xr-x
 expect_file /usr/lib/systemd/user/quorvo.service -rw-r--r--
+expect_file /usr/share/man/man1/quorvo.1.gz -rw-r--r--
 expect_file /usr/share/doc/quorvo/guia-do-operador.md
 expect_file /usr/share/doc/quorvo/copyright
 expect_file /usr/share/doc/quorvo/changelog.gz
@@ -68,11 +69,25 @@ if command -v systemd-analyze >/dev/null; then
 fi
 "$STAGE/usr/bin/quorvo" --version >/dev/null 2>&1 || fail "the packaged program does not run --version"
 
+# The manual page formats without warnings, carries the package's version and
+# has an entry for every option that --help lists.
+MANPAGE="$STAGE/usr/share/man/man1/quorvo.1.gz"
+if [ -f "$MANPAGE" ]; then
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$MANPAGE" 2>&1 >/dev/null || true)"
+  [ -z "$warnings" ] || fail "manual page: $warnings"
+  page="$(zcat "$MANPAGE" | sed 's/\\-/-/g')"
+  grep -q "^\.TH QUORVO 1 .*\"Quorvo $(field Version)\"" <<<"$page" ||
+    fail "manual page is not of version $(field Version)"
+  for option in $("$STAGE/usr/bin/quorvo" --help | grep -oE '^ +--[a-z-]+' | tr -d ' '); do
+    grep -qE "^\.B[IR]? +$option( |\$)" <<<"$page" || fail "manual page lacks $option"
+  done
+fi
+
 if command -v lintian >/dev/null; then
   # Tags that follow from shipping one self-built binary package rather than
   # a Debian source package; every other error fails the check.
   if ! lintian --fail-on error --suppress-tags \
-      no-manual-page,initial-upload-closes-no-bugs,no-copyright-file "$DEB"; then
+      initial-upload-closes-no-bugs,no-copyright-file "$DEB"; then
     fail "lintian reports errors"
   fi
 else
