@@ -2,35 +2,15 @@
 // the panel speaks the tenant's voice rule and the stand-in receives the
 // history of the panel's unit with valid credentials.
 /* global PAINEL */
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { setTimeout as esperar } from 'node:timers/promises';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import { iniciarCloudsim, binarioCloudsim } from './support/cloudsim.mjs';
 import { scriptShell } from './support/controlador.mjs';
 import { scriptFalaWeb } from './support/fala.mjs';
 import { abrirComFala, estado, avancarPara } from './support/anuncio.mjs';
+import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
 
-let semNuvem = null;
-try {
-  binarioCloudsim();
-} catch (e) {
-  semNuvem = e.message;
-}
-
-let docs, navegador, nuvem;
-before(async () => {
-  if (semNuvem) return;
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-  nuvem = await iniciarCloudsim();
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-  await nuvem?.close();
-});
+const suite = suiteComNuvem();
 
 async function ate(cond, descricao) {
   for (let i = 0; i < 300; i++) {
@@ -41,8 +21,8 @@ async function ate(cond, descricao) {
 }
 
 test('the stand-in: a call is announced with the voice rule and its history uploaded', { skip: semNuvem ?? false }, async () => {
-  await nuvem.controle('POST', 'reset');
-  await nuvem.controle('POST', 'atendimentos', {
+  await suite.nuvem.controle('POST', 'reset');
+  await suite.nuvem.controle('POST', 'atendimentos', {
     slug: 'demo',
     atendimentos: [{
       id_atendimento: 77, status_atendimento: 'AGUARDANDO', nome_paciente: 'JOANA PRADO', tipo_atendimento: 'COREN',
@@ -50,8 +30,8 @@ test('the stand-in: a call is announced with the voice rule and its history uplo
     }],
   });
   const v6 = JSON.stringify({ slug: 'demo', monitorId: null, unidadeNome: null, user: 'operador', painelUrlSlug: 'recepcao-centro' });
-  const { contexto, pagina } = await abrirComFala(navegador, docs.url, {
-    nuvem: nuvem.base,
+  const { contexto, pagina } = await abrirComFala(suite.navegador, suite.docs.url, {
+    nuvem: suite.nuvem.base,
     armazenamento: { painel_v6: v6, __cofre: 'demo123' },
     scripts: [scriptFalaWeb(), scriptShell()],
   });
@@ -59,7 +39,7 @@ test('the stand-in: a call is announced with the voice rule and its history uplo
   await ate(async () => (await aplicadas()) >= 1 && (await pagina.evaluate(() => PAINEL.state.vozCboRegras.length)) > 0,
     'the first refresh and the voice rules');
 
-  await nuvem.controle('PATCH', 'atendimentos', { slug: 'demo', id_atendimento: 77, campos: { status_atendimento: 'EM ATENDIMENTO' } });
+  await suite.nuvem.controle('PATCH', 'atendimentos', { slug: 'demo', id_atendimento: 77, campos: { status_atendimento: 'EM ATENDIMENTO' } });
   const antes = await aplicadas();
   await pagina.clock.runFor(2000);
   await ate(async () => (await aplicadas()) > antes, 'a refresh after the change');
@@ -73,8 +53,8 @@ test('the stand-in: a call is announced with the voice rule and its history uplo
   assert.deepEqual((await estado(pagina)).frases.map((f) => f.texto),
     ['JOANA PRADO, por favor, dirija-se ao Consultório de Enfermagem. Enfermagem chamando.']);
 
-  await ate(async () => (await nuvem.controle('GET', 'historico')).uploads?.HISTORICO_UBS_CENTRO, 'the upload');
-  const envio = (await nuvem.controle('GET', 'historico')).uploads.HISTORICO_UBS_CENTRO;
+  await ate(async () => (await suite.nuvem.controle('GET', 'historico')).uploads?.HISTORICO_UBS_CENTRO, 'the upload');
+  const envio = (await suite.nuvem.controle('GET', 'historico')).uploads.HISTORICO_UBS_CENTRO;
   assert.equal(envio.auth_ok, true);
   assert.deepEqual(envio.dados, [{
     nome_paciente: 'JOANA PRADO', destino: 'Consultório de Enfermagem', nome_profissional: 'Enf. Lia', cbo: 'COREN', ts: e.ts,

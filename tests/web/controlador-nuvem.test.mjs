@@ -2,30 +2,18 @@
 // Against the cloud stand-in: opening the panel with a tenant and a panel in
 // its address loads that panel's configuration and sends one refresh,
 // without a login, and stores nothing.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import { iniciarCloudsim } from './support/cloudsim.mjs';
 import { abrirPainelPreparado, scriptEspiao, pararRelogio } from './support/controlador.mjs';
+import { suiteComNuvem } from './support/suite-nuvem.mjs';
 
-let docs, navegador, nuvem;
-before(async () => {
-  nuvem = await iniciarCloudsim();
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-  await nuvem?.close();
-});
+const suite = suiteComNuvem();
 
 test('?cliente=demo&painel=recepcao-centro loads that configuration and sends one refresh without a login', async () => {
-  await nuvem.controle('DELETE', 'requisicoes');
+  await suite.nuvem.controle('DELETE', 'requisicoes');
   const { contexto, pagina, erros } = await abrirPainelPreparado(
-    navegador,
-    { documentos: docs.url, api: nuvem.base, query: '?cliente=demo&painel=recepcao-centro' },
+    suite.navegador,
+    { documentos: suite.docs.url, api: suite.nuvem.base, query: '?cliente=demo&painel=recepcao-centro' },
     async (p) => {
       await pararRelogio(p);
       await p.addInitScript(...scriptEspiao(['init', 'renderTudo', 'carregarPainelConfig', 'atualizarDados']));
@@ -46,7 +34,7 @@ test('?cliente=demo&painel=recepcao-centro loads that configuration and sends on
   assert.equal(r.armazenado, null, 'nothing is stored');
   assert.equal(r.overlay, false);
 
-  const { requisicoes } = await nuvem.controle('GET', 'requisicoes');
+  const { requisicoes } = await suite.nuvem.controle('GET', 'requisicoes');
   const acoes = requisicoes.map((q) => q.acao);
   const config = requisicoes.filter((q) => q.acao === 'OBTER_PAINEL_CONFIG');
   assert.equal(config.length, 1);

@@ -3,23 +3,14 @@
 // and the panel keeps refreshing. Each round puts a different value of the
 // table into each field (rotated), so every field meets every value.
 /* global PAINEL */
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import { iniciarCloudsim, binarioCloudsim } from './support/cloudsim.mjs';
 import { scriptShell } from './support/controlador.mjs';
 import { scriptFalaWeb } from './support/fala.mjs';
 import { scriptFimAutomatico } from './support/fala-automatica.mjs';
 import { abrirComFala } from './support/anuncio.mjs';
 import { assentar, ticks } from './support/sincronia.mjs';
-
-let semNuvem = null;
-try {
-  binarioCloudsim();
-} catch (e) {
-  semNuvem = e.message;
-}
+import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
 
 const PWN = 'globalThis.__pwned=1';
 const HOSTIS = [
@@ -73,25 +64,14 @@ const vestigios = (pagina) => pagina.evaluate(() => ({
     .map((e) => e.tagName),
 }));
 
-let docs, navegador, nuvem;
-before(async () => {
-  if (semNuvem) return;
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-  nuvem = await iniciarCloudsim();
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-  await nuvem?.close();
-});
+const suite = suiteComNuvem();
 
 test('hostile values from the cloud in every field', { skip: semNuvem ?? false }, async () => {
-  await nuvem.controle('POST', 'reset');
-  const original = await nuvem.controle('GET', 'scenario');
+  await suite.nuvem.controle('POST', 'reset');
+  const original = await suite.nuvem.controle('GET', 'scenario');
   const v6 = JSON.stringify({ slug: 'demo', monitorId: null, unidadeNome: null, user: 'operador', painelUrlSlug: 'recepcao-centro' });
-  const { contexto, pagina, erros } = await abrirComFala(navegador, docs.url, {
-    nuvem: nuvem.base,
+  const { contexto, pagina, erros } = await abrirComFala(suite.navegador, suite.docs.url, {
+    nuvem: suite.nuvem.base,
     armazenamento: { painel_v6: v6, __cofre: 'demo123' },
     scripts: [scriptFalaWeb(), scriptFimAutomatico(), scriptShell()],
   });
@@ -108,7 +88,7 @@ test('hostile values from the cloud in every field', { skip: semNuvem ?? false }
     }
     const faladosAntes = await falados();
     for (let k = 0; k < HOSTIS.length; k++) {
-      const r = await nuvem.controle('POST', 'scenario', cenarioHostil(structuredClone(original), k));
+      const r = await suite.nuvem.controle('POST', 'scenario', cenarioHostil(structuredClone(original), k));
       assert.equal(r.ok, true, JSON.stringify(r));
       // Past the panel configuration's reload, with an announcement on the way.
       await ticks(pagina, 31);
@@ -126,14 +106,14 @@ test('hostile values from the cloud in every field', { skip: semNuvem ?? false }
     assert.equal(await falados() - faladosAntes, HOSTIS.length, "every round's call is announced");
   } finally {
     await contexto.close();
-    await nuvem.controle('POST', 'reset');
+    await suite.nuvem.controle('POST', 'reset');
   }
 });
 
 test('hostile values in the operator inputs', { skip: semNuvem ?? false }, async () => {
-  await nuvem.controle('POST', 'reset');
-  const { contexto, pagina, erros } = await abrirComFala(navegador, docs.url, {
-    nuvem: nuvem.base, scripts: [scriptFalaWeb(), scriptShell()],
+  await suite.nuvem.controle('POST', 'reset');
+  const { contexto, pagina, erros } = await abrirComFala(suite.navegador, suite.docs.url, {
+    nuvem: suite.nuvem.base, scripts: [scriptFalaWeb(), scriptShell()],
   });
   try {
     await pagina.keyboard.press('0');
@@ -161,14 +141,14 @@ test('hostile values in the operator inputs', { skip: semNuvem ?? false }, async
 // Laying out a 20000-character unbroken name at the call's font size stalled
 // the page for seconds; the regions draw a cut of it.
 test('a call with a 20000-character name keeps the page answering', async () => {
-  await nuvem.controle('POST', 'reset');
-  const c = await nuvem.controle('GET', 'scenario');
+  await suite.nuvem.controle('POST', 'reset');
+  const c = await suite.nuvem.controle('GET', 'scenario');
   const t = c.clientes.find((x) => x.slug === 'demo');
   t.atendimentos = [{ id_atendimento: 1, unidade_saude: 'UBS Centro', status_atendimento: 'EM ATENDIMENTO', nome_paciente: 'A'.repeat(20000) }];
-  await nuvem.controle('POST', 'scenario', { nome: c.nome, clientes: c.clientes });
+  await suite.nuvem.controle('POST', 'scenario', { nome: c.nome, clientes: c.clientes });
   const v6 = JSON.stringify({ slug: 'demo', monitorId: null, unidadeNome: null, user: 'operador', painelUrlSlug: 'recepcao-centro' });
-  const { contexto, pagina } = await abrirComFala(navegador, docs.url, {
-    nuvem: nuvem.base, armazenamento: { painel_v6: v6, __cofre: 'demo123' }, scripts: [scriptFalaWeb(), scriptFimAutomatico(), scriptShell()],
+  const { contexto, pagina } = await abrirComFala(suite.navegador, suite.docs.url, {
+    nuvem: suite.nuvem.base, armazenamento: { painel_v6: v6, __cofre: 'demo123' }, scripts: [scriptFalaWeb(), scriptFimAutomatico(), scriptShell()],
   });
   try {
     await assentar(pagina);

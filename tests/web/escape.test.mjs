@@ -1,34 +1,20 @@
 // Values from the cloud and the operator holding markup reach the screen as
 // the characters they are, in every field the regions show.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import { iniciarCloudsim } from './support/cloudsim.mjs';
-import { abrirPainelParado, esperarSync, configArmazenada, atendimento, temCloudsim } from './support/painel-parado.mjs';
+import { abrirPainelParado, esperarSync, configArmazenada, atendimento } from './support/painel-parado.mjs';
+import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
 
 const AGORA = new Date(2026, 11, 15, 9, 0, 0).getTime();
-const pular = temCloudsim() ? false : 'the cloud stand-in is not built';
+const pular = semNuvem ?? false;
 const x = (n) => `<img src=x onerror="window.__xss=${n}">`;
 
-let docs, navegador, cloud;
-
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-  if (!pular) cloud = await iniciarCloudsim();
-});
-
-after(async () => {
-  await navegador?.close();
-  await cloud?.close();
-  await docs?.close();
-});
+const suite = suiteComNuvem();
 
 test('markup in every displayed field shows literally and never runs', { skip: pular }, async () => {
   const unidadeOperador = `<b>Unidade & "x"</b>${x(1)}`;
-  await cloud.controle('POST', 'reset');
-  await cloud.controle('POST', 'atendimentos', {
+  await suite.nuvem.controle('POST', 'reset');
+  await suite.nuvem.controle('POST', 'atendimentos', {
     slug: 'demo',
     atendimentos: [
       atendimento(`"><img src=x onerror="window.__xss=2">`, {
@@ -47,8 +33,8 @@ test('markup in every displayed field shows literally and never runs', { skip: p
       }),
     ],
   });
-  const { pagina, contexto, erros } = await abrirPainelParado(navegador, {
-    documentos: docs.url, api: cloud.base, agora: AGORA, armazenamento: { painel_v6: configArmazenada({ unidadeNome: unidadeOperador }) },
+  const { pagina, contexto, erros } = await abrirPainelParado(suite.navegador, {
+    documentos: suite.docs.url, api: suite.nuvem.base, agora: AGORA, armazenamento: { painel_v6: configArmazenada({ unidadeNome: unidadeOperador }) },
   });
   await esperarSync(pagina);
   // The call found by the refresh becomes current; the panel's name and footer come from the cloud too.

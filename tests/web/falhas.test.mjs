@@ -4,24 +4,16 @@
 // the call is announced exactly once, and the first good answer brings it
 // back without a reload.
 /* global PAINEL */
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import { iniciarCloudsim, binarioCloudsim } from './support/cloudsim.mjs';
 import { scriptShell } from './support/controlador.mjs';
 import { scriptFalaWeb } from './support/fala.mjs';
 import { scriptFimAutomatico } from './support/fala-automatica.mjs';
 import { abrirComFala } from './support/anuncio.mjs';
 import { entrar, esperarFimLogin } from './support/operador.mjs';
 import { assentar, ticks, retrato } from './support/sincronia.mjs';
-
-let semNuvem = null;
-try {
-  binarioCloudsim();
-} catch (e) {
-  semNuvem = e.message;
-}
+import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
+import { iniciarCloudsim } from './support/cloudsim.mjs';
 
 const registro = (id, nome, status = 'AGUARDANDO') => ({
   id_atendimento: id, nome_paciente: nome, status_atendimento: status, unidade_saude: 'UBS Centro',
@@ -33,33 +25,22 @@ const CHAMADA = { status_atendimento: 'EM ATENDIMENTO' };
 const comChamada = (lista) => lista.map((r) => (r.id_atendimento === 1 ? { ...r, ...CHAMADA } : r));
 const FALHA_CONEXAO = '⚠️ Falha de conexão com o servidor. Verifique o ambiente (tecla 0).';
 
-let docs, navegador, nuvem;
-before(async () => {
-  if (semNuvem) return;
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-  nuvem = await iniciarCloudsim();
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-  await nuvem?.close();
-});
+const suite = suiteComNuvem();
 
 const regras = (falhas) => ({
-  falhar: () => nuvem.controle('POST', 'falhas', { falhas }),
-  recuperar: () => nuvem.controle('DELETE', 'falhas'),
+  falhar: () => suite.nuvem.controle('POST', 'falhas', { falhas }),
+  recuperar: () => suite.nuvem.controle('DELETE', 'falhas'),
 });
 const todas = (modo, extra = {}) => regras([{ modo, ...extra }]);
 
 /** Stops the stand-in's process and starts a fresh one on the same port. */
 const processoParado = {
-  falhar: async () => { await nuvem.close(); },
+  falhar: async () => { await suite.nuvem.close(); },
   mudar: null, // nobody to tell while it is down; the new process gets the changed list
   recuperar: async (base) => {
-    const porta = new URL(nuvem.base).port;
-    nuvem = await iniciarCloudsim(['--paused', '--seed', '1', '--port', porta]);
-    await nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: comChamada(base) });
+    const porta = new URL(suite.nuvem.base).port;
+    suite.nuvem = await iniciarCloudsim(['--paused', '--seed', '1', '--port', porta]);
+    await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: comChamada(base) });
   },
 };
 
@@ -79,8 +60,8 @@ const casos = [
   { nome: 'success missing', ...todas('sem_success'), intervalos: 3, durante: 'erro' },
   {
     nome: 'lists with null elements',
-    falhar: () => nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: [null, ...TRES, null] }),
-    recuperar: () => nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: comChamada(TRES) }),
+    falhar: () => suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: [null, ...TRES, null] }),
+    recuperar: () => suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: comChamada(TRES) }),
     intervalos: 3,
     durante: 'ok',
   },
@@ -116,8 +97,8 @@ const casos = [
 
 async function abrir() {
   const v6 = JSON.stringify({ slug: 'demo', monitorId: null, unidadeNome: null, user: 'operador', painelUrlSlug: 'recepcao-centro' });
-  const aberto = await abrirComFala(navegador, docs.url, {
-    nuvem: nuvem.base,
+  const aberto = await abrirComFala(suite.navegador, suite.docs.url, {
+    nuvem: suite.nuvem.base,
     armazenamento: { painel_v6: v6, __cofre: 'demo123' },
     scripts: [scriptFalaWeb(), scriptFimAutomatico(), scriptShell()],
   });
@@ -129,9 +110,9 @@ async function abrir() {
 for (const caso of casos) {
   test(`cloud fault: ${caso.nome}`, { skip: semNuvem ?? false }, async () => {
     const base = caso.base ?? TRES;
-    await nuvem.controle('POST', 'reset');
-    await nuvem.controle('DELETE', 'falhas');
-    await nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: base });
+    await suite.nuvem.controle('POST', 'reset');
+    await suite.nuvem.controle('DELETE', 'falhas');
+    await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: base });
     const { contexto, pagina, erros } = await abrir();
     try {
       await ticks(pagina, 1);
@@ -141,7 +122,7 @@ for (const caso of casos) {
 
       await caso.falhar();
       if (caso.mudar !== null) {
-        await nuvem.controle('PATCH', 'atendimentos', { slug: 'demo', id_atendimento: 1, campos: { ...registro(1, 'ANA'), ...CHAMADA } });
+        await suite.nuvem.controle('PATCH', 'atendimentos', { slug: 'demo', id_atendimento: 1, campos: { ...registro(1, 'ANA'), ...CHAMADA } });
       }
       await ticks(pagina, caso.intervalos);
       if (caso.enquanto) await caso.enquanto(pagina);

@@ -2,32 +2,19 @@
 // The settings overlay against the cloud stand-in: logging in with one and
 // with several panels, keyboard-only use from login to save, what saving
 // stores, logging out, a stored unit no longer offered, and the display list.
-import { test, before, after, beforeEach } from 'node:test';
+import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador, abrirPainel } from './support/navegador.mjs';
-import { iniciarCloudsim } from './support/cloudsim.mjs';
+import { abrirPainel } from './support/navegador.mjs';
 import { abrirPainelPreparado } from './support/controlador.mjs';
 import {
   entrar, visivel, lerConfigArmazenada, abrirComF2, configGuardada, pararRelogio, scriptShellComMonitores, logs,
 } from './support/operador.mjs';
+import { suiteComNuvem } from './support/suite-nuvem.mjs';
 
-let docs, navegador, nuvem;
-
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-  nuvem = await iniciarCloudsim();
-});
-
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-  await nuvem?.close();
-});
+const suite = suiteComNuvem();
 
 beforeEach(async () => {
-  await nuvem.controle('POST', 'reset');
+  await suite.nuvem.controle('POST', 'reset');
 });
 
 const opcoes = (pagina, sel) => pagina.evaluate((s) => [...document.querySelectorAll(`${s} option`)].map((o) => o.textContent), sel);
@@ -43,7 +30,7 @@ async function tabAte(pagina, id, tecla = 'Tab') {
 }
 
 test('login by Enter: one panel is chosen with its hint; with four none is', async () => {
-  const { pagina, contexto } = await abrirPainel(navegador, { documentos: docs.url, api: nuvem.base, relogio: true });
+  const { pagina, contexto } = await abrirPainel(suite.navegador, { documentos: suite.docs.url, api: suite.nuvem.base, relogio: true });
   await pagina.waitForSelector('#overlay-config', { state: 'visible' });
   await pararRelogio(pagina);
   await entrar(pagina, 'operador', 'serra456', { enter: '#login-user' });
@@ -68,7 +55,7 @@ test('login by Enter: one panel is chosen with its hint; with four none is', asy
 });
 
 test('keyboard only: log in, choose every list, save and close; exactly the chosen values are stored', async () => {
-  const { pagina, contexto, consola } = await abrirPainel(navegador, { documentos: docs.url, api: nuvem.base, relogio: true });
+  const { pagina, contexto, consola } = await abrirPainel(suite.navegador, { documentos: suite.docs.url, api: suite.nuvem.base, relogio: true });
   await pagina.waitForSelector('#overlay-config', { state: 'visible' });
   await pararRelogio(pagina);
   await tabAte(pagina, 'login-user');
@@ -120,9 +107,9 @@ test('keyboard only: log in, choose every list, save and close; exactly the chos
 });
 
 test('logging out removes the stored settings, shows the login block and leaves the last data on screen', async () => {
-  const { pagina, contexto } = await abrirPainel(navegador, {
-    documentos: docs.url,
-    api: nuvem.base,
+  const { pagina, contexto } = await abrirPainel(suite.navegador, {
+    documentos: suite.docs.url,
+    api: suite.nuvem.base,
     relogio: true,
     armazenamento: { painel_v6: configGuardada({ slug: 'demo', user: 'operador', painelUrlSlug: 'recepcao-centro' }) },
   });
@@ -147,9 +134,9 @@ test('logging out removes the stored settings, shows the login block and leaves 
 });
 
 test('a stored unit that is no longer offered selects nothing, and saving then stores no unit', async () => {
-  const { pagina, contexto } = await abrirPainel(navegador, {
-    documentos: docs.url,
-    api: nuvem.base,
+  const { pagina, contexto } = await abrirPainel(suite.navegador, {
+    documentos: suite.docs.url,
+    api: suite.nuvem.base,
     relogio: true,
     armazenamento: { painel_v6: configGuardada({ slug: 'demo', user: 'operador', unidadeNome: 'UBS Fechada' }) },
   });
@@ -166,9 +153,9 @@ test('a stored unit that is no longer offered selects nothing, and saving then s
 
 test('inside the shell, its displays follow "Padrão" and the chosen one is told to the shell at saving', async () => {
   const monitores = [{ id: '\\\\.\\DISPLAY1', name: 'LG 43' }, { id: '\\\\.\\DISPLAY2', name: 'Samsung 50' }];
-  const { pagina, contexto } = await abrirPainelPreparado(navegador, {
-    documentos: docs.url,
-    api: nuvem.base,
+  const { pagina, contexto } = await abrirPainelPreparado(suite.navegador, {
+    documentos: suite.docs.url,
+    api: suite.nuvem.base,
     relogio: true,
     armazenamento: { painel_v6: configGuardada({ slug: 'demo', user: 'operador', monitorId: '\\\\.\\DISPLAY1' }) },
   }, (p) => p.addInitScript(...scriptShellComMonitores(monitores)));

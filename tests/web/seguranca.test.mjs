@@ -4,39 +4,19 @@
 // the page's markup. (The shell's side, its store and data folder, is tested
 // in tests/shell/armazenamento.test.mjs.)
 /* global PAINEL */
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import { iniciarCloudsim, binarioCloudsim } from './support/cloudsim.mjs';
 import { abrirPainelPreparado, scriptShell } from './support/controlador.mjs';
 import { entrar, esperarFimLogin } from './support/operador.mjs';
 import { assentar } from './support/sincronia.mjs';
+import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
 
-let semNuvem = null;
-try {
-  binarioCloudsim();
-} catch (e) {
-  semNuvem = e.message;
-}
-
-let docs, navegador, nuvem;
-before(async () => {
-  if (semNuvem) return;
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-  nuvem = await iniciarCloudsim();
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-  await nuvem?.close();
-});
+const suite = suiteComNuvem();
 
 test('the password stays out of storage, log, console and diagnosis', { skip: semNuvem ?? false }, async () => {
-  await nuvem.controle('POST', 'reset');
+  await suite.nuvem.controle('POST', 'reset');
   const { contexto, pagina, consola } = await abrirPainelPreparado(
-    navegador, { documentos: docs.url, api: nuvem.base },
+    suite.navegador, { documentos: suite.docs.url, api: suite.nuvem.base },
     (p) => p.addInitScript(...scriptShell()),
   );
   try {

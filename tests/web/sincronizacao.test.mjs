@@ -1,38 +1,25 @@
 // The data refresh against the cloud stand-in: which sources are asked, which
 // answer is chosen and how the log line reads, the sync states, odd list
 // elements, and overlapping refreshes (through routed answers).
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador, rotearApi } from './support/navegador.mjs';
-import { iniciarCloudsim } from './support/cloudsim.mjs';
-import { abrirPainelParado, esperarSync, configArmazenada, atendimento, temCloudsim } from './support/painel-parado.mjs';
+import { rotearApi } from './support/navegador.mjs';
+import { abrirPainelParado, esperarSync, configArmazenada, atendimento } from './support/painel-parado.mjs';
+import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
 
 const AGORA = new Date(2026, 11, 15, 9, 0, 0).getTime();
 const S1 = 'LER_DADOS_PAINEL';
 const S2 = 'OBTER_DADOS_TABELA_SINCRONIZADOS';
 const S3 = 'ler_dados_painel';
-const pular = temCloudsim() ? false : 'the cloud stand-in is not built';
+const pular = semNuvem ?? false;
 
-let docs, navegador, cloud;
-
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-  if (!pular) cloud = await iniciarCloudsim();
-});
-
-after(async () => {
-  await navegador?.close();
-  await cloud?.close();
-  await docs?.close();
-});
+const suite = suiteComNuvem();
 
 const atualizar = (pagina) => pagina.evaluate(() => globalThis.PAINEL.atualizarDados());
 
 /** The attendance requests the stand-in received since the last clearing, by action. */
 async function pedidosAtendimentos() {
-  const { requisicoes } = await cloud.controle('GET', 'requisicoes');
+  const { requisicoes } = await suite.nuvem.controle('GET', 'requisicoes');
   return requisicoes
     .filter((r) => r.corpo?.tipo === 'ATENDIMENTOS' || r.acao === S2)
     .map((r) => r.acao);
@@ -53,10 +40,10 @@ const CINCO = [
 ];
 
 test('source choice, requests asked and the log line, case by case', { skip: pular }, async () => {
-  await cloud.controle('POST', 'reset');
-  await cloud.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: CINCO });
-  const { pagina, contexto, erros } = await abrirPainelParado(navegador, {
-    documentos: docs.url, api: cloud.base, agora: AGORA, armazenamento: { painel_v6: configArmazenada() },
+  await suite.nuvem.controle('POST', 'reset');
+  await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: CINCO });
+  const { pagina, contexto, erros } = await abrirPainelParado(suite.navegador, {
+    documentos: suite.docs.url, api: suite.nuvem.base, agora: AGORA, armazenamento: { painel_v6: configArmazenada() },
   });
   await esperarSync(pagina);
 
@@ -80,10 +67,10 @@ test('source choice, requests asked and the log line, case by case', { skip: pul
       `✓ ${S1}: 0 atendimentos · fila=0 · [${S1}=0]`, 'warn', 'ok', 0],
   ];
   for (const [oque, atendimentos, falhas, pedidos, msg, tipo, estado, registros] of casos) {
-    await cloud.controle('POST', 'atendimentos', { slug: 'demo', atendimentos });
-    await cloud.controle('DELETE', 'falhas');
-    if (falhas.length) await cloud.controle('POST', 'falhas', { falhas });
-    await cloud.controle('DELETE', 'requisicoes');
+    await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos });
+    await suite.nuvem.controle('DELETE', 'falhas');
+    if (falhas.length) await suite.nuvem.controle('POST', 'falhas', { falhas });
+    await suite.nuvem.controle('DELETE', 'requisicoes');
     await atualizar(pagina);
     assert.deepEqual(await pedidosAtendimentos(), pedidos, `${oque}: requests`);
     assert.deepEqual(await ultimoSync(pagina), { msg, tipo }, `${oque}: log line`);
@@ -96,15 +83,15 @@ test('source choice, requests asked and the log line, case by case', { skip: pul
     assert.equal(r.classe, `sync-indicator sync-${estado}`, `${oque}: indicator`);
     assert.equal(r.registros, registros, `${oque}: records kept`);
   }
-  await cloud.controle('DELETE', 'falhas');
+  await suite.nuvem.controle('DELETE', 'falhas');
   assert.deepEqual(erros, []);
   await contexto.close();
 });
 
 test('states: aguardando, sincronizando while waiting, erro, ok; the time of the last refresh', { skip: pular }, async () => {
-  await cloud.controle('POST', 'reset');
-  await cloud.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: CINCO });
-  const { pagina, contexto } = await abrirPainelParado(navegador, { documentos: docs.url, api: cloud.base, agora: AGORA });
+  await suite.nuvem.controle('POST', 'reset');
+  await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: CINCO });
+  const { pagina, contexto } = await abrirPainelParado(suite.navegador, { documentos: suite.docs.url, api: suite.nuvem.base, agora: AGORA });
   const indicador = () => pagina.evaluate(() => {
     const el = document.querySelector('#sync-indicator');
     return [globalThis.PAINEL.state.statusSync, el.className, el.title, document.querySelector('#sync-label').textContent];
@@ -112,7 +99,7 @@ test('states: aguardando, sincronizando while waiting, erro, ok; the time of the
   assert.deepEqual(await indicador(), ['aguardando', 'sync-indicator sync-aguardando', 'Última atualização: —', '—']);
 
   // A tick without a tenant sends nothing and changes nothing.
-  await cloud.controle('DELETE', 'requisicoes');
+  await suite.nuvem.controle('DELETE', 'requisicoes');
   await atualizar(pagina);
   assert.deepEqual(await pedidosAtendimentos(), []);
   assert.deepEqual(await indicador(), ['aguardando', 'sync-indicator sync-aguardando', 'Última atualização: —', '—']);
@@ -126,8 +113,8 @@ test('states: aguardando, sincronizando while waiting, erro, ok; the time of the
   ];
   let agora = AGORA;
   for (const [falhas, depois, rotulo] of passos) {
-    await cloud.controle('DELETE', 'falhas');
-    if (falhas.length) await cloud.controle('POST', 'falhas', { falhas });
+    await suite.nuvem.controle('DELETE', 'falhas');
+    if (falhas.length) await suite.nuvem.controle('POST', 'falhas', { falhas });
     // Read at once, in the same task that starts the refresh: it is waiting for its answers.
     const durante = await pagina.evaluate(() => {
       globalThis.__refresh = globalThis.PAINEL.atualizarDados();
@@ -140,15 +127,15 @@ test('states: aguardando, sincronizando while waiting, erro, ok; the time of the
     agora += 3500;
     await pagina.clock.setSystemTime(agora);
   }
-  await cloud.controle('DELETE', 'falhas');
+  await suite.nuvem.controle('DELETE', 'falhas');
   await contexto.close();
 });
 
 test('elements of a list that are not records are skipped and later refreshes go on', { skip: pular }, async () => {
-  await cloud.controle('POST', 'reset');
-  await cloud.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: [null, 3, 'x', atendimento(1), [1], true, atendimento(2)] });
-  const { pagina, contexto, erros } = await abrirPainelParado(navegador, {
-    documentos: docs.url, api: cloud.base, agora: AGORA, armazenamento: { painel_v6: configArmazenada() },
+  await suite.nuvem.controle('POST', 'reset');
+  await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: [null, 3, 'x', atendimento(1), [1], true, atendimento(2)] });
+  const { pagina, contexto, erros } = await abrirPainelParado(suite.navegador, {
+    documentos: suite.docs.url, api: suite.nuvem.base, agora: AGORA, armazenamento: { painel_v6: configArmazenada() },
   });
   await esperarSync(pagina);
   const estado = () => pagina.evaluate(() => ({
@@ -157,7 +144,7 @@ test('elements of a list that are not records are skipped and later refreshes go
     cartoes: document.querySelectorAll('#scroll-fila .card').length,
   }));
   assert.deepEqual(await estado(), { s: 'ok', ids: [1, 2], cartoes: 2 });
-  await cloud.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: [atendimento(1), null, atendimento(2), atendimento(3)] });
+  await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: [atendimento(1), null, atendimento(2), atendimento(3)] });
   await atualizar(pagina);
   assert.deepEqual(await estado(), { s: 'ok', ids: [1, 2, 3], cartoes: 3 });
   assert.deepEqual(erros, []);
@@ -192,8 +179,8 @@ test('richest answer with differing counts, and a source-2 list holding null', a
   ];
   let tabela = {};
   const pedidos = [];
-  const { pagina, contexto, consola } = await abrirPainelParado(navegador, {
-    documentos: docs.url, api: 'http://cloud.invalid', agora: AGORA,
+  const { pagina, contexto, consola } = await abrirPainelParado(suite.navegador, {
+    documentos: suite.docs.url, api: 'http://suite.nuvem.invalid', agora: AGORA,
     antes: (p) => rotearApi(p, (corpo) => { pedidos.push(corpo?.acao); return respostas(tabela)(corpo); }),
   });
   await pagina.evaluate(() => { globalThis.PAINEL.state.config.slug = 'demo'; });
@@ -221,8 +208,8 @@ test('overlapping refreshes: a slow older answer neither rolls the queue back no
     [S2]: { success: false },
     [S3]: { success: false },
   };
-  const { pagina, contexto } = await abrirPainelParado(navegador, {
-    documentos: docs.url, api: 'http://cloud.invalid', agora: AGORA,
+  const { pagina, contexto } = await abrirPainelParado(suite.navegador, {
+    documentos: suite.docs.url, api: 'http://suite.nuvem.invalid', agora: AGORA,
     antes: (p) => rotearApi(p, respostas(tabela)),
   });
   await pagina.evaluate(() => { globalThis.PAINEL.state.config.slug = 'demo'; });
