@@ -23,7 +23,7 @@ CANDIDATES=(${BENCH_CANDIDATES:-quorvo chromium surf})
 OUT="${BENCH_OUT:-$HERE/results/$(date -u +%Y%m%dT%H%M%SZ)}"
 
 needed=("$SIM")
-[[ " ${CANDIDATES[*]} " == *" quorvo "* ]] && needed+=("$QUORVO")
+[[ " ${CANDIDATES[*]} " == *" quorvo"* ]] && needed+=("$QUORVO")
 for tool in "${needed[@]}"; do
   [ -x "$tool" ] || { echo "run.sh: $tool is missing: build first" >&2; exit 1; }
 done
@@ -53,6 +53,23 @@ URL="$API/index.html?cliente=demo&painel=recepcao-centro"
 node "$ROOT/tools/docset.mjs" copy "$WORK/docset" --prod "$API" >/dev/null
 "$SIM" --port "$PORT" --panel-dir "$WORK/docset" --paused --quiet >"$WORK/cloudsim.log" 2>&1 &
 PIDS+=($!)
+for _ in $(seq 50); do curl -sf "$API/_control/scenario" >/dev/null && break; sleep 0.1; done
+
+# With BENCH_VIDEO=1 the panel shows a local MP4 beside the queue (template
+# SPLIT), the heaviest thing a panel paints all day.
+if [ "${BENCH_VIDEO:-0}" = 1 ]; then
+  node "$HERE/video.mjs" "$WORK/docset/bench-video.mp4" 30 >&2
+  curl -sf "$API/_control/scenario" | python3 -c '
+import json, sys
+api = sys.argv[1]
+cenario = json.load(sys.stdin)
+for cliente in cenario["clientes"]:
+    for painel in cliente["paineis"]:
+        if cliente["slug"] == "demo" and painel["url_slug"] == "recepcao-centro":
+            painel.update(mostrar_video=1, video_tipo="MP4", video_url=api + "/bench-video.mp4", layout="SPLIT")
+print(json.dumps({"nome": cenario.get("nome"), "clientes": cenario["clientes"]}))
+' "$API" | curl -sf -X POST -H 'Content-Type: application/json' --data-binary @- "$API/_control/scenario" >/dev/null
+fi
 
 # An unlocked keyring, as in an operator's session: the shell reads the
 # operator's password from it at start. Chromium keeps its own store instead.
@@ -74,6 +91,11 @@ sleep 1
 # --- The candidates: each replaces its subshell, so $! is the browser --------
 launch_quorvo() {
   exec "$QUORVO" --data-dir "$1/dados" --api-base "$API" --cliente demo --painel recepcao-centro
+}
+# The same shell with WebKit's hardware acceleration on (the default is off).
+launch_quorvo_gpu() {
+  export QUORVO_HARDWARE_ACCELERATION=always
+  launch_quorvo "$@"
 }
 # Chromium refuses to start as root without --no-sandbox; the translation
 # bubble would cover part of the header.
@@ -136,7 +158,7 @@ median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) print "NA"; else print v[in
 installed_kib() {
   local pkgs
   case "$1" in
-    quorvo) pkgs="libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0" ;;
+    quorvo | quorvo_gpu) pkgs="libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0" ;;
     chromium) pkgs="chromium chromium-common" ;;
     surf) pkgs="surf libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0" ;;
   esac
@@ -145,7 +167,7 @@ installed_kib() {
     size="$(dpkg-query -W -f='${Installed-Size}' "$p" 2>/dev/null || echo 0)"
     sum=$((sum + size))
   done
-  [ "$1" = quorvo ] && sum=$((sum + $(stat -c %s "$QUORVO") / 1024))
+  [[ "$1" == quorvo* ]] && sum=$((sum + $(stat -c %s "$QUORVO") / 1024))
   echo "$sum"
 }
 
