@@ -59,7 +59,10 @@ class FaultSet {
 struct HttpReply {
   int status = 200;
   std::string body;
-  std::string content_type = "application/json";
+  // With a parameter the HTTP library leaves the body uncompressed: it would
+  // otherwise Brotli-compress every answer at top quality for browsers, which
+  // cost milliseconds of CPU per poll.
+  std::string content_type = "application/json; charset=utf-8";
   bool drop = false;    // close the connection without answering
   int latencia_ms = 0;  // wait this long first
   std::string acao;     // for the request line of the server log

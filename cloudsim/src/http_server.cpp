@@ -9,6 +9,7 @@
 #include <csignal>
 #include <thread>
 
+#include "connection_threads.hpp"
 #include "control.hpp"
 
 namespace quorvo::cloudsim {
@@ -65,7 +66,7 @@ HttpServer::HttpServer(Service& svc, ServerOptions opts)
   // A peer that goes away mid-answer must not end the process.
   std::signal(SIGPIPE, SIG_IGN);
   const auto threads = static_cast<std::size_t>(opts_.threads > 0 ? opts_.threads : 8);
-  http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  http_->new_task_queue = [threads] { return new ConnectionThreads(threads); };
   http_->set_payload_max_length(opts_.max_body);
   http_->set_keep_alive_max_count(1000);
   http_->set_tcp_nodelay(true);  // small JSON answers must not wait for delayed ACKs
@@ -78,10 +79,7 @@ HttpServer::HttpServer(Service& svc, ServerOptions opts)
 HttpServer::~HttpServer() = default;
 
 void HttpServer::log_line(const std::string& line) {
-  if (opts_.log == nullptr) return;
-  std::lock_guard lock(log_mu_);
-  *opts_.log << line << '\n';
-  opts_.log->flush();
+  if (opts_.log != nullptr) opts_.log->write(line);
 }
 
 void HttpServer::routes() {

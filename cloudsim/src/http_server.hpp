@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "line_writer.hpp"
 #include "service.hpp"
 
 namespace httplib {
@@ -22,8 +23,8 @@ struct ServerOptions {
   int port = 8787;        // 0: any free port
   std::string panel_dir;  // served at "/" when not empty
   std::size_t max_body = 1U << 20U;
-  int threads = 64;             // each keep-alive connection holds one while open
-  std::ostream* log = nullptr;  // request lines; none when null
+  int threads = 512;          // connections served at once, one thread each
+  LineWriter* log = nullptr;  // request lines; none when null
 };
 
 class HttpServer {
@@ -47,7 +48,6 @@ class HttpServer {
   Service& svc_;
   ServerOptions opts_;
   std::unique_ptr<httplib::Server> http_;
-  std::mutex log_mu_;
 };
 
 // True for 127.0.0.0/8, ::1 and IPv4-mapped loopback addresses.

@@ -1,5 +1,6 @@
 // quorvo-cloudsim: a stand-in for the panel's cloud service.
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "http_server.hpp"
+#include "line_writer.hpp"
 #include "options.hpp"
 #include "pacer.hpp"
 
@@ -70,7 +72,11 @@ int main(int argc, char** argv) {
   so.port = opts->port;
   so.panel_dir = opts->panel_dir;
   so.threads = opts->threads;
-  so.log = opts->quiet ? nullptr : &std::cerr;
+  // Request lines go to stderr from a thread of their own: a harness that
+  // never reads stderr must not stop the server once the pipe is full.
+  std::optional<LineWriter> log;
+  if (!opts->quiet) log.emplace(STDERR_FILENO);
+  so.log = log ? &*log : nullptr;
   HttpServer server(service, so);
   const int port = server.bind();
   if (port < 0) {
@@ -107,6 +113,6 @@ int main(int argc, char** argv) {
   // The server can also stop on its own; wake the waiter so it can be joined.
   pthread_kill(signal_waiter.native_handle(), SIGTERM);
   signal_waiter.join();
-  std::cerr << "quorvo-cloudsim: encerrado" << std::endl;
+  if (log) log->write("quorvo-cloudsim: encerrado");
   return 0;
 }

@@ -17,7 +17,7 @@ struct Options {
   bool paused = false;
   double pace_s = 3.0;  // seconds per simulation step; 0: steps only on request
   bool quiet = false;   // no request lines on stderr
-  int threads = 64;
+  int threads = 512;
   bool help = false;
 };
 

@@ -76,6 +76,53 @@ TEST_F(ServerTest, PreflightAndEveryAnswerCarryCors) {
   EXPECT_EQ(missing->get_header_value("Access-Control-Allow-Origin"), "*");
 }
 
+// Browsers offer Brotli and gzip; the answers go out as they are, so a long
+// run of polls does not spend its time compressing.
+TEST_F(ServerTest, AnswersGoOutUncompressedWhateverTheBrowserAccepts) {
+  httplib::Client c = client();
+  c.set_decompress(false);
+  const httplib::Headers offer{{"Accept-Encoding", "gzip, deflate, br, zstd"}};
+  const std::string dados = R"({"acao":"LER_DADOS_PAINEL","slug":"t1","tipo":"ATENDIMENTOS"})";
+  for (const auto& [path, body] : std::vector<std::pair<const char*, std::string>>{
+           {kApi, kLogin}, {kApi, dados}, {kApi, "nao json"}, {"/_control/scenario", "{}"}}) {
+    auto r = std::string(path) == "/_control/scenario" ? c.Get(path, offer)
+                                                       : c.Post(path, offer, body, kJson);
+    ASSERT_TRUE(r) << path;
+    EXPECT_FALSE(r->has_header("Content-Encoding")) << path << " " << body;
+    EXPECT_EQ(r->get_header_value("Content-Type"), "application/json; charset=utf-8") << path;
+    EXPECT_FALSE(json::parse(r->body, nullptr, false).is_discarded()) << path;
+  }
+}
+
+// A polling panel keeps its connection open; more such connections than a
+// fixed pool of workers used to leave the newest without an answer.
+TEST(ServerConnections, EveryKeptAliveConnectionIsAnswered) {
+  Service svc{ServiceConfig{testing::small_scenario(), 1, true, now_ms}};
+  ServerOptions o;
+  o.port = 0;
+  HttpServer server{svc, o};
+  const int port = server.bind();
+  ASSERT_GT(port, 0);
+  std::thread t([&] { server.run(); });
+  while (!server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  {
+    std::vector<std::unique_ptr<httplib::Client>> panels;
+    for (int i = 0; i < 100; ++i) {
+      auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
+      c->set_keep_alive(true);
+      c->set_read_timeout(5, 0);
+      for (int round = 0; round < 2; ++round) {
+        auto r = c->Post(kApi, kLogin, kJson);
+        ASSERT_TRUE(r) << "connection " << i << ", round " << round;
+        EXPECT_EQ(r->status, 200);
+      }
+      panels.push_back(std::move(c));
+    }
+  }
+  server.stop();
+  t.join();
+}
+
 TEST_F(ServerTest, BadInputGetsAJsonErrorAndIsLogged) {
   struct Case {
     std::function<httplib::Result(httplib::Client&)> send;
