@@ -1,12 +1,15 @@
 /* global PAINEL */
 // Long run of the panel document in Chromium against the stand-in's living
-// simulation, on Playwright's clock: one simulation step, then `passo`
-// seconds of panel time (15 refreshes at 2 s), over and over. At the end:
-// JS heap and DOM nodes at start and end (after a forced collection), live
-// timers, log and history sizes, and every call the stand-in made announced
-// exactly once, in order.
+// simulation, on Playwright's clock. Each round steps the simulation once,
+// then runs `passo` seconds of panel time in one go (15 refreshes at 2 s and
+// 30 s), and waits until every refresh has applied its answer: the stand-in
+// stays still within a round, so each of its states is seen. The phrases
+// spoken are taken from the page every round and compared one by one, in
+// order, with the calls the stand-in made. Heap, DOM and timer figures are
+// taken at start, at each checkpoint (every simulated day, or `--marco`
+// hours) and at the end.
 //
-//   node tests/soak/soak.mjs --dias 7 [--passo 30] [--saida figuras.json]
+//   node tests/soak/soak.mjs --dias 7 [--passo 30] [--marco 24] [--saida figuras.json]
 //   node tests/soak/soak.mjs --horas 1
 //
 // The stand-in comes from QUORVO_CLOUDSIM (default build/cloudsim/quorvo-cloudsim).
@@ -20,8 +23,8 @@ import { scriptShell, INICIO_RELOGIO } from '../web/support/controlador.mjs';
 import { abrirPainelParado, configArmazenada } from '../web/support/painel-parado.mjs';
 import { scriptFalaWeb } from '../web/support/fala.mjs';
 import { scriptFimAutomatico } from '../web/support/fala-automatica.mjs';
-import { assentar } from '../web/support/sincronia.mjs';
 import { scriptContadorTimers } from './contadores.mjs';
+import { scriptRefreshes, scriptSemAnimacoes } from './pagina.mjs';
 
 const EM_CHAMADA = /EM ATENDIMENTO|EM ESCUTA/;
 
@@ -43,6 +46,15 @@ async function atendimentosDaNuvem(nuvem) {
   return c.clientes.find((t) => t.slug === 'demo').atendimentos;
 }
 
+/** Runs the panel's clock, waits for the refreshes, and takes the phrases spoken meanwhile. */
+async function rodar(pagina, ms) {
+  await pagina.clock.runFor(ms);
+  return pagina.evaluate(async () => {
+    await globalThis.__refreshes.assentar();
+    return globalThis.__fala.retirar();
+  });
+}
+
 /** Heap, DOM and timer figures of the page, after a forced garbage collection. */
 async function medir(pagina, cdp) {
   await cdp.send('HeapProfiler.collectGarbage');
@@ -57,67 +69,103 @@ async function medir(pagina, cdp) {
     pacientes: PAINEL.state.pacientes.length,
     refreshes: PAINEL._seqAtualizacao ?? 0,
   }));
-  return { heapMb: m.JSHeapUsedSize / 2 ** 20, nos: m.Nodes, ouvintes: m.JSEventListeners, ...pag };
+  return { heapMb: Number((m.JSHeapUsedSize / 2 ** 20).toFixed(3)), nos: m.Nodes, ouvintes: m.JSEventListeners, ...pag };
+}
+
+/** Compares the phrases spoken with the calls expected, in order, as they come. */
+function conferente() {
+  const esperadas = [];
+  let falados = 0;
+  let divergencia = -1;
+  return {
+    esperar(nomes) { esperadas.push(...nomes); },
+    ouvir(frases) {
+      for (const f of frases) {
+        if (divergencia === -1 && !(falados < esperadas.length && f.includes(esperadas[falados]))) divergencia = falados;
+        falados += 1;
+      }
+    },
+    get chamadas() { return esperadas.length; },
+    get anuncios() { return falados; },
+    /** First call not announced in its place (-1: none). */
+    get divergencia() { return divergencia !== -1 || falados >= esperadas.length ? divergencia : falados; },
+  };
 }
 
 /**
- * @param {{horas: number, passoS?: number, semente?: number, aoProgresso?: (f: object) => void}} opcoes
+ * @param {{horas: number, passoS?: number, semente?: number, marcoHoras?: number,
+ *   aoProgresso?: (f: object) => void, aoMarco?: (f: object) => void}} opcoes
  */
-export async function correrSoak({ horas, passoS = 30, semente = 1, aoProgresso }) {
+export async function correrSoak({ horas, passoS = 30, semente = 1, marcoHoras = 24, aoProgresso, aoMarco }) {
   const docs = await servirDocumentos();
   const navegador = await abrirNavegador();
-  const nuvem = await iniciarCloudsim(['--paused', '--seed', String(semente)]);
+  const nuvem = await iniciarCloudsim(['--paused', '--seed', String(semente), '--quiet']);
   try {
+    const scripts = [scriptRefreshes(), scriptSemAnimacoes(), scriptContadorTimers(), scriptFalaWeb(), scriptFimAutomatico(), scriptShell()];
     const { pagina, erros } = await abrirPainelParado(navegador, {
       documentos: docs.url,
       api: nuvem.base,
       agora: INICIO_RELOGIO,
       armazenamento: { painel_v6: configArmazenada({ painelUrlSlug: 'recepcao-centro' }), __cofre: 'demo123' },
+      consola: false,
       antes: async (p) => {
-        for (const s of [scriptContadorTimers(), scriptFalaWeb(), scriptFimAutomatico(), scriptShell()]) await p.addInitScript(...s);
+        // A small screen: layout and painting cost follow the pixels.
+        await p.setViewportSize({ width: 480, height: 270 });
+        for (const s of scripts) await p.addInitScript(...s);
       },
     });
     const cdp = await pagina.context().newCDPSession(pagina);
     await cdp.send('Performance.enable');
     // Start-up, the panel configuration, and the calls already on the
     // stand-in at start announced before counting begins.
-    await assentar(pagina);
-    await pagina.clock.runFor(60000);
-    await assentar(pagina);
-    await pagina.clock.runFor(60000);
-    await assentar(pagina);
+    await pagina.waitForFunction(() => globalThis.__refreshes);
+    for (let i = 0; i < 3; i++) await rodar(pagina, 60000);
     const visto = new Map();
     novasChamadas(visto, await atendimentosDaNuvem(nuvem));
-    const frasesAntes = await pagina.evaluate(() => globalThis.__fala.lista().length);
     const inicio = await medir(pagina, cdp);
 
-    const esperadas = [];
+    const conf = conferente();
+    const marcos = [];
     const passos = Math.round((horas * 3600) / passoS);
+    const passosPorMarco = Math.max(1, Math.round((marcoHoras * 3600) / passoS));
+    const t0 = Date.now();
     for (let i = 0; i < passos; i++) {
       await nuvem.controle('POST', 'simulacao', { acao: 'passo' });
-      esperadas.push(...novasChamadas(visto, await atendimentosDaNuvem(nuvem)));
-      // One refresh sees the step, then the rest of the step's time passes.
-      await pagina.clock.runFor(2000);
-      await assentar(pagina);
-      await pagina.clock.runFor(passoS * 1000 - 2000);
-      await assentar(pagina);
-      if (aoProgresso && i % 500 === 499) aoProgresso({ passo: i + 1, de: passos, chamadas: esperadas.length });
+      conf.esperar(novasChamadas(visto, await atendimentosDaNuvem(nuvem)));
+      conf.ouvir(await rodar(pagina, passoS * 1000));
+      const feitos = i + 1;
+      if (aoProgresso && feitos % 200 === 0) {
+        aoProgresso({ passo: feitos, de: passos, chamadas: conf.chamadas, anuncios: conf.anuncios, segundos: (Date.now() - t0) / 1000 });
+      }
+      if (feitos % passosPorMarco === 0 && feitos < passos) {
+        const marco = {
+          horasSimuladas: (feitos * passoS) / 3600,
+          segundosReais: (Date.now() - t0) / 1000,
+          refreshes: 0,
+          chamadasDaNuvem: conf.chamadas,
+          anuncios: conf.anuncios,
+          primeiraDivergencia: conf.divergencia,
+          errosDaPagina: erros.length,
+          ...(await medir(pagina, cdp)),
+        };
+        marco.refreshes = marco.refreshes - inicio.refreshes;
+        marcos.push(marco);
+        aoMarco?.(marco);
+      }
     }
     // Let the last calls be announced.
-    await pagina.clock.runFor(60000);
-    await assentar(pagina);
+    conf.ouvir(await rodar(pagina, 60000));
     const fim = await medir(pagina, cdp);
-    const frases = (await pagina.evaluate(() => globalThis.__fala.lista().map((f) => f.texto))).slice(frasesAntes);
-    const foraDeOrdem = esperadas.findIndex((nome, i) => !frases[i]?.includes(nome));
     return {
       horasSimuladas: horas,
       passos,
       refreshes: fim.refreshes - inicio.refreshes,
-      chamadasDaNuvem: esperadas.length,
-      anuncios: frases.length,
-      primeiraDivergencia: foraDeOrdem,
+      chamadasDaNuvem: conf.chamadas,
+      anuncios: conf.anuncios,
+      primeiraDivergencia: conf.divergencia,
       errosDaPagina: erros.map(String),
       inicio,
+      marcos,
       fim,
     };
   } finally {
@@ -131,14 +179,25 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const { values: op } = parseArgs({
     options: {
       dias: { type: 'string' }, horas: { type: 'string' }, passo: { type: 'string', default: '30' },
-      semente: { type: 'string', default: '1' }, saida: { type: 'string' },
+      marco: { type: 'string', default: '24' }, semente: { type: 'string', default: '1' }, saida: { type: 'string' },
     },
   });
   const horas = op.horas ? Number(op.horas) : Number(op.dias ?? 7) * 24;
   const t0 = Date.now();
+  const parcial = { horasPedidas: horas, marcos: [] };
   const r = await correrSoak({
-    horas, passoS: Number(op.passo), semente: Number(op.semente),
-    aoProgresso: (p) => console.error(`soak: passo ${p.passo}/${p.de}, ${p.chamadas} chamadas, ${((Date.now() - t0) / 1000).toFixed(0)} s`),
+    horas, passoS: Number(op.passo), semente: Number(op.semente), marcoHoras: Number(op.marco),
+    aoProgresso: (p) => {
+      const ritmo = p.passo / p.segundos;
+      console.error(`soak: passo ${p.passo}/${p.de}, ${p.chamadas} chamadas, ${p.anuncios} anúncios, `
+        + `${p.segundos.toFixed(0)} s, ${ritmo.toFixed(2)} passos/s, faltam ~${((p.de - p.passo) / ritmo / 60).toFixed(0)} min`);
+    },
+    aoMarco: (m) => {
+      // Each checkpoint is written out at once, so a run cut short still leaves its figures.
+      console.error(`soak: marco ${JSON.stringify(m)}`);
+      parcial.marcos.push(m);
+      if (op.saida) writeFileSync(op.saida, JSON.stringify(parcial, null, 2));
+    },
   });
   r.segundosReais = (Date.now() - t0) / 1000;
   console.log(JSON.stringify(r, null, 2));

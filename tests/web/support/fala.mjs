@@ -6,7 +6,8 @@
  * Init script: replaces speechSynthesis and SpeechSynthesisUtterance.
  * `globalThis.__fala.lista()` gives the phrases spoken (text, language, rate,
  * moment); `__fala.terminar(i, 'end'|'error')` fires an utterance's event;
- * `__fala.definirVozes(lista)` changes the voices and fires `voiceschanged`.
+ * `__fala.definirVozes(lista)` changes the voices and fires `voiceschanged`;
+ * `__fala.retirar()` gives the texts spoken so far and forgets them.
  * @param {{lang: string, name: string}[]} [vozes] the voices the engine offers
  */
 export function scriptFalaWeb(vozes = [{ lang: 'pt-BR', name: 'Simulada' }]) {
@@ -46,6 +47,8 @@ export function scriptFalaWeb(vozes = [{ lang: 'pt-BR', name: 'Simulada' }]) {
         for (const f of [...ouvintes]) f({ type: 'voiceschanged' });
       },
       lista: () => frases.map(({ texto, lang, taxa, t }) => ({ texto, lang, taxa, t })),
+      // Long runs take the phrases out as they go, so the page does not keep them all.
+      retirar: () => frases.splice(0).map((f) => f.texto),
       terminar(i = frases.length - 1, tipo = 'end') {
         const u = frases[i].u;
         const h = tipo === 'end' ? u.onend : u.onerror;

@@ -16,13 +16,14 @@ export function configArmazenada(extra = {}) {
  * @param {Record<string,string>} [opcoes.armazenamento] local storage items set before the first load
  * @param {number} opcoes.agora the paused clock's time
  * @param {(pagina: import('playwright-core').Page) => Promise<void>} [opcoes.antes] e.g. routes to install before loading
+ * @param {boolean} [opcoes.consola] keep the console lines (default true; long runs say false)
  */
 export async function abrirPainelParado(navegador, opcoes) {
   const contexto = await navegador.newContext({ viewport: { width: 1920, height: 1080 } });
   const pagina = await contexto.newPage();
   const consola = [];
   const erros = [];
-  pagina.on('console', (m) => consola.push(m.text()));
+  if (opcoes.consola !== false) pagina.on('console', (m) => consola.push(m.text()));
   pagina.on('pageerror', (e) => erros.push(e));
   const itens = { ...(opcoes.armazenamento ?? {}) };
   if (opcoes.api) itens.painel_url_override = opcoes.api;
