@@ -12,7 +12,7 @@ PACKAGES=(
   gstreamer1.0-libav gstreamer1.0-gl
   chromium xvfb xauth openbox xdotool x11-utils x11-apps dbus-x11 gnome-keyring libsecret-tools pulseaudio
   sox libsox-fmt-mp3 imagemagick surf lintian desktop-file-utils
-  man-db debootstrap cage grim
+  man-db debootstrap cage xwayland
   fonts-dejavu-core fonts-noto-color-emoji
 )
 if [ "$(id -u)" -ne 0 ]; then

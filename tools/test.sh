@@ -2,8 +2,8 @@
 # Builds everything and runs every test: C++ (CTest), the pure JavaScript
 # modules, the document in Chromium against the cloud stand-in, the real
 # shell under a virtual display, and the Debian package (its contents, then,
-# as root, its installation into a clean Debian 12 root). Ends with the test
-# runner's summary.
+# as root, its installation into a clean Debian 12 root, and the packaged
+# program in a kiosk session). Ends with the test runner's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -32,6 +32,8 @@ exec tools/test-session.sh bash -c '
     else
       echo "skipped: debootstrap and chroot need root"
     fi
+    echo "== Debian package in a bare kiosk session (cage)"
+    tests/package/kiosk-cage.sh "$QUORVO_BUILD_DIR/package" || status=1
   else
     status=1
   fi

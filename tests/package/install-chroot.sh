@@ -101,7 +101,8 @@ mount_in_root /dev/shm -t tmpfs -o mode=1777 tmpfs
 mount_in_root /var/cache/apt/archives --bind "$ARCHIVES"
 cp -L /etc/resolv.conf "$ROOT/etc/resolv.conf"
 
-# 3. Install the package the way the README tells the technician to.
+# 3. Install the package as the README tells the technician to, but without
+#    its Recommends.
 started=$SECONDS
 cp "$DEB" "$ROOT/tmp/"
 in_root apt-get -q update >"$WORK/apt.log" 2>&1 || { tail -20 "$WORK/apt.log" >&2; die "apt-get update failed"; }
@@ -118,19 +119,21 @@ log "installed program: $got"
 # 5. The installed program starts: on a virtual display of this machine (the
 #    root reaches it through the display's socket), inside a D-Bus session as
 #    every desktop has (the bus is the only thing added beyond the package).
+started=$SECONDS
 in_root sh -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends dbus-daemon' \
   >>"$WORK/apt.log" 2>&1 || { tail -20 "$WORK/apt.log" >&2; die "installing dbus-daemon failed"; }
-mount_in_root /tmp/.X11-unix --bind /tmp/.X11-unix
+log "installed dbus-daemon ($(elapsed "$started"))"
 rm -f "$WORK/display"
 Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   display="$(cat "$WORK/display")"
   [ -n "$display" ] && break
   sleep 0.1
 done
 [ -n "$display" ] || die "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+mount_in_root /tmp/.X11-unix --bind /tmp/.X11-unix
 log "virtual display :$display"
 
 PANEL_LOG="$WORK/panel.log"
@@ -148,14 +151,18 @@ for _ in $(seq 100); do
 done
 [ -n "$panel_pid" ] || die "the panel did not start: $(cat "$PANEL_LOG")"
 
+# Running for 10 s with its window open and its document started (a busy
+# machine may need longer for the latter two: up to a minute).
 window=
 console=
-while [ $((SECONDS - started)) -lt 12 ]; do
+while [ $((SECONDS - started)) -lt 10 ] || { [ -z "$window" ] || [ -z "$console" ]; } &&
+  [ $((SECONDS - started)) -lt 60 ]; do
   kill -0 "$panel_pid" 2>/dev/null || { cat "$PANEL_LOG" >&2; die "the panel exited by itself"; }
   [ -n "$window" ] || window="$(DISPLAY=":$display" xdotool search --name 'Quorvo Cloud' 2>/dev/null | head -1 || true)"
   [ -n "$console" ] || console="$(grep -m1 ' CONSOLE ' "$PANEL_LOG" || true)"
   sleep 0.5
 done
+kill -0 "$panel_pid" 2>/dev/null || { cat "$PANEL_LOG" >&2; die "the panel exited by itself"; }
 [ -n "$window" ] || { cat "$PANEL_LOG" >&2; die "no 'Quorvo Cloud' window appeared"; }
 [ -n "$console" ] || { cat "$PANEL_LOG" >&2; die "the panel document printed nothing"; }
 log "window $window open and running for $(elapsed "$started"); document said: ${console#*CONSOLE }"
