@@ -4,29 +4,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, desktopDeRegistro } from './shell.mjs';
 
 const motivo = semAmbiente();
-
-/** A desktop whose default handler for https and mailto records each address in a file. */
-function desktopDeRegistro(base) {
-  const registro = join(base, 'abertos.txt');
-  const script = join(base, 'registrar.sh');
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${registro}'\n`);
-  chmodSync(script, 0o755);
-  mkdirSync(join(base, 'data/applications'), { recursive: true });
-  mkdirSync(join(base, 'config'), { recursive: true });
-  writeFileSync(
-    join(base, 'data/applications/quorvo-registro.desktop'),
-    `[Desktop Entry]\nType=Application\nName=Registro\nExec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/file;\n`,
-  );
-  const padrao = ['https', 'mailto', 'file'].map((s) => `x-scheme-handler/${s}=quorvo-registro.desktop`).join('\n');
-  writeFileSync(join(base, 'config/mimeapps.list'), `[Default Applications]\n${padrao}\n`);
-  const ler = () => (existsSync(registro) ? readFileSync(registro, 'utf8').trim().split('\n') : []);
-  return { env: { XDG_DATA_HOME: join(base, 'data'), XDG_CONFIG_HOME: join(base, 'config') }, ler };
-}
 
 const esperar = (ms) => new Promise((r) => setTimeout(r, ms));
 

@@ -3,7 +3,7 @@
 //   tools/test-session.sh node --test --test-concurrency=1 tests/shell/
 // QUORVO_BIN points at the binary (default: build/shell/quorvo).
 import { spawn, execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { chmodSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -183,4 +183,22 @@ export function processosWeb(pid) {
 export function arquivosSob(dir) {
   const saida = execFileSync('find', [dir, '-type', 'f'], { encoding: 'utf8' }).trim();
   return saida ? saida.split('\n').map((caminho) => ({ caminho, bytes: readFileSync(caminho) })) : [];
+}
+
+/** A desktop whose default handler for https and mailto records each address in a file. */
+export function desktopDeRegistro(base) {
+  const registro = join(base, 'abertos.txt');
+  const script = join(base, 'registrar.sh');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${registro}'\n`);
+  chmodSync(script, 0o755);
+  mkdirSync(join(base, 'data/applications'), { recursive: true });
+  mkdirSync(join(base, 'config'), { recursive: true });
+  writeFileSync(
+    join(base, 'data/applications/quorvo-registro.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Registro\nExec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/file;\n`,
+  );
+  const padrao = ['https', 'mailto', 'file'].map((s) => `x-scheme-handler/${s}=quorvo-registro.desktop`).join('\n');
+  writeFileSync(join(base, 'config/mimeapps.list'), `[Default Applications]\n${padrao}\n`);
+  const ler = () => (existsSync(registro) ? readFileSync(registro, 'utf8').trim().split('\n') : []);
+  return { env: { XDG_DATA_HOME: join(base, 'data'), XDG_CONFIG_HOME: join(base, 'config') }, ler };
 }
