@@ -59,10 +59,12 @@ test('a login typed in the overlay and saved survives a restart; the password st
         await primeiro.esperarConsole(TIMER);
         await esperar(1500);
         teclas('windowactivate', '--sync', janela);
-        // A click in the user field, as an operator does (the overlay sits in
-        // the middle of the 1920x1080 test screen; the field a little below it).
-        teclas('mousemove', '--sync', '960', '660', 'click', '1');
+        // The body holds the focus; F2 (the overlay is already open) makes
+        // sure the page has the keys, then Tab: the first control (the
+        // Configurações tab), Logs, the environment list, the user field.
+        teclas('key', 'F2');
         await esperar(300);
+        teclas('key', 'Tab', 'Tab', 'Tab', 'Tab');
         teclas('type', '--delay', '40', 'operador');
         teclas('key', 'Tab');
         teclas('type', '--delay', '40', SENHA);
