@@ -150,7 +150,7 @@ export async function correrSoak({ horas, passoS = 30, semente = 1, marcoHoras =
         };
         marco.refreshes = marco.refreshes - inicio.refreshes;
         marcos.push(marco);
-        aoMarco?.(marco);
+        aoMarco?.(marco, inicio);
       }
     }
     // Let the last calls be announced.
@@ -192,9 +192,10 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
       console.error(`soak: passo ${p.passo}/${p.de}, ${p.chamadas} chamadas, ${p.anuncios} anúncios, `
         + `${p.segundos.toFixed(0)} s, ${ritmo.toFixed(2)} passos/s, faltam ~${((p.de - p.passo) / ritmo / 60).toFixed(0)} min`);
     },
-    aoMarco: (m) => {
+    aoMarco: (m, inicio) => {
       // Each checkpoint is written out at once, so a run cut short still leaves its figures.
       console.error(`soak: marco ${JSON.stringify(m)}`);
+      parcial.inicio = inicio;
       parcial.marcos.push(m);
       if (op.saida) writeFileSync(op.saida, JSON.stringify(parcial, null, 2));
     },
