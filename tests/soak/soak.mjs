@@ -87,7 +87,9 @@ function conferente() {
     },
     get chamadas() { return esperadas.length; },
     get anuncios() { return falados; },
-    /** First call not announced in its place (-1: none). */
+    /** First phrase spoken so far that is not the call expected in its place (-1: none). */
+    get divergenciaAteAgora() { return divergencia; },
+    /** At the end: also a call never announced counts (-1: none). */
     get divergencia() { return divergencia !== -1 || falados >= esperadas.length ? divergencia : falados; },
   };
 }
@@ -144,7 +146,8 @@ export async function correrSoak({ horas, passoS = 30, semente = 1, marcoHoras =
           refreshes: 0,
           chamadasDaNuvem: conf.chamadas,
           anuncios: conf.anuncios,
-          primeiraDivergencia: conf.divergencia,
+          // Calls detected in the last round may still be waiting for their turn.
+          primeiraDivergencia: conf.divergenciaAteAgora,
           errosDaPagina: erros.length,
           ...(await medir(pagina, cdp)),
         };
