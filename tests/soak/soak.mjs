@@ -68,6 +68,9 @@ async function medir(pagina, cdp) {
     filaAudio: PAINEL.state.filaAudio.length,
     pacientes: PAINEL.state.pacientes.length,
     refreshes: PAINEL._seqAtualizacao ?? 0,
+    // Call detection remembers every attendance ever seen, by design: the
+    // one structure expected to grow.
+    statusVistos: PAINEL.state._cacheStatus?.size ?? null,
   }));
   return { heapMb: Number((m.JSHeapUsedSize / 2 ** 20).toFixed(3)), nos: m.Nodes, ouvintes: m.JSEventListeners, ...pag };
 }
