@@ -92,6 +92,11 @@ sleep 1
 launch_quorvo() {
   exec "$QUORVO" --data-dir "$1/dados" --api-base "$API" --cliente demo --painel recepcao-centro
 }
+# Another build of the shell, for comparing a change side by side.
+launch_quorvo_b() {
+  exec "${QUORVO_B:?set QUORVO_B to the other quorvo binary}" --data-dir "$1/dados" --api-base "$API" \
+    --cliente demo --painel recepcao-centro
+}
 # The same shell with WebKit's hardware acceleration on (the default is off).
 launch_quorvo_gpu() {
   export QUORVO_HARDWARE_ACCELERATION=always
@@ -158,7 +163,7 @@ median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) print "NA"; else print v[in
 installed_kib() {
   local pkgs
   case "$1" in
-    quorvo | quorvo_gpu) pkgs="libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0" ;;
+    quorvo | quorvo_gpu | quorvo_b) pkgs="libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0" ;;
     chromium) pkgs="chromium chromium-common" ;;
     surf) pkgs="surf libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0" ;;
   esac
