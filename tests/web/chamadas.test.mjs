@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { servirDocumentos } from './support/servidor-estatico.mjs';
 import { abrirNavegador } from './support/navegador.mjs';
 import {
-  abrirComFala, estado, avancarAte, avancarPara, atendimento, detectar, anunciarProxima,
+  abrirComFala, estado, avancarAte, avancarPara, atendimento, detectar, anunciarProxima, esperarPedidos,
 } from './support/anuncio.mjs';
 
 let docs, navegador;
@@ -145,7 +145,7 @@ test('history of ten: the eleventh call drops the first; each call uploads the w
   const trilha = await pagina.evaluate(() => document.getElementById('history-track').textContent);
   assert.ok(trilha.includes('P11') && !trilha.includes('P1 ') && !/P1(?!\d)/.test(trilha), trilha);
 
-  const envios = pedidos.filter((p) => p.acao === 'sincronizar');
+  const envios = await esperarPedidos(pedidos, (p) => p.acao === 'sincronizar', 11);
   assert.equal(envios.length, 11);
   assert.ok(envios.every((p) => p.__legado), 'to the legacy endpoint');
   assert.deepEqual(envios.map((p) => p.dados.length), [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10]);
@@ -172,7 +172,7 @@ test('no upload without a stored user; the unit falls back to GERAL', async () =
   await pagina.evaluate(() => { PAINEL.state.config.user = 'operador'; });
   await detectar(pagina, [atendimento(2, 'EM ATENDIMENTO')]);
   await anunciarProxima(pagina);
-  const envios = pedidos.filter((p) => p.acao === 'sincronizar');
+  const envios = await esperarPedidos(pedidos, (p) => p.acao === 'sincronizar', 1);
   assert.deepEqual(envios.map((p) => [p.tipo_dado, p.dados.length, p.auth.pass ?? null]), [['HISTORICO_GERAL', 2, null]]);
   await contexto.close();
 });

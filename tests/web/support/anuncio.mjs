@@ -100,3 +100,16 @@ export async function anunciarProxima(pagina) {
   await pagina.evaluate(() => globalThis.__fala.terminar());
   await pagina.clock.runFor(1800);
 }
+
+/**
+ * The recorded requests that pass `filtro`, once there are at least `n` of
+ * them: uploads travel the real network path while the page's clock is
+ * paused, so they may arrive after the step that sent them returned.
+ * @param {object[]} pedidos the live list of `gravarPedidos`
+ * @param {(p: object) => boolean} filtro
+ * @param {number} n
+ */
+export async function esperarPedidos(pedidos, filtro, n) {
+  for (let i = 0; i < 200 && pedidos.filter(filtro).length < n; i++) await new Promise((ok) => setTimeout(ok, 25));
+  return pedidos.filter(filtro);
+}
