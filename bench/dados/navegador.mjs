@@ -1,17 +1,25 @@
 #!/usr/bin/env node
 // Main-thread cost in Chromium of a refresh that brings 50, 500 and 5,000
 // attendances: the answer applied and the queue, counters, sync indicator and
-// diagnosis rendered. Times are the renderer main thread's own CPU time
-// (CDP Performance metrics in thread ticks), so other load on the machine
-// does not inflate them; medians of several runs after two warm-up runs.
+// diagnosis rendered. Medians of several runs after two warm-up runs.
 //
-//   aplicar   one answer applied inside the page (call detection, state, log
-//             line, the five renders) and the frame that follows it drawn:
-//             script + style + layout + paint (TaskDuration);
-//   estilo/layout  the style and layout part of that;
+//   tarefa    the refresh's own task: the answer applied (call detection,
+//             state, log line, the five renders) and the style and layout of
+//             the result;
+//   completar the later tasks that build and append the cards past the
+//             list's head (a long queue new to the screen), and the frame;
+//   longas    the longest task over 50 ms among those later tasks, if any
+//             (wall time, the page's long-task observer);
+//   estilo/layout  the style and layout part of tarefa and completar;
 //   refresh   a whole `atualizarDados` with the answer routed from this
-//             script: JSON parsing, the sources asked, applying, rendering
-//             and the frame (TaskDuration).
+//             script, counted as `total`: JSON parsing, the sources asked,
+//             applying, rendering, completing the list and the frame.
+//
+// Times are the renderer main thread's own CPU time (CDP Performance metrics
+// in thread ticks), so other load on the machine does not inflate them, except
+// `longas`. To measure the refresh's task apart from the ones that complete the
+// list, the page's MessageChannel is wrapped so that those tasks are held until
+// the refresh's task has been measured.
 //
 //   node bench/dados/navegador.mjs        (CHROMIUM_PATH overrides /usr/bin/chromium;
 //                                          BENCH_RODADAS sets the runs, default 7)
@@ -36,11 +44,39 @@ try {
   const metricas = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value * 1000]));
   const medir = async (fn, arg) => {
     const a = await metricas();
-    await pagina.evaluate(fn, arg);
+    const valor = await pagina.evaluate(fn, arg);
     const b = await metricas();
     const d = (k) => b[k] - a[k];
-    return { tarefa: d('TaskDuration'), estilo: d('RecalcStyleDuration') + d('LayoutDuration') };
+    return { total: d('TaskDuration'), estilo: d('RecalcStyleDuration') + d('LayoutDuration'), valor };
   };
+  await pagina.evaluate(() => {
+    const Canal = globalThis.MessageChannel;
+    const retidas = [];
+    globalThis.MessageChannel = class {
+      constructor() {
+        const canal = new Canal();
+        this.port1 = canal.port1;
+        this.port2 = { postMessage: (m) => retidas.push(() => canal.port2.postMessage(m)) };
+      }
+    };
+    let longas = [];
+    new PerformanceObserver((l) => longas.push(...l.getEntries().map((e) => e.duration))).observe({ type: 'longtask' });
+    // Lets the held tasks run until the list is complete; the longest long task among them.
+    globalThis.__soltar = async () => {
+      const { filaCompleta } = await import('./vista/lista-fila.js');
+      const pronta = filaCompleta(document.querySelector('#scroll-fila'));
+      let feita = false;
+      pronta.then(() => { feita = true; });
+      longas = [];
+      while (!feita) {
+        for (const soltar of retidas.splice(0)) soltar();
+        await new Promise((ok) => { const c = new Canal(); c.port1.onmessage = ok; c.port2.postMessage(null); });
+      }
+      // Long-task entries arrive after the task has ended.
+      await new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
+      return Math.max(0, ...longas);
+    };
+  });
   // Logged in, no unit filter (every unfinished attendance is a card), no refresh of its own.
   await pagina.evaluate(() => {
     const app = globalThis.PAINEL;
@@ -50,6 +86,8 @@ try {
     clearInterval(app.state._timers.api);
     app.renderTudo();
   });
+  // Waits until the queue list holds every card of the answer last applied.
+  const completa = () => pagina.evaluate(() => globalThis.__soltar());
   const proximoQuadro = () => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
 
   // Three kinds of answer, each measured on its own:
@@ -74,7 +112,9 @@ try {
   for (const n of TAMANHOS) {
     const base = gerarAtendimentos(n);
     for (const tipo of TIPOS_RESPOSTA) {
-      const aplicar = [];
+      const tarefa = [];
+      const completar = [];
+      const maior = [];
       const estilo = [];
       const refresh = [];
       let cartoes = 0;
@@ -82,29 +122,40 @@ try {
         // The screen first shows the base answer; the measured answer follows it.
         await pagina.evaluate((texto) => globalThis.PAINEL._aplicarCandidatos([{ dados: JSON.parse(texto), origem: 'LER_DADOS_PAINEL' }]),
           JSON.stringify(base));
+        await completa();
         await pagina.evaluate(proximoQuadro);
         await pagina.evaluate((texto) => { globalThis.__dados = JSON.parse(texto); }, JSON.stringify(variante(base, tipo)));
-        const a = await medir(async (quadro) => {
+        const a = await medir(() => {
           globalThis.PAINEL._aplicarCandidatos([{ dados: globalThis.__dados, origem: 'LER_DADOS_PAINEL' }]);
+          void document.body.offsetHeight;
+        });
+        const c = await medir(async (quadro) => {
+          const longa = await globalThis.__soltar();
           await new Function(`return (${quadro})()`)();
+          return longa;
         }, proximoQuadro.toString());
         // The whole refresh: the base answer again through the network path.
         corpoS1 = JSON.stringify({ success: true, data: tipo === 'igual' ? base : variante(base, tipo) });
         await pagina.evaluate((texto) => globalThis.PAINEL._aplicarCandidatos([{ dados: JSON.parse(texto), origem: 'LER_DADOS_PAINEL' }]),
           JSON.stringify(base));
+        await completa();
         await pagina.evaluate(proximoQuadro);
         const r = await medir(async (quadro) => {
           await globalThis.PAINEL.atualizarDados();
+          await globalThis.__soltar();
           await new Function(`return (${quadro})()`)();
         }, proximoQuadro.toString());
         cartoes = await pagina.evaluate(() => document.querySelectorAll('#scroll-fila .card').length);
         if (process.env.BENCH_VERBOSO) console.error(n, tipo, i, a, r);
         if (i < 2) continue;
-        aplicar.push(a.tarefa);
-        estilo.push(a.estilo);
-        refresh.push(r.tarefa);
+        tarefa.push(a.total);
+        completar.push(c.total);
+        maior.push(c.valor);
+        estilo.push(a.estilo + c.estilo);
+        refresh.push(r.total);
       }
-      linhas.push({ n, tipo, cartoes, aplicar: mediana(aplicar), estilo: mediana(estilo), refresh: mediana(refresh) });
+      linhas.push({ n, tipo, cartoes, tarefa: mediana(tarefa), completar: mediana(completar), maior: mediana(maior), estilo: mediana(estilo),
+        refresh: mediana(refresh) });
     }
   }
   const base50 = Object.fromEntries(linhas.filter((l) => l.n === TAMANHOS[0]).map((l) => [l.tipo, l]));
@@ -112,11 +163,12 @@ try {
     registros: l.n,
     resposta: l.tipo,
     'cartões': l.cartoes,
-    'aplicar ms': Number(l.aplicar.toFixed(1)),
+    'tarefa ms': Number(l.tarefa.toFixed(1)),
+    'completar ms': Number(l.completar.toFixed(1)),
+    'tarefa longa depois ms': Number(l.maior.toFixed(1)),
     'estilo+layout ms': Number(l.estilo.toFixed(1)),
     'refresh ms': Number(l.refresh.toFixed(1)),
-    'razão aplicar': `${(l.aplicar / base50[l.tipo].aplicar).toFixed(1)}x`,
-    'razão refresh': `${(l.refresh / base50[l.tipo].refresh).toFixed(1)}x`,
+    'razão tarefa': `${(l.tarefa / base50[l.tipo].tarefa).toFixed(1)}x`,
   })));
 } finally {
   await navegador.close();

@@ -3,33 +3,67 @@
 // (only their position and wait text are updated) and the list is brought to
 // the new order with as few moves as possible. Rebuilding thousands of cards
 // at every refresh held the main thread for hundreds of milliseconds.
+//
+// A long queue that is new to the screen (the first answer after start-up, a
+// change of unit) is still thousands of cards to build. The refresh builds
+// the first `IMEDIATOS`, more than any screen shows, and the rest follow in
+// short tasks of their own, appended in order, so the refresh never holds the
+// main thread for long and the list is never out of order.
 import { cartaoFila, chaveConteudo, textosVariaveis } from './cartao-fila.js';
 import { esperaDesde, lerDataHora } from '../lib/formatos.js';
 import { comoTexto, textoTela } from '../lib/texto.js';
 
 /** @typedef {import('../lib/atendimentos.js').Atendimento} Atendimento */
 
+/** Cards built within the refresh itself. */
+export const IMEDIATOS = 100;
+/** Cards built by each of the tasks that complete a longer list. */
+const POR_TAREFA = 250;
+
 /**
- * A card kept for the next refresh: the two texts that may change, the values
- * they show (compared here, so unchanged cards are not read back) and the
- * start time already read.
+ * A card of the list: the two texts that may change, the values they show
+ * (compared here, so unchanged cards are not read back) and the start time
+ * already read. `card` is null while the card waits to be built; `p` then
+ * holds its attendance.
  * @typedef {object} Guardado
- * @property {HTMLElement} card
+ * @property {HTMLElement|null} card
+ * @property {Atendimento|null} p
  * @property {string} chave content key (`chaveConteudo`)
  * @property {string} dtInicio the start time's text
  * @property {number} inicio that text read (`lerDataHora`)
- * @property {Text} posicao
- * @property {Text} espera
- * @property {string} textoPosicao
- * @property {string} textoEspera
+ * @property {Text} [posicao]
+ * @property {Text} [espera]
+ * @property {string} [textoPosicao]
+ * @property {string} [textoEspera]
  */
 
-/** @type {WeakMap<HTMLElement, {porId: Map<string, Guardado>, ordem: HTMLElement[]}>} */
+/**
+ * What a list shows: every entry by id, the entries in order, the cards in
+ * the list (those of a prefix of the entries), and the time the wait texts
+ * are counted to.
+ * @typedef {object} Desenho
+ * @property {Map<string, Guardado>} porId
+ * @property {Guardado[]} ordem
+ * @property {HTMLElement[]} cartoes
+ * @property {number} agoraTs
+ * @property {boolean} parado completion given up: the list was given other content
+ * @property {Array<() => void>} aoCompletar
+ */
+
+/** @type {WeakMap<HTMLElement, Desenho>} */
 const desenhadas = new WeakMap();
+
+/** Builds the card of `g` at position `i`. */
+function construir(doc, g, i, agoraTs) {
+  const espera = esperaDesde(g.inicio, agoraTs);
+  const card = cartaoFila(doc, /** @type {Atendimento} */ (g.p), i + 1, espera);
+  Object.assign(g, textosVariaveis(card), { card, p: null, textoPosicao: String(i + 1), textoEspera: ' ' + espera });
+}
 
 /**
  * Makes `lista` hold one card per attendance of `fila`, in order, position 1
- * first, with wait times as of `agoraTs`.
+ * first, with wait times as of `agoraTs`. Beyond the first `IMEDIATOS`, cards
+ * not yet built are appended by later tasks (`filaCompleta`).
  * @param {HTMLElement} lista
  * @param {Atendimento[]} fila
  * @param {number} agoraTs
@@ -38,6 +72,7 @@ export function preencherFila(lista, fila, agoraTs) {
   const doc = lista.ownerDocument;
   const antes = desenhadas.get(lista);
   const porId = new Map();
+  /** @type {Guardado[]} */
   const ordem = new Array(fila.length);
   let mantidos = 0;
   for (let i = 0; i < fila.length; i++) {
@@ -46,42 +81,114 @@ export function preencherFila(lista, fila, agoraTs) {
     const unico = id !== '' && !porId.has(id);
     const chave = chaveConteudo(p);
     const dtInicio = comoTexto(p.dt_inicio);
-    const textoPosicao = String(i + 1);
     let g = unico ? antes?.porId.get(id) : undefined;
     if (g && g.chave === chave) {
       if (g.dtInicio !== dtInicio) {
         g.dtInicio = dtInicio;
         g.inicio = lerDataHora(dtInicio);
       }
-      const textoEspera = ' ' + esperaDesde(g.inicio, agoraTs);
-      if (g.textoPosicao !== textoPosicao) g.posicao.data = g.textoPosicao = textoPosicao;
-      if (g.textoEspera !== textoEspera) g.espera.data = g.textoEspera = textoEspera;
-      mantidos++;
+      if (g.card) {
+        const textoPosicao = String(i + 1);
+        const textoEspera = ' ' + esperaDesde(g.inicio, agoraTs);
+        if (g.textoPosicao !== textoPosicao) g.posicao.data = g.textoPosicao = textoPosicao;
+        if (g.textoEspera !== textoEspera) g.espera.data = g.textoEspera = textoEspera;
+        mantidos++;
+      } else {
+        g.p = p;
+      }
     } else {
-      const inicio = lerDataHora(dtInicio);
-      const espera = esperaDesde(inicio, agoraTs);
-      const card = cartaoFila(doc, p, i + 1, espera);
-      g = { card, chave, dtInicio, inicio, ...textosVariaveis(card), textoPosicao, textoEspera: ' ' + espera };
+      g = { card: null, p, chave, dtInicio, inicio: lerDataHora(dtInicio) };
     }
+    if (!g.card && i < IMEDIATOS) construir(doc, g, i, agoraTs);
     if (unico) porId.set(id, g);
-    ordem[i] = g.card;
+    ordem[i] = g;
   }
-  desenhadas.set(lista, { porId, ordem });
+  // A few new cards past the head (patients arriving at the end of a long
+  // queue) are built at once: deferring them would take every kept card after
+  // them out of the list until they are built.
+  const faltam = [];
+  for (let i = IMEDIATOS; i < ordem.length && faltam.length <= POR_TAREFA; i++) if (!ordem[i].card) faltam.push(i);
+  if (faltam.length <= POR_TAREFA) for (const i of faltam) construir(doc, ordem[i], i, agoraTs);
 
+  let mostrados = 0;
+  while (mostrados < ordem.length && ordem[mostrados].card) mostrados++;
+  const cartoes = ordem.slice(0, mostrados).map((g) => /** @type {HTMLElement} */ (g.card));
   if (mantidos === 0) {
     const fragmento = doc.createDocumentFragment();
-    for (const card of ordem) fragmento.appendChild(card);
+    for (const card of cartoes) fragmento.appendChild(card);
     lista.replaceChildren(fragmento);
-  } else if (!(antes && mesmaOrdem(lista, antes.ordem, ordem))) {
-    reordenar(lista, ordem);
+  } else if (!(antes && mesmaOrdem(lista, antes.cartoes, cartoes))) {
+    reordenar(lista, cartoes);
   }
+  const desenho = { porId, ordem, cartoes, agoraTs, parado: false, aoCompletar: antes?.aoCompletar ?? [] };
+  desenhadas.set(lista, desenho);
+  if (mostrados < ordem.length) agendar(() => continuar(lista, desenho));
+  else concluir(desenho);
 }
 
-/** Whether the list still shows exactly the cards of `anterior` and they are those of `nova`. */
-function mesmaOrdem(lista, anterior, nova) {
-  if (anterior.length !== nova.length || lista.childElementCount !== nova.length) return false;
-  if (lista.firstElementChild !== nova[0]) return false;
-  for (let i = 0; i < nova.length; i++) if (anterior[i] !== nova[i]) return false;
+/**
+ * Resolves once `lista` holds every card of its last queue (at once when it
+ * does already, or when the list has been given other content since).
+ * @param {HTMLElement} lista
+ * @returns {Promise<void>}
+ */
+export function filaCompleta(lista) {
+  const desenho = desenhadas.get(lista);
+  if (!desenho || desenho.parado || desenho.cartoes.length === desenho.ordem.length) return Promise.resolve();
+  return new Promise((ok) => desenho.aoCompletar.push(ok));
+}
+
+function concluir(desenho) {
+  for (const ok of desenho.aoCompletar.splice(0)) ok();
+}
+
+/** One task of completing the list: the next cards built and appended, in order. */
+function continuar(lista, desenho) {
+  const { ordem, cartoes } = desenho;
+  // A later refresh redraws the list itself; other content (the empty queue)
+  // ends the completion, and the next queue builds what is missing.
+  if (desenhadas.get(lista) !== desenho) return;
+  if (lista.lastElementChild !== (cartoes.at(-1) ?? null)) {
+    desenho.parado = true;
+    concluir(desenho);
+    return;
+  }
+  const doc = lista.ownerDocument;
+  const fragmento = doc.createDocumentFragment();
+  let construidos = 0;
+  let i = cartoes.length;
+  for (; i < ordem.length && construidos < POR_TAREFA; i++) {
+    const g = ordem[i];
+    if (!g.card) {
+      construir(doc, g, i, desenho.agoraTs);
+      construidos++;
+    }
+    cartoes.push(/** @type {HTMLElement} */ (g.card));
+    fragmento.appendChild(/** @type {HTMLElement} */ (g.card));
+  }
+  lista.appendChild(fragmento);
+  if (i < ordem.length) agendar(() => continuar(lista, desenho));
+  else concluir(desenho);
+}
+
+/**
+ * Runs `fn` in a task of its own, after the current one and any input or
+ * frame waiting. A message, not a timer: it runs whatever the timers do.
+ */
+function agendar(fn) {
+  const canal = new MessageChannel();
+  canal.port1.onmessage = () => {
+    canal.port1.close();
+    fn();
+  };
+  canal.port2.postMessage(null);
+}
+
+/** Whether the list still shows exactly the cards `anterior` and they are `cartoes`. */
+function mesmaOrdem(lista, anterior, cartoes) {
+  if (anterior.length !== cartoes.length || lista.childElementCount !== cartoes.length) return false;
+  if (lista.firstElementChild !== (cartoes[0] ?? null)) return false;
+  for (let i = 0; i < cartoes.length; i++) if (anterior[i] !== cartoes[i]) return false;
   return true;
 }
 

@@ -224,6 +224,55 @@ test('a queue redrawn over the previous one matches one drawn afresh, and unchan
   }
 });
 
+test('a long queue shows its head at once and the rest follows in order, whatever the next refresh brings', async () => {
+  // 700 cards: the head within the refresh, the rest in later tasks. Each step
+  // renders one queue, or several in a row before those tasks can run.
+  const longa = (prefixo, n) => Array.from({ length: n }, (_, k) => atendimento(`${prefixo}${k}`, { prioridade_risco: 0 }));
+  const a = longa('a', 700);
+  const passos = [
+    { nome: 'new long queue', filas: [a], logo: 100 },
+    { nome: 'the same queue again', filas: [a], logo: 700 },
+    { nome: 'three new patients at the end', filas: [[...a, ...longa('e', 3)]], logo: 703 },
+    { nome: 'a new queue, then reversed before it is complete', filas: [longa('b', 700), longa('b', 700).reverse()], logo: 100 },
+    { nome: 'a new queue, emptied before it is complete, then back', filas: [longa('c', 700), [], longa('c', 650)], logo: 100 },
+    { nome: 'a new queue, emptied before it is complete', filas: [longa('d', 700), []], logo: 1 },
+    { nome: 'a shorter queue after the empty one', filas: [a.slice(0, 450)], logo: 100 },
+  ];
+  for (const passo of passos) {
+    const r = await aberto.pagina.evaluate(async ([filas, agora]) => {
+      const { preencherFila, filaCompleta } = await import('./vista/lista-fila.js');
+      const st = globalThis.PAINEL.state;
+      Object.assign(st.painel, { unidade_saude: null, mostrar_fila: 1 });
+      st.config.unidadeNome = null;
+      st.agoraTs = agora;
+      const lista = document.querySelector('#scroll-fila');
+      for (const fila of filas) {
+        st.pacientes = fila;
+        globalThis.PAINEL.renderFila();
+      }
+      const logo = lista.children.length;
+      const cabeca = [...lista.querySelectorAll('.card-pos')].every((c, i) => c.textContent === String(i + 1));
+      await filaCompleta(lista);
+      // Tasks still queued by the renders before the last one must change nothing.
+      await new Promise((ok) => {
+        const canal = new MessageChannel();
+        canal.port1.onmessage = ok;
+        canal.port2.postMessage(null);
+      });
+      const fresca = document.createElement('div');
+      const ordem = globalThis.PAINEL.listaOrdenada();
+      if (ordem.length) preencherFila(fresca, ordem, agora);
+      else fresca.innerHTML = '<div class="lista-vazia">✅ Nenhum paciente aguardando no momento</div>';
+      await filaCompleta(fresca);
+      return { logo, cabeca, html: lista.innerHTML, fresco: fresca.innerHTML, total: lista.children.length };
+    }, [passo.filas, AGORA]);
+    assert.equal(r.logo, passo.logo, passo.nome);
+    assert.ok(r.cabeca, passo.nome);
+    assert.equal(r.total, Math.max(passo.filas.at(-1).length, 1), passo.nome);
+    assert.equal(r.html, r.fresco, passo.nome);
+  }
+});
+
 test('relaxed-filter banner names the unit, from the panel or else the settings', async () => {
   const pacientes = [atendimento(1, { unidade_saude: 'UBS Vila Nova' })];
   const casos = [
