@@ -8,7 +8,12 @@ export default [
     languageOptions: { sourceType: 'module', globals: { ...globals.browser } },
   },
   {
-    files: ['tests/**/*.mjs', 'tools/**/*.mjs', 'bench/**/*.mjs', 'eslint.config.js'],
+    // Scripts the shell injects into documents: classic scripts in the page.
+    files: ['shell/scripts/*.js'],
+    languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
+  },
+  {
+    files: ['tests/**/*.mjs', 'tools/**/*.mjs', 'bench/**/*.mjs', 'shell/**/*.mjs', 'eslint.config.js'],
     languageOptions: { sourceType: 'module', globals: { ...globals.node, ...globals.browser } },
   },
   {

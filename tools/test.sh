@@ -37,6 +37,8 @@ exec tools/test-session.sh bash -c '
   else
     status=1
   fi
+  echo "== JavaScript style (eslint)"
+  npx eslint . || status=1
   echo "== JavaScript, browser and shell tests (node --test)"
   node --test --test-concurrency=1 tests/unit/ tests/web/ tests/soak/ tests/shell/ || status=1
   exit $status

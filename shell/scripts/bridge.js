@@ -27,7 +27,7 @@
     let envio;
     try {
       envio = canal.postMessage({ cmd, args: args ?? {} });
-    } catch (e) {
+    } catch {
       // Values that cannot be copied (functions, DOM nodes) in args.
       responder(id, false, null, 'pedido inválido');
       return;
