@@ -1,0 +1,111 @@
+// The window on the monitor the operator chose, on a display with two
+// monitors side by side. Xvfb offers one RandR output only, so these tests run
+// their own X server with the dummy video driver (root only), whose outputs
+// can be switched on with xrandr like real ones.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, infoJanela } from './shell.mjs';
+
+const DRIVER = '/usr/lib/xorg/modules/drivers/dummy_drv.so';
+const motivo = semAmbiente()
+  ?? (process.getuid?.() !== 0 ? 'the X server with the dummy driver needs root' : null)
+  ?? (existsSync(DRIVER) && existsSync('/usr/bin/Xorg') ? null : 'no Xorg with the dummy video driver');
+
+const CONFIG = `
+Section "Device"
+  Identifier "placa"
+  Driver "dummy"
+  VideoRam 64000
+EndSection
+Section "Monitor"
+  Identifier "tela"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "tela"
+  Device "placa"
+  Monitor "tela"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 2560 720
+  EndSubSection
+EndSection
+`;
+
+let servidor;
+let display;
+let temp;
+
+before(async () => {
+  if (motivo) return;
+  temp = pastaTemporaria('quorvo-monitores-');
+  const conf = join(temp.dir, 'xorg.conf');
+  writeFileSync(conf, CONFIG);
+  servidor = spawn('Xorg', ['-displayfd', '3', '-config', conf, '-logfile', join(temp.dir, 'xorg.log'), '-nolisten', 'tcp', '-noreset'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  display = ':' + (await new Promise((res, rej) => {
+    servidor.stdio[3].once('data', (d) => res(String(d).trim()));
+    servidor.once('exit', (code) => rej(new Error(`Xorg ended (${code}); see its log`)));
+  }));
+  // Two 1280×720 monitors side by side: DUMMY0 on the left (primary), DUMMY1 on the right.
+  const xrandr = (...args) => execFileSync('xrandr', args, { env: { ...process.env, DISPLAY: display } });
+  xrandr('--output', 'DUMMY0', '--mode', '1280x720', '--pos', '0x0', '--primary');
+  xrandr('--addmode', 'DUMMY1', '1280x720');
+  xrandr('--output', 'DUMMY1', '--mode', '1280x720', '--pos', '1280x0');
+  // A full query makes the server poll its outputs; clients that read only the
+  // current configuration (GTK does) see the second monitor after it.
+  xrandr('--query');
+  assert.match(String(xrandr('--listmonitors')), /Monitors: 2/);
+});
+
+after(() => {
+  servidor?.kill();
+  temp?.limpar();
+});
+
+/**
+ * Where the shell's window lands on the two-monitor display: [x, y, width,
+ * height], once it is `esperado` or after five seconds.
+ */
+async function ondeAbre(escolha, comGerenciador, esperado) {
+  const { dir, limpar } = pastaTemporaria();
+  if (escolha) writeFileSync(join(dir, 'monitor.json'), JSON.stringify({ id: escolha }));
+  const anterior = process.env.DISPLAY;
+  process.env.DISPLAY = display;
+  const gerenciador = comGerenciador ? spawn('openbox', ['--sm-disable'], { stdio: 'ignore' }) : null;
+  const shell = new Shell(['--data-dir', dir]);
+  try {
+    const id = await janelaPrincipal(shell.proc.pid);
+    // The window may be mapped before it is moved, and a window manager
+    // carries out the full-screen request after mapping.
+    let onde;
+    for (let i = 0; i < 50; i++) {
+      const info = infoJanela(id);
+      onde = [info.x, info.y, info.largura, info.altura];
+      if (onde.join() === esperado.join()) break;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return onde;
+  } finally {
+    await shell.encerrar();
+    gerenciador?.kill();
+    process.env.DISPLAY = anterior;
+    limpar();
+  }
+}
+
+test('the window covers the chosen monitor, or the primary one when none is chosen or it is gone', { skip: motivo ?? false }, async () => {
+  const casos = [
+    { nome: 'right monitor chosen, no window manager', escolha: '1:DUMMY1', wm: false, onde: [1280, 0, 1280, 720] },
+    { nome: 'right monitor chosen, with a window manager', escolha: '1:DUMMY1', wm: true, onde: [1280, 0, 1280, 720] },
+    { nome: 'nothing chosen', escolha: null, wm: false, onde: [0, 0, 1280, 720] },
+    { nome: 'the chosen monitor is no longer connected', escolha: '3:DUMMY3', wm: true, onde: [0, 0, 1280, 720] },
+  ];
+  for (const caso of casos) assert.deepEqual(await ondeAbre(caso.escolha, caso.wm, caso.onde), caso.onde, caso.nome);
+});
