@@ -11,11 +11,12 @@
 namespace quorvo::cloudsim {
 namespace {
 
-// Reads a non-blocking pipe until `marker` has come (or 5 s have passed).
-std::string drain(int fd, const std::string& marker = "fim\n") {
+// Reads a non-blocking pipe until `marker` has come (or `limit` has passed).
+std::string drain(int fd, const std::string& marker = "fim\n",
+                  std::chrono::milliseconds limit = std::chrono::seconds(5)) {
   std::string all;
   char buf[65536];
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto until = std::chrono::steady_clock::now() + limit;
   while (all.find(marker) == std::string::npos && std::chrono::steady_clock::now() < until) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n > 0)
@@ -39,11 +40,16 @@ TEST(LineWriter, NeverWaitsForAReaderThatDoesNotRead) {
     EXPECT_GT(w.dropped(), 0U);
 
     // Once the reader drains the pipe, writing resumes with a note of the loss.
+    // Until the writer has emptied its queue, new lines are dropped as well,
+    // so a line is written again until one gets through.
     ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    const std::string out = drain(fds[0], "descartada(s): saída cheia\n");
+    std::string out;
+    for (int i = 0; i < 100 && out.find("fim\n") == std::string::npos; ++i) {
+      w.write("fim");
+      out += drain(fds[0], "fim\n", std::chrono::milliseconds(100));
+    }
     EXPECT_NE(out.find("descartada(s): saída cheia"), std::string::npos);
-    w.write("fim");
-    EXPECT_NE(drain(fds[0]).find("fim\n"), std::string::npos);
+    EXPECT_NE(out.find("fim\n"), std::string::npos);
   }
   ::close(fds[0]);
   ::close(fds[1]);
