@@ -6,11 +6,12 @@
 //   tarefa    the refresh's own task: the answer applied (call detection,
 //             state, log line, the five renders) and the style and layout of
 //             the result;
+//   quadro    the frame drawn after it (paint), the later tasks still held;
 //   completar the later tasks that build and append the cards past the
 //             list's head (a long queue new to the screen), and the frame;
 //   longas    the longest task over 50 ms among those later tasks, if any
 //             (wall time, the page's long-task observer);
-//   estilo/layout  the style and layout part of tarefa and completar;
+//   estilo/layout  the style and layout part of tarefa, quadro and completar;
 //   refresh   a whole `atualizarDados` with the answer routed from this
 //             script, counted as `total`: JSON parsing, the sources asked,
 //             applying, rendering, completing the list and the frame.
@@ -113,6 +114,7 @@ try {
     const base = gerarAtendimentos(n);
     for (const tipo of TIPOS_RESPOSTA) {
       const tarefa = [];
+      const quadro = [];
       const completar = [];
       const maior = [];
       const estilo = [];
@@ -129,6 +131,7 @@ try {
           globalThis.PAINEL._aplicarCandidatos([{ dados: globalThis.__dados, origem: 'LER_DADOS_PAINEL' }]);
           void document.body.offsetHeight;
         });
+        const q = await medir(new Function(`return (${proximoQuadro})()`));
         const c = await medir(async (quadro) => {
           const longa = await globalThis.__soltar();
           await new Function(`return (${quadro})()`)();
@@ -149,12 +152,13 @@ try {
         if (process.env.BENCH_VERBOSO) console.error(n, tipo, i, a, r);
         if (i < 2) continue;
         tarefa.push(a.total);
+        quadro.push(q.total);
         completar.push(c.total);
         maior.push(c.valor);
-        estilo.push(a.estilo + c.estilo);
+        estilo.push(a.estilo + q.estilo + c.estilo);
         refresh.push(r.total);
       }
-      linhas.push({ n, tipo, cartoes, tarefa: mediana(tarefa), completar: mediana(completar), maior: mediana(maior), estilo: mediana(estilo),
+      linhas.push({ n, tipo, cartoes, tarefa: mediana(tarefa), quadro: mediana(quadro), completar: mediana(completar), maior: mediana(maior), estilo: mediana(estilo),
         refresh: mediana(refresh) });
     }
   }
@@ -164,6 +168,8 @@ try {
     resposta: l.tipo,
     'cartões': l.cartoes,
     'tarefa ms': Number(l.tarefa.toFixed(1)),
+    'quadro ms': Number(l.quadro.toFixed(1)),
+    'tarefa+quadro ms': Number((l.tarefa + l.quadro).toFixed(1)),
     'completar ms': Number(l.completar.toFixed(1)),
     'tarefa longa depois ms': Number(l.maior.toFixed(1)),
     'estilo+layout ms': Number(l.estilo.toFixed(1)),
