@@ -9,6 +9,13 @@
 // the first `IMEDIATOS`, more than any screen shows, and the rest follow in
 // short tasks of their own, appended in order, so the refresh never holds the
 // main thread for long and the list is never out of order.
+//
+// Only the cards near the list's view are drawn: the others carry
+// `fora-de-vista` (their content is not styled, laid out or painted) until
+// the list is scrolled or grown near them. The engine's own way of skipping
+// far-off content (`content-visibility: auto`) re-measures every card on every
+// frame after a change, which with thousands of cards cost more than the
+// refresh itself.
 import { cartaoFila, chaveConteudo, textosVariaveis } from './cartao-fila.js';
 import { esperaDesde, lerDataHora } from '../lib/formatos.js';
 import { comoTexto, textoTela } from '../lib/texto.js';
@@ -19,6 +26,13 @@ import { comoTexto, textoTela } from '../lib/texto.js';
 export const IMEDIATOS = 100;
 /** Cards built by each of the tasks that complete a longer list. */
 const POR_TAREFA = 250;
+/**
+ * Cards drawn at first, and drawn more at a time whenever the list's view
+ * comes near the last one drawn: two views of a large screen's list.
+ */
+const DESENHO_POR_VEZ = 25;
+/** Class of a card not drawn, being far from the list's view. */
+export const FORA_DE_VISTA = 'fora-de-vista';
 
 /**
  * A card of the list: the two texts that may change, the values they show
@@ -35,6 +49,7 @@ const POR_TAREFA = 250;
  * @property {Text} [espera]
  * @property {string} [textoPosicao]
  * @property {string} [textoEspera]
+ * @property {boolean} [oculto] whether the card carries `FORA_DE_VISTA`
  */
 
 /**
@@ -46,6 +61,7 @@ const POR_TAREFA = 250;
  * @property {Guardado[]} ordem
  * @property {HTMLElement[]} cartoes
  * @property {number} agoraTs
+ * @property {number} revelados how many leading cards are drawn (the rest are `FORA_DE_VISTA`)
  * @property {boolean} parado completion given up: the list was given other content
  * @property {Array<() => void>} aoCompletar
  */
@@ -53,11 +69,20 @@ const POR_TAREFA = 250;
 /** @type {WeakMap<HTMLElement, Desenho>} */
 const desenhadas = new WeakMap();
 
-/** Builds the card of `g` at position `i`. */
-function construir(doc, g, i, agoraTs) {
+/** Builds the card of `g` at position `i`, drawn when `i` is under `revelados`. */
+function construir(doc, g, i, agoraTs, revelados) {
   const espera = esperaDesde(g.inicio, agoraTs);
   const card = cartaoFila(doc, /** @type {Atendimento} */ (g.p), i + 1, espera);
-  Object.assign(g, textosVariaveis(card), { card, p: null, textoPosicao: String(i + 1), textoEspera: ' ' + espera });
+  const oculto = i >= revelados;
+  if (oculto) card.classList.add(FORA_DE_VISTA);
+  Object.assign(g, textosVariaveis(card), { card, p: null, textoPosicao: String(i + 1), textoEspera: ' ' + espera, oculto });
+}
+
+/** Marks the card of `g` as drawn or not. */
+function ocultar(g, oculto) {
+  if (g.oculto === oculto) return;
+  g.oculto = oculto;
+  /** @type {HTMLElement} */ (g.card).classList.toggle(FORA_DE_VISTA, oculto);
 }
 
 /**
@@ -71,6 +96,7 @@ function construir(doc, g, i, agoraTs) {
 export function preencherFila(lista, fila, agoraTs) {
   const doc = lista.ownerDocument;
   const antes = desenhadas.get(lista);
+  const revelados = antes?.revelados ?? DESENHO_POR_VEZ;
   const porId = new Map();
   /** @type {Guardado[]} */
   const ordem = new Array(fila.length);
@@ -92,6 +118,7 @@ export function preencherFila(lista, fila, agoraTs) {
         const textoEspera = ' ' + esperaDesde(g.inicio, agoraTs);
         if (g.textoPosicao !== textoPosicao) g.posicao.data = g.textoPosicao = textoPosicao;
         if (g.textoEspera !== textoEspera) g.espera.data = g.textoEspera = textoEspera;
+        ocultar(g, i >= revelados);
         mantidos++;
       } else {
         g.p = p;
@@ -99,7 +126,7 @@ export function preencherFila(lista, fila, agoraTs) {
     } else {
       g = { card: null, p, chave, dtInicio, inicio: lerDataHora(dtInicio) };
     }
-    if (!g.card && i < IMEDIATOS) construir(doc, g, i, agoraTs);
+    if (!g.card && i < IMEDIATOS) construir(doc, g, i, agoraTs, revelados);
     if (unico) porId.set(id, g);
     ordem[i] = g;
   }
@@ -108,7 +135,7 @@ export function preencherFila(lista, fila, agoraTs) {
   // them out of the list until they are built.
   const faltam = [];
   for (let i = IMEDIATOS; i < ordem.length && faltam.length <= POR_TAREFA; i++) if (!ordem[i].card) faltam.push(i);
-  if (faltam.length <= POR_TAREFA) for (const i of faltam) construir(doc, ordem[i], i, agoraTs);
+  if (faltam.length <= POR_TAREFA) for (const i of faltam) construir(doc, ordem[i], i, agoraTs, revelados);
 
   let mostrados = 0;
   while (mostrados < ordem.length && ordem[mostrados].card) mostrados++;
@@ -120,8 +147,10 @@ export function preencherFila(lista, fila, agoraTs) {
   } else if (!(antes && mesmaOrdem(lista, antes.cartoes, cartoes))) {
     reordenar(lista, cartoes);
   }
-  const desenho = { porId, ordem, cartoes, agoraTs, parado: false, aoCompletar: antes?.aoCompletar ?? [] };
+  const desenho = { porId, ordem, cartoes, agoraTs, revelados, parado: false, aoCompletar: antes?.aoCompletar ?? [] };
   desenhadas.set(lista, desenho);
+  vigiar(lista);
+  revelarPerto(lista, desenho);
   if (mostrados < ordem.length) agendar(() => continuar(lista, desenho));
   else concluir(desenho);
 }
@@ -160,15 +189,65 @@ function continuar(lista, desenho) {
   for (; i < ordem.length && construidos < POR_TAREFA; i++) {
     const g = ordem[i];
     if (!g.card) {
-      construir(doc, g, i, desenho.agoraTs);
+      construir(doc, g, i, desenho.agoraTs, desenho.revelados);
       construidos++;
     }
     cartoes.push(/** @type {HTMLElement} */ (g.card));
     fragmento.appendChild(/** @type {HTMLElement} */ (g.card));
   }
   lista.appendChild(fragmento);
+  revelarPerto(lista, desenho);
   if (i < ordem.length) agendar(() => continuar(lista, desenho));
   else concluir(desenho);
+}
+
+/** Lists whose scrolling and size are followed. */
+const vigiadas = new WeakSet();
+
+/**
+ * Draws the cards a scroll or a larger view brings near, from then on. A list
+ * scrolled back to its start draws only its head again, so that a queue once
+ * scrolled through is not drawn whole at every refresh after.
+ */
+function vigiar(lista) {
+  if (vigiadas.has(lista)) return;
+  vigiadas.add(lista);
+  const rever = (evento) => {
+    const desenho = desenhadas.get(lista);
+    if (!desenho) return;
+    if (evento?.type === 'scroll' && lista.scrollTop === 0 && lista.scrollLeft === 0) recolher(desenho);
+    revelarPerto(lista, desenho);
+  };
+  lista.addEventListener('scroll', rever, { passive: true });
+  const Observador = lista.ownerDocument.defaultView?.ResizeObserver;
+  if (Observador) new Observador(() => rever()).observe(lista);
+}
+
+/** Leaves only the head of the list drawn. */
+function recolher(desenho) {
+  const { ordem } = desenho;
+  const ate = Math.min(desenho.revelados, ordem.length);
+  for (let i = DESENHO_POR_VEZ; i < ate; i++) if (ordem[i].card) ocultar(ordem[i], true);
+  desenho.revelados = DESENHO_POR_VEZ;
+}
+
+/**
+ * Draws more cards, `DESENHO_POR_VEZ` at a time, while the last one drawn is within
+ * one view of the list's visible part (below it, or right of it when the list
+ * runs sideways). A list not displayed draws nothing more.
+ */
+function revelarPerto(lista, desenho) {
+  const { ordem, cartoes } = desenho;
+  if (cartoes.length <= desenho.revelados || cartoes.at(-1)?.parentNode !== lista) return;
+  const vista = lista.getBoundingClientRect();
+  if (vista.width === 0 && vista.height === 0) return;
+  while (desenho.revelados < cartoes.length) {
+    const ultimo = cartoes[desenho.revelados - 1].getBoundingClientRect();
+    if (ultimo.top > vista.bottom + vista.height || ultimo.left > vista.right + vista.width) return;
+    const ate = Math.min(cartoes.length, desenho.revelados + DESENHO_POR_VEZ);
+    for (let i = desenho.revelados; i < ate; i++) ocultar(ordem[i], false);
+    desenho.revelados = ate;
+  }
 }
 
 /**

@@ -264,12 +264,90 @@ test('a long queue shows its head at once and the rest follows in order, whateve
       if (ordem.length) preencherFila(fresca, ordem, agora);
       else fresca.innerHTML = '<div class="lista-vazia">✅ Nenhum paciente aguardando no momento</div>';
       await filaCompleta(fresca);
-      return { logo, cabeca, html: lista.innerHTML, fresco: fresca.innerHTML, total: lista.children.length };
+      // How many cards are drawn depends on the list's view, which the detached list has not.
+      const semVista = (e) => e.innerHTML.replaceAll(' fora-de-vista', '');
+      return { logo, cabeca, html: semVista(lista), fresco: semVista(fresca), total: lista.children.length };
     }, [passo.filas, AGORA]);
     assert.equal(r.logo, passo.logo, passo.nome);
     assert.ok(r.cabeca, passo.nome);
     assert.equal(r.total, Math.max(passo.filas.at(-1).length, 1), passo.nome);
     assert.equal(r.html, r.fresco, passo.nome);
+  }
+});
+
+test('a long queue draws the cards near the list\'s view, and more as it is scrolled or grows', async () => {
+  const fila = (prefixo, n) => Array.from({ length: n }, (_, k) => atendimento(`${prefixo}${k}`, { prioridade_risco: 0 }));
+  // What is drawn: the cards not marked as far from view must be the first
+  // ones; every card in the list's visible part must be drawn, and so must
+  // those within one more view after it.
+  const desenho = () => aberto.pagina.evaluate(() => {
+    const lista = document.querySelector('#scroll-fila');
+    const cartoes = [...lista.children];
+    const desenhados = cartoes.findIndex((c) => c.classList.contains('fora-de-vista'));
+    const n = desenhados < 0 ? cartoes.length : desenhados;
+    const vista = lista.getBoundingClientRect();
+    const perto = (c) => {
+      const r = c.getBoundingClientRect();
+      return r.top < vista.bottom + vista.height && r.left < vista.right + vista.width && r.bottom > vista.top && r.right > vista.left;
+    };
+    return {
+      n,
+      prefixo: cartoes.slice(n).every((c) => c.classList.contains('fora-de-vista')),
+      pertoDesenhados: cartoes.every((c, i) => i < n || !perto(c)),
+    };
+  });
+  const mostrar = (pacientes, layout) => aberto.pagina.evaluate(async ([p, l]) => {
+    const { filaCompleta } = await import('./vista/lista-fila.js');
+    const st = globalThis.PAINEL.state;
+    Object.assign(st.painel, { unidade_saude: null, mostrar_fila: 1 });
+    st.config.unidadeNome = null;
+    st.pacientes = p;
+    document.querySelector('#app').dataset.layout = l;
+    globalThis.PAINEL.renderFila();
+    await filaCompleta(document.querySelector('#scroll-fila'));
+  }, [pacientes, layout]);
+  const rolar = (ate) => aberto.pagina.evaluate((fim) => {
+    const lista = document.querySelector('#scroll-fila');
+    lista.scrollTop = fim ? lista.scrollHeight : 0;
+    lista.scrollLeft = fim ? lista.scrollWidth : 0;
+  }, ate);
+  const esperarDesenho = (condicao, arg) => aberto.pagina.waitForFunction(condicao, arg, { polling: 50, timeout: 5000 });
+  // Whether the last card is drawn, as the page sees it.
+  const ultimoDesenhado = (sim) => !document.querySelector('#scroll-fila').lastElementChild.classList.contains('fora-de-vista') === sim;
+
+  for (const layout of ['PADRAO', 'CARROSSEL']) {
+    await mostrar(fila('v', 600), layout);
+    const inicio = await desenho();
+    assert.ok(inicio.n >= 25 && inicio.n < 100, `${layout}: ${inicio.n} drawn at first`);
+    assert.deepEqual([inicio.prefixo, inicio.pertoDesenhados], [true, true], layout);
+    // The queue moves on: what is drawn is still the head.
+    await mostrar([...fila('v', 600).slice(40), ...fila('w', 40)], layout);
+    assert.deepEqual({ ...(await desenho()), n: 0 }, { ...inicio, n: 0 }, layout);
+
+    await rolar(true);
+    await esperarDesenho(ultimoDesenhado, true);
+    const fim = await desenho();
+    assert.deepEqual([fim.n, fim.prefixo, fim.pertoDesenhados], [600, true, true], layout);
+    // Back at the start, only the head is drawn again.
+    await rolar(false);
+    await esperarDesenho(ultimoDesenhado, false);
+    const deVolta = await desenho();
+    assert.deepEqual([deVolta.n, deVolta.prefixo, deVolta.pertoDesenhados], [inicio.n, true, true], layout);
+    await mostrar([], layout);
+  }
+
+  // A taller view draws more at once.
+  await aberto.pagina.evaluate(() => { document.querySelector('#app').dataset.layout = 'PADRAO'; });
+  await mostrar(fila('x', 600), 'PADRAO');
+  const antes = await desenho();
+  await aberto.pagina.setViewportSize({ width: 1920, height: 4000 });
+  try {
+    await esperarDesenho((n) => !document.querySelector('#scroll-fila').children[n].classList.contains('fora-de-vista'), antes.n);
+    const alto = await desenho();
+    assert.deepEqual([alto.prefixo, alto.pertoDesenhados], [true, true]);
+  } finally {
+    await aberto.pagina.setViewportSize({ width: 1920, height: 1080 });
+    await mostrar([], 'PADRAO');
   }
 });
 
