@@ -22,6 +22,11 @@
 // list, the page's MessageChannel is wrapped so that those tasks are held until
 // the refresh's task has been measured.
 //
+// Two pages are measured side by side in the same run: the panel as it is
+// (`perto`: only the cards near the list's view drawn, the others not
+// displayed) and the same panel with every card displayed and left to the
+// engine's `content-visibility: auto` (`auto`, how the list was drawn before).
+//
 //   node bench/dados/navegador.mjs        (CHROMIUM_PATH overrides /usr/bin/chromium;
 //                                          BENCH_RODADAS sets the runs, default 7)
 import { servirDocumentos } from '../../tests/web/support/servidor-estatico.mjs';
@@ -31,15 +36,22 @@ import { gerarAtendimentos, TAMANHOS } from './registros.mjs';
 const RODADAS = Number(process.env.BENCH_RODADAS ?? 7);
 const mediana = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
+/** Every card displayed, far-off ones skipped by the engine: the list as it was drawn before. */
+const ESTILO_AUTO = '.card { content-visibility: auto; contain-intrinsic-size: auto 72px; } .card.fora-de-vista { display: flex; }';
+const VARIANTES = [{ nome: 'perto', estilo: null }, { nome: 'auto', estilo: ESTILO_AUTO }];
+
 const docs = await servirDocumentos();
 const navegador = await abrirNavegador();
-try {
-  let corpoS1 = '{"success":true,"data":[]}';
+
+/** Opens a logged-in panel page ready to be measured, with `estilo` added to its document. */
+async function prepararPagina(estilo) {
+  const resposta = { corpoS1: '{"success":true,"data":[]}' };
   const { pagina } = await abrirPainel(navegador, { documentos: docs.url, api: 'http://cloud.invalid' });
   await rotearApi(pagina, (corpo) => {
-    if (corpo?.acao === 'LER_DADOS_PAINEL' && corpo.tipo === 'ATENDIMENTOS') return { body: corpoS1 };
+    if (corpo?.acao === 'LER_DADOS_PAINEL' && corpo.tipo === 'ATENDIMENTOS') return { body: resposta.corpoS1 };
     return { json: { success: false } };
   });
+  if (estilo) await pagina.addStyleTag({ content: estilo });
   const cdp = await pagina.context().newCDPSession(pagina);
   await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
   const metricas = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value * 1000]));
@@ -89,7 +101,15 @@ try {
   });
   // Waits until the queue list holds every card of the answer last applied.
   const completa = () => pagina.evaluate(() => globalThis.__soltar());
-  const proximoQuadro = () => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
+
+  return { pagina, medir, completa, resposta };
+}
+
+const proximoQuadro = () => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
+
+try {
+  const paginas = [];
+  for (const v of VARIANTES) paginas.push({ ...v, ...(await prepararPagina(v.estilo)) });
 
   // Three kinds of answer, each measured on its own:
   //   nova     every attendance is new to the screen (ids never shown before):
@@ -113,60 +133,68 @@ try {
   for (const n of TAMANHOS) {
     const base = gerarAtendimentos(n);
     for (const tipo of TIPOS_RESPOSTA) {
-      const tarefa = [];
-      const quadro = [];
-      const completar = [];
-      const maior = [];
-      const estilo = [];
-      const refresh = [];
-      let cartoes = 0;
-      for (let i = 0; i < RODADAS + 2; i++) {
-        // The screen first shows the base answer; the measured answer follows it.
-        await pagina.evaluate((texto) => globalThis.PAINEL._aplicarCandidatos([{ dados: JSON.parse(texto), origem: 'LER_DADOS_PAINEL' }]),
-          JSON.stringify(base));
-        await completa();
-        await pagina.evaluate(proximoQuadro);
-        await pagina.evaluate((texto) => { globalThis.__dados = JSON.parse(texto); }, JSON.stringify(variante(base, tipo)));
-        const a = await medir(() => {
-          globalThis.PAINEL._aplicarCandidatos([{ dados: globalThis.__dados, origem: 'LER_DADOS_PAINEL' }]);
-          void document.body.offsetHeight;
-        });
-        const q = await medir(new Function(`return (${proximoQuadro})()`));
-        const c = await medir(async (quadro) => {
-          const longa = await globalThis.__soltar();
-          await new Function(`return (${quadro})()`)();
-          return longa;
-        }, proximoQuadro.toString());
-        // The whole refresh: the base answer again through the network path.
-        corpoS1 = JSON.stringify({ success: true, data: tipo === 'igual' ? base : variante(base, tipo) });
-        await pagina.evaluate((texto) => globalThis.PAINEL._aplicarCandidatos([{ dados: JSON.parse(texto), origem: 'LER_DADOS_PAINEL' }]),
-          JSON.stringify(base));
-        await completa();
-        await pagina.evaluate(proximoQuadro);
-        const r = await medir(async (quadro) => {
-          await globalThis.PAINEL.atualizarDados();
-          await globalThis.__soltar();
-          await new Function(`return (${quadro})()`)();
-        }, proximoQuadro.toString());
-        cartoes = await pagina.evaluate(() => document.querySelectorAll('#scroll-fila .card').length);
-        if (process.env.BENCH_VERBOSO) console.error(n, tipo, i, a, r);
-        if (i < 2) continue;
-        tarefa.push(a.total);
-        quadro.push(q.total);
-        completar.push(c.total);
-        maior.push(c.valor);
-        estilo.push(a.estilo + q.estilo + c.estilo);
-        refresh.push(r.total);
+      for (const { nome, pagina, medir, completa, resposta } of paginas) {
+        const tarefa = [];
+        const quadro = [];
+        const completar = [];
+        const maior = [];
+        const estilo = [];
+        const refresh = [];
+        let cartoes = 0;
+        let desenhados = 0;
+        for (let i = 0; i < RODADAS + 2; i++) {
+          // The screen first shows the base answer; the measured answer follows it.
+          await pagina.evaluate((texto) => globalThis.PAINEL._aplicarCandidatos([{ dados: JSON.parse(texto), origem: 'LER_DADOS_PAINEL' }]),
+            JSON.stringify(base));
+          await completa();
+          await pagina.evaluate(proximoQuadro);
+          await pagina.evaluate((texto) => { globalThis.__dados = JSON.parse(texto); }, JSON.stringify(variante(base, tipo)));
+          const a = await medir(() => {
+            globalThis.PAINEL._aplicarCandidatos([{ dados: globalThis.__dados, origem: 'LER_DADOS_PAINEL' }]);
+            void document.body.offsetHeight;
+          });
+          const q = await medir(new Function(`return (${proximoQuadro})()`));
+          const c = await medir(async (quadro) => {
+            const longa = await globalThis.__soltar();
+            await new Function(`return (${quadro})()`)();
+            return longa;
+          }, proximoQuadro.toString());
+          // The whole refresh: the base answer again through the network path.
+          resposta.corpoS1 = JSON.stringify({ success: true, data: tipo === 'igual' ? base : variante(base, tipo) });
+          await pagina.evaluate((texto) => globalThis.PAINEL._aplicarCandidatos([{ dados: JSON.parse(texto), origem: 'LER_DADOS_PAINEL' }]),
+            JSON.stringify(base));
+          await completa();
+          await pagina.evaluate(proximoQuadro);
+          const r = await medir(async (quadro) => {
+            await globalThis.PAINEL.atualizarDados();
+            await globalThis.__soltar();
+            await new Function(`return (${quadro})()`)();
+          }, proximoQuadro.toString());
+          [cartoes, desenhados] = await pagina.evaluate(() => {
+            const todos = [...document.querySelectorAll('#scroll-fila .card')];
+            return [todos.length, todos.filter((c) => getComputedStyle(c).display !== 'none').length];
+          });
+          if (process.env.BENCH_VERBOSO) console.error(nome, n, tipo, i, a, r);
+          if (i < 2) continue;
+          tarefa.push(a.total);
+          quadro.push(q.total);
+          completar.push(c.total);
+          maior.push(c.valor);
+          estilo.push(a.estilo + q.estilo + c.estilo);
+          refresh.push(r.total);
+        }
+        linhas.push({ nome, n, tipo, cartoes, desenhados, tarefa: mediana(tarefa), quadro: mediana(quadro), completar: mediana(completar),
+          maior: mediana(maior), estilo: mediana(estilo), refresh: mediana(refresh) });
       }
-      linhas.push({ n, tipo, cartoes, tarefa: mediana(tarefa), quadro: mediana(quadro), completar: mediana(completar), maior: mediana(maior), estilo: mediana(estilo),
-        refresh: mediana(refresh) });
     }
   }
-  const base50 = Object.fromEntries(linhas.filter((l) => l.n === TAMANHOS[0]).map((l) => [l.tipo, l]));
+  const par = (l) => linhas.find((o) => o.n === l.n && o.tipo === l.tipo && o.nome === 'auto');
   console.table(linhas.map((l) => ({
+    lista: l.nome,
     registros: l.n,
     resposta: l.tipo,
     'cartões': l.cartoes,
+    desenhados: l.desenhados,
     'tarefa ms': Number(l.tarefa.toFixed(1)),
     'quadro ms': Number(l.quadro.toFixed(1)),
     'tarefa+quadro ms': Number((l.tarefa + l.quadro).toFixed(1)),
@@ -174,7 +202,7 @@ try {
     'tarefa longa depois ms': Number(l.maior.toFixed(1)),
     'estilo+layout ms': Number(l.estilo.toFixed(1)),
     'refresh ms': Number(l.refresh.toFixed(1)),
-    'razão tarefa': `${(l.tarefa / base50[l.tipo].tarefa).toFixed(1)}x`,
+    'razão perto/auto': l.nome === 'auto' ? '' : `${((l.tarefa + l.quadro) / (par(l).tarefa + par(l).quadro)).toFixed(2)}x`,
   })));
 } finally {
   await navegador.close();

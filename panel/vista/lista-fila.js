@@ -11,10 +11,11 @@
 // main thread for long and the list is never out of order.
 //
 // Only the cards near the list's view are drawn: the others carry
-// `fora-de-vista` (their content is not styled, laid out or painted) until
-// the list is scrolled or grown near them. The engine's own way of skipping
-// far-off content (`content-visibility: auto`) re-measures every card on every
-// frame after a change, which with thousands of cards cost more than the
+// `fora-de-vista` (not displayed) until the list is scrolled or grown near
+// them. The engine's own way of skipping far-off content
+// (`content-visibility: auto`) re-measures every card on every frame after a
+// change, and even cards whose content is skipped are still placed one by one
+// when the queue moves: with thousands of cards, either cost more than the
 // refresh itself.
 import { cartaoFila, chaveConteudo, textosVariaveis } from './cartao-fila.js';
 import { esperaDesde, lerDataHora } from '../lib/formatos.js';
@@ -42,9 +43,9 @@ export const FORA_DE_VISTA = 'fora-de-vista';
  * @typedef {object} Guardado
  * @property {HTMLElement|null} card
  * @property {Atendimento|null} p
- * @property {string} chave content key (`chaveConteudo`)
+ * @property {string} [chave] content key (`chaveConteudo`), once worked out
  * @property {string} dtInicio the start time's text
- * @property {number} inicio that text read (`lerDataHora`)
+ * @property {number} [inicio] that text read (`lerDataHora`), once the card is built
  * @property {Text} [posicao]
  * @property {Text} [espera]
  * @property {string} [textoPosicao]
@@ -71,6 +72,8 @@ const desenhadas = new WeakMap();
 
 /** Builds the card of `g` at position `i`, drawn when `i` is under `revelados`. */
 function construir(doc, g, i, agoraTs, revelados) {
+  g.chave ??= chaveConteudo(/** @type {Atendimento} */ (g.p));
+  g.inicio ??= lerDataHora(g.dtInicio);
   const espera = esperaDesde(g.inicio, agoraTs);
   const card = cartaoFila(doc, /** @type {Atendimento} */ (g.p), i + 1, espera);
   const oculto = i >= revelados;
@@ -105,13 +108,12 @@ export function preencherFila(lista, fila, agoraTs) {
     const p = fila[i];
     const id = textoTela(p.id_atendimento);
     const unico = id !== '' && !porId.has(id);
-    const chave = chaveConteudo(p);
     const dtInicio = comoTexto(p.dt_inicio);
     let g = unico ? antes?.porId.get(id) : undefined;
-    if (g && g.chave === chave) {
+    if (g && (g.chave ??= chaveConteudo(/** @type {Atendimento} */ (g.p))) === chaveConteudo(p)) {
       if (g.dtInicio !== dtInicio) {
         g.dtInicio = dtInicio;
-        g.inicio = lerDataHora(dtInicio);
+        g.inicio = g.card ? lerDataHora(dtInicio) : undefined;
       }
       if (g.card) {
         const textoPosicao = String(i + 1);
@@ -124,7 +126,9 @@ export function preencherFila(lista, fila, agoraTs) {
         g.p = p;
       }
     } else {
-      g = { card: null, p, chave, dtInicio, inicio: lerDataHora(dtInicio) };
+      // The key and the start time are worked out when the card is built:
+      // most of a long new queue is built in later tasks.
+      g = { card: null, p, chave: undefined, dtInicio, inicio: undefined };
     }
     if (!g.card && i < IMEDIATOS) construir(doc, g, i, agoraTs, revelados);
     if (unico) porId.set(id, g);

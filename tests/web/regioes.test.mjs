@@ -306,14 +306,8 @@ test('a long queue draws the cards near the list\'s view, and more as it is scro
     globalThis.PAINEL.renderFila();
     await filaCompleta(document.querySelector('#scroll-fila'));
   }, [pacientes, layout]);
-  const rolar = (ate) => aberto.pagina.evaluate((fim) => {
-    const lista = document.querySelector('#scroll-fila');
-    lista.scrollTop = fim ? lista.scrollHeight : 0;
-    lista.scrollLeft = fim ? lista.scrollWidth : 0;
-  }, ate);
+  const rolarAoInicio = () => aberto.pagina.evaluate(() => document.querySelector('#scroll-fila').scrollTo(0, 0));
   const esperarDesenho = (condicao, arg) => aberto.pagina.waitForFunction(condicao, arg, { polling: 50, timeout: 5000 });
-  // Whether the last card is drawn, as the page sees it.
-  const ultimoDesenhado = (sim) => !document.querySelector('#scroll-fila').lastElementChild.classList.contains('fora-de-vista') === sim;
 
   for (const layout of ['PADRAO', 'CARROSSEL']) {
     await mostrar(fila('v', 600), layout);
@@ -324,13 +318,18 @@ test('a long queue draws the cards near the list\'s view, and more as it is scro
     await mostrar([...fila('v', 600).slice(40), ...fila('w', 40)], layout);
     assert.deepEqual({ ...(await desenho()), n: 0 }, { ...inicio, n: 0 }, layout);
 
-    await rolar(true);
-    await esperarDesenho(ultimoDesenhado, true);
+    // Scrolled to its end again and again, the list draws on to its last card.
+    await aberto.pagina.waitForFunction(() => {
+      const lista = document.querySelector('#scroll-fila');
+      lista.scrollTop = lista.scrollHeight;
+      lista.scrollLeft = lista.scrollWidth;
+      return !lista.lastElementChild.classList.contains('fora-de-vista');
+    }, null, { polling: 50, timeout: 10000 });
     const fim = await desenho();
     assert.deepEqual([fim.n, fim.prefixo, fim.pertoDesenhados], [600, true, true], layout);
     // Back at the start, only the head is drawn again.
-    await rolar(false);
-    await esperarDesenho(ultimoDesenhado, false);
+    await rolarAoInicio();
+    await esperarDesenho(() => document.querySelector('#scroll-fila').lastElementChild.classList.contains('fora-de-vista'));
     const deVolta = await desenho();
     assert.deepEqual([deVolta.n, deVolta.prefixo, deVolta.pertoDesenhados], [inicio.n, true, true], layout);
     await mostrar([], layout);
