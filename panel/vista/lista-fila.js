@@ -33,7 +33,7 @@ const POR_TAREFA = 250;
  */
 const DESENHO_POR_VEZ = 25;
 /** Class of a card not drawn, being far from the list's view. */
-export const FORA_DE_VISTA = 'fora-de-vista';
+const FORA_DE_VISTA = 'fora-de-vista';
 
 /**
  * A card of the list: the two texts that may change, the values they show
@@ -216,15 +216,15 @@ const vigiadas = new WeakSet();
 function vigiar(lista) {
   if (vigiadas.has(lista)) return;
   vigiadas.add(lista);
-  const rever = (evento) => {
+  const rever = (noInicio) => {
     const desenho = desenhadas.get(lista);
     if (!desenho) return;
-    if (evento?.type === 'scroll' && lista.scrollTop === 0 && lista.scrollLeft === 0) recolher(desenho);
+    if (noInicio) recolher(desenho);
     revelarPerto(lista, desenho);
   };
-  lista.addEventListener('scroll', rever, { passive: true });
+  lista.addEventListener('scroll', () => rever(lista.scrollTop === 0 && lista.scrollLeft === 0), { passive: true });
   const Observador = lista.ownerDocument.defaultView?.ResizeObserver;
-  if (Observador) new Observador(() => rever()).observe(lista);
+  if (Observador) new Observador(() => rever(false)).observe(lista);
 }
 
 /** Leaves only the head of the list drawn. */

@@ -39,6 +39,9 @@ function aplicar(estado, renders) {
 
 const ler = (fn, arg) => aberto.pagina.evaluate(fn, arg);
 
+/** `n` waiting attendances of the same priority, ids `prefixo0`, `prefixo1`, … */
+const filaLonga = (prefixo, n) => Array.from({ length: n }, (_, k) => atendimento(`${prefixo}${k}`, { prioridade_risco: 0 }));
+
 test('logged out before any refresh: login message in yellow, counters and indicator at rest', async () => {
   const r = await ler(() => {
     const q = (s) => document.querySelector(s);
@@ -227,15 +230,14 @@ test('a queue redrawn over the previous one matches one drawn afresh, and unchan
 test('a long queue shows its head at once and the rest follows in order, whatever the next refresh brings', async () => {
   // 700 cards: the head within the refresh, the rest in later tasks. Each step
   // renders one queue, or several in a row before those tasks can run.
-  const longa = (prefixo, n) => Array.from({ length: n }, (_, k) => atendimento(`${prefixo}${k}`, { prioridade_risco: 0 }));
-  const a = longa('a', 700);
+  const a = filaLonga('a', 700);
   const passos = [
     { nome: 'new long queue', filas: [a], logo: 100 },
     { nome: 'the same queue again', filas: [a], logo: 700 },
-    { nome: 'three new patients at the end', filas: [[...a, ...longa('e', 3)]], logo: 703 },
-    { nome: 'a new queue, then reversed before it is complete', filas: [longa('b', 700), longa('b', 700).reverse()], logo: 100 },
-    { nome: 'a new queue, emptied before it is complete, then back', filas: [longa('c', 700), [], longa('c', 650)], logo: 100 },
-    { nome: 'a new queue, emptied before it is complete', filas: [longa('d', 700), []], logo: 1 },
+    { nome: 'three new patients at the end', filas: [[...a, ...filaLonga('e', 3)]], logo: 703 },
+    { nome: 'a new queue, then reversed before it is complete', filas: [filaLonga('b', 700), filaLonga('b', 700).reverse()], logo: 100 },
+    { nome: 'a new queue, emptied before it is complete, then back', filas: [filaLonga('c', 700), [], filaLonga('c', 650)], logo: 100 },
+    { nome: 'a new queue, emptied before it is complete', filas: [filaLonga('d', 700), []], logo: 1 },
     { nome: 'a shorter queue after the empty one', filas: [a.slice(0, 450)], logo: 100 },
   ];
   for (const passo of passos) {
@@ -276,7 +278,6 @@ test('a long queue shows its head at once and the rest follows in order, whateve
 });
 
 test('a long queue draws the cards near the list\'s view, and more as it is scrolled or grows', async () => {
-  const fila = (prefixo, n) => Array.from({ length: n }, (_, k) => atendimento(`${prefixo}${k}`, { prioridade_risco: 0 }));
   // What is drawn: the cards not marked as far from view must be the first
   // ones; every card in the list's visible part must be drawn, and so must
   // those within one more view after it.
@@ -310,12 +311,12 @@ test('a long queue draws the cards near the list\'s view, and more as it is scro
   const esperarDesenho = (condicao, arg) => aberto.pagina.waitForFunction(condicao, arg, { polling: 50, timeout: 5000 });
 
   for (const layout of ['PADRAO', 'CARROSSEL']) {
-    await mostrar(fila('v', 600), layout);
+    await mostrar(filaLonga('v', 600), layout);
     const inicio = await desenho();
     assert.ok(inicio.n >= 25 && inicio.n < 100, `${layout}: ${inicio.n} drawn at first`);
     assert.deepEqual([inicio.prefixo, inicio.pertoDesenhados], [true, true], layout);
     // The queue moves on: what is drawn is still the head.
-    await mostrar([...fila('v', 600).slice(40), ...fila('w', 40)], layout);
+    await mostrar([...filaLonga('v', 600).slice(40), ...filaLonga('w', 40)], layout);
     assert.deepEqual({ ...(await desenho()), n: 0 }, { ...inicio, n: 0 }, layout);
 
     // Scrolled to its end again and again, the list draws on to its last card.
@@ -336,8 +337,7 @@ test('a long queue draws the cards near the list\'s view, and more as it is scro
   }
 
   // A taller view draws more at once.
-  await aberto.pagina.evaluate(() => { document.querySelector('#app').dataset.layout = 'PADRAO'; });
-  await mostrar(fila('x', 600), 'PADRAO');
+  await mostrar(filaLonga('x', 600), 'PADRAO');
   const antes = await desenho();
   await aberto.pagina.setViewportSize({ width: 1920, height: 4000 });
   try {
