@@ -142,12 +142,16 @@ try {
         const refresh = [];
         let cartoes = 0;
         let desenhados = 0;
-        for (let i = 0; i < RODADAS + 2; i++) {
-          // The screen first shows the base answer; the measured answer follows it.
+        // The base answer applied, its list complete and drawn.
+        const mostrarBase = async () => {
           await pagina.evaluate((texto) => globalThis.PAINEL._aplicarCandidatos([{ dados: JSON.parse(texto), origem: 'LER_DADOS_PAINEL' }]),
             JSON.stringify(base));
           await completa();
           await pagina.evaluate(proximoQuadro);
+        };
+        for (let i = 0; i < RODADAS + 2; i++) {
+          // The screen first shows the base answer; the measured answer follows it.
+          await mostrarBase();
           await pagina.evaluate((texto) => { globalThis.__dados = JSON.parse(texto); }, JSON.stringify(variante(base, tipo)));
           const a = await medir(() => {
             globalThis.PAINEL._aplicarCandidatos([{ dados: globalThis.__dados, origem: 'LER_DADOS_PAINEL' }]);
@@ -161,10 +165,7 @@ try {
           }, proximoQuadro.toString());
           // The whole refresh: the base answer again through the network path.
           resposta.corpoS1 = JSON.stringify({ success: true, data: tipo === 'igual' ? base : variante(base, tipo) });
-          await pagina.evaluate((texto) => globalThis.PAINEL._aplicarCandidatos([{ dados: JSON.parse(texto), origem: 'LER_DADOS_PAINEL' }]),
-            JSON.stringify(base));
-          await completa();
-          await pagina.evaluate(proximoQuadro);
+          await mostrarBase();
           const r = await medir(async (quadro) => {
             await globalThis.PAINEL.atualizarDados();
             await globalThis.__soltar();
