@@ -145,7 +145,10 @@ export const metodosInicio = {
     }
 
     // Focus: the body holds the keyboard focus while the overlay is closed.
+    // An overlay already open (a first start) keeps the focus it gave its
+    // login field, so the operator's typing lands there.
     const focarCorpo = () => {
+      if (this.state.showConfig) return;
       try {
         document.body.focus();
       } catch {
@@ -154,9 +157,7 @@ export const metodosInicio = {
     };
     document.body.tabIndex = 0;
     setTimeout(focarCorpo, ATRASO_FOCO_MS);
-    document.addEventListener('click', () => {
-      if (!this.state.showConfig) focarCorpo();
-    });
+    document.addEventListener('click', focarCorpo);
   },
 
   /**

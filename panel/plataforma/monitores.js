@@ -43,14 +43,16 @@ export async function listarMonitores() {
 
 /**
  * Tells the shell which display the main window opens on at the next start;
- * none means its default display. Never fails.
+ * none ("Padrão") removes the stored choice, so the primary display is used.
+ * Never fails.
  * @param {string|null} id
  * @returns {Promise<boolean>} whether the shell took it
  */
 export async function escolherMonitor(id) {
   if (!temShell()) return false;
   try {
-    await pedirAoShell('monitores.escolher', { id: id ?? null });
+    // The empty text is how the shell's command says "no choice".
+    await pedirAoShell('monitores.escolher', { id: id ?? '' });
     return true;
   } catch {
     return false;

@@ -25,6 +25,8 @@ TEST(ParseCommand, AcceptsEachCommandWithWellTypedArguments) {
       {{{"cmd", "fala.parar"}}, 4},
       {{{"cmd", "monitores.listar"}}, 5},
       {{{"cmd", "monitores.escolher"}, {"args", {{"id", "1:TV"}}}}, 6},
+      {{{"cmd", "monitores.escolher"}, {"args", {{"id", nullptr}}}}, 6},
+      {{{"cmd", "monitores.escolher"}, {"args", json::object()}}, 6},
       {{{"cmd", "link.abrir"}, {"args", {{"url", "https://example.com"}}}}, 7},
   };
   for (const auto& [request, index] : good) {
@@ -176,6 +178,12 @@ TEST_F(Router, MonitorsAreListedAndTheChoiceIsKept) {
             json::parse(R"([{"id":"0:A","name":"A"},{"id":"1:B","name":"B"}])"));
   EXPECT_TRUE(ask({{"cmd", "monitores.escolher"}, {"args", {{"id", "1:B"}}}})->ok());
   EXPECT_EQ(choice_.load(), "1:B");
+  // Back to "Padrão": the stored choice is removed, the default monitor applies.
+  EXPECT_TRUE(ask({{"cmd", "monitores.escolher"}, {"args", {{"id", nullptr}}}})->ok());
+  EXPECT_EQ(choice_.load(), std::nullopt);
+  EXPECT_TRUE(ask({{"cmd", "monitores.escolher"}, {"args", {{"id", "1:B"}}}})->ok());
+  EXPECT_TRUE(ask({{"cmd", "monitores.escolher"}, {"args", {{"id", ""}}}})->ok());
+  EXPECT_EQ(choice_.load(), std::nullopt);
 }
 
 TEST_F(Router, LinksAreCheckedBeforeTheBackendSeesThem) {

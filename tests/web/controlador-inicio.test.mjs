@@ -112,6 +112,10 @@ test('nothing stored: the overlay opens on the configuration tab for a first log
       assert.equal(r.aba, 'config');
       assert.deepEqual(r.chamadas, ['init(pass=null)', 'renderTudo']);
       assert.deepEqual(pedidos, []);
+      // The start-up's body focus (200 ms on) leaves the open overlay's user field alone.
+      assert.equal(await pagina.evaluate(() => document.activeElement?.id), 'login-user');
+      await pagina.clock.runFor(1000);
+      assert.equal(await pagina.evaluate(() => document.activeElement?.id), 'login-user');
       await contexto.close();
     });
   }

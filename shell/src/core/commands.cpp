@@ -38,6 +38,16 @@ Result<Command> parse_speak(const json& args) {
   return Command{command::Speak{std::move(phrase)}};
 }
 
+// The monitor choice: a text id, or null (or no id) for the default monitor,
+// which the document sends when the operator goes back to "Padrão".
+Result<Command> parse_choose_monitor(const json& args) {
+  const auto it = args.find("id");
+  if (it == args.end() || it->is_null()) return Command{command::ChooseMonitor{}};
+  auto id = string_arg(args, "id");
+  if (!id) return id.error();
+  return Command{command::ChooseMonitor{std::move(id).value()}};
+}
+
 template <typename T>
 Result<Command> with_string(const json& args, const char* key) {
   auto value = string_arg(args, key);
@@ -64,7 +74,7 @@ Result<Command> parse_command(const json& request) {
   if (cmd == "fala.falar") return parse_speak(args);
   if (cmd == "fala.parar") return Command{command::StopSpeech{}};
   if (cmd == "monitores.listar") return Command{command::ListMonitors{}};
-  if (cmd == "monitores.escolher") return with_string<command::ChooseMonitor>(args, "id");
+  if (cmd == "monitores.escolher") return parse_choose_monitor(args);
   if (cmd == "link.abrir") return with_string<command::OpenLink>(args, "url");
   return failure("comando desconhecido");
 }

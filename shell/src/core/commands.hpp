@@ -40,7 +40,8 @@ using Command = std::variant<command::ReadPassword, command::StorePassword, comm
 
 // Checks a request {cmd, args}: a known command name and every argument
 // present with its type (senha.gravar {senha: string}; fala.falar {texto:
-// string, idioma?: string, taxa?: number}; monitores.escolher {id: string};
+// string, idioma?: string, taxa?: number}; monitores.escolher {id?: string or
+// null}, where null, an empty text or no id mean the default monitor;
 // link.abrir {url: string}). The error names the problem, never a value.
 Result<Command> parse_command(const nlohmann::json& request);
 
