@@ -9,6 +9,7 @@ import * as armazenamento from '../plataforma/armazenamento.js';
 import { lerSenha, gravarSenha, apagarSenha } from '../plataforma/senha.js';
 
 export const CHAVE_CONFIG = 'painel_v6';
+export const LOG_SENHA_NAO_GUARDADA = '⚠️ Senha não guardada no cofre do sistema: vale só até o painel reiniciar';
 
 export const metodosConfiguracao = {
   /** Logged in: the settings record has a non-empty slug and user. */
@@ -33,26 +34,39 @@ export const metodosConfiguracao = {
       this.state.config.pass = passLegado;
       const semSenha = formaArmazenada(lido);
       gravarSenha(passLegado).then((ok) => {
-        if (ok && armazenamento.ler(CHAVE_CONFIG) === textoLido) armazenamento.gravar(CHAVE_CONFIG, semSenha);
+        if (!ok) return;
+        if (this.state.config.pass === passLegado) this.state.senhaGuardada = true;
+        if (armazenamento.ler(CHAVE_CONFIG) === textoLido) armazenamento.gravar(CHAVE_CONFIG, semSenha);
       });
       return;
     }
     const senha = await lerSenha();
     // A login during the wait has already set its own password.
-    if (!preenchido(this.state.config.pass)) this.state.config.pass = senha;
+    if (!preenchido(this.state.config.pass)) {
+      this.state.config.pass = senha;
+      if (senha !== null) this.state.senhaGuardada = true;
+    }
   },
 
   /**
    * Stores the settings record: its stored form under `painel_v6` (never the
    * password), then the password into the protected store, or deletes it there
-   * when the record has none. Called by saving (`salvarConfig`).
+   * when the record has none. Called by saving (`salvarConfig`). A password
+   * the store did not take lives in memory only: the operator is told it
+   * lasts until the panel restarts (log, overlay hint, diagnosis).
    * @returns {Promise<boolean>} whether the record itself was stored
    */
   async salvarConfigArmazenada() {
     const c = this.state.config;
     const ok = armazenamento.gravar(CHAVE_CONFIG, formaArmazenada(c));
-    if (preenchido(c.pass)) await gravarSenha(String(c.pass));
-    else await apagarSenha();
+    if (preenchido(c.pass)) {
+      const guardada = await gravarSenha(String(c.pass));
+      this.state.senhaGuardada = guardada;
+      if (!guardada) this.addLog('LOGIN', LOG_SENHA_NAO_GUARDADA, 'warn');
+    } else {
+      this.state.senhaGuardada = null;
+      await apagarSenha();
+    }
     return ok;
   },
 

@@ -1,6 +1,8 @@
 // Methods of App: see app/App.js for how they are composed.
 // The logs tab's diagnosis box and its API tester.
-import { htmlGradeDiag, htmlAlertaDiag, diagnosticoVazio } from '../lib/diagnostico-vista.js';
+import {
+  htmlGradeDiag, htmlAlertaDiag, diagnosticoVazio, textoSenhaDiag,
+} from '../lib/diagnostico-vista.js';
 import {
   MSG_SEM_SLUG, sondaLerDados, sondaSincronizados, sondaLegado, linhaInicioTeste, juntarBlocos,
 } from '../lib/teste-api.js';
@@ -23,6 +25,7 @@ export const metodosDiagnostico = {
     const c = s.config ?? {};
     texto('diag-user', preenchido(c.user) ? comoTexto(c.user) : '(não logado)');
     texto('diag-slug', preenchido(c.slug) ? comoTexto(c.slug) : '(nenhum)');
+    texto('diag-senha', textoSenhaDiag(preenchido(c.pass), s.senhaGuardada));
     texto('diag-api', comoTexto(this.apiBaseAtual()) + CAMINHO_API_NOVA);
 
     const botao = $('btn-testar-api');

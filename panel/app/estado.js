@@ -26,6 +26,10 @@ export function criarEstado({ config, painel, ambiente, agoraTs }) {
     estaFalando: false,
     ambiente,
     logando: false,
+    // Whether the password in memory is also in the protected store: true,
+    // false (the store failed or is unavailable: it lasts until a restart),
+    // or null (not stored yet, or no password).
+    senhaGuardada: null,
     carregandoUnidades: false,
     carregandoPaineis: false,
     activeTab: 'config',

@@ -2,7 +2,7 @@
 // The settings overlay's configuration tab: rendering from the state, login,
 // the panel and template lists' immediate effect, saving, logging out and
 // reloading the lists. What each element shows is worked out in lib/overlay.js.
-import { vistaOverlay, valorOuNenhum } from '../lib/overlay.js';
+import { vistaOverlay, valorOuNenhum, AVISO_SENHA_NAO_GUARDADA } from '../lib/overlay.js';
 import { precisaLoginLegado, loginAceito, mensagemErroLogin } from '../lib/login.js';
 import { pedidoLoginPainel, pedidoLoginLegado } from '../lib/acoes.js';
 import { configVazia, novoPainelDefault, preenchido } from '../lib/config.js';
@@ -148,6 +148,9 @@ export const metodosOverlay = {
       preencherLista($('cfg-template'), a.templates);
       renderHintTemplate($('hint-template'), a.hintTemplate);
       preencherLista($('cfg-monitor'), a.monitores);
+      const hintSenha = $('hint-senha');
+      if (hintSenha) hintSenha.textContent = a.avisoSenha ? AVISO_SENHA_NAO_GUARDADA : '';
+      mostrar(hintSenha, a.avisoSenha);
       if (!this._monitoresPedidos && temShell()) this.carregarMonitores();
     }
 
@@ -204,6 +207,7 @@ export const metodosOverlay = {
         const slug = comoTexto(r.slug);
         this._escolhasPendentes = {};
         Object.assign(this.state.config, { slug, user, pass });
+        this.state.senhaGuardada = null;
         this.addLog('LOGIN', `✓ Autenticado como ${slug}`, 'success');
         await Promise.all([this.carregarUnidades(slug), this.carregarPaineis()]);
         const paineis = Array.isArray(this.state.paineisDoCliente) ? this.state.paineisDoCliente : [];
@@ -267,6 +271,7 @@ export const metodosOverlay = {
   /** Forgets the login and the stored settings; the panel keeps its last data. */
   resetLogin() {
     this.state.config = configVazia();
+    this.state.senhaGuardada = null;
     this.state.unidades = [];
     this.state.paineisDoCliente = [];
     this._escolhasPendentes = {};

@@ -23,6 +23,18 @@ export function diagnosticoVazio() {
   };
 }
 
+/**
+ * Where the operator's password lives, for the diagnosis line.
+ * @param {boolean} temSenha a password is in memory
+ * @param {boolean|null} guardada stored (true), refused by the store (false), not stored yet (null)
+ */
+export function textoSenhaDiag(temSenha, guardada) {
+  if (!temSenha) return '(nenhuma)';
+  if (guardada === true) return 'guardada no cofre';
+  if (guardada === false) return '⚠️ não guardada: vale só até reiniciar';
+  return 'ainda não salva';
+}
+
 /** @param {Diagnostico['status_distintos']} m */
 function entradasStatus(m) {
   if (m instanceof Map) return [...m.entries()];

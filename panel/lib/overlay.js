@@ -19,6 +19,7 @@ import { comoTexto } from './texto.js';
  * @property {Lista} templates
  * @property {Template|null} hintTemplate
  * @property {Lista} monitores
+ * @property {boolean} avisoSenha the password could not be stored and lasts until a restart
  * @typedef {object} VistaOverlay
  * @property {boolean} visivel
  * @property {boolean} logado exactly one of the login and logged-in blocks shows
@@ -34,6 +35,8 @@ import { comoTexto } from './texto.js';
 export const ROTULO_MODO_LIVRE = '— Modo livre (sem personalização) —';
 export const ROTULO_TODAS_UNIDADES = 'Todas as unidades';
 export const ROTULO_MONITOR_PADRAO = 'Padrão';
+export const MARCA_NAO_CONFIRMADO = '(não confirmado)';
+export const AVISO_SENHA_NAO_GUARDADA = '⚠️ A senha não pôde ser guardada neste computador: ela vale só até o painel reiniciar.';
 
 const vazio = (v) => v === null || v === undefined || v === '';
 const registros = (lista) => (Array.isArray(lista) ? lista.filter((x) => x && typeof x === 'object') : []);
@@ -64,6 +67,24 @@ export function indiceComPendente(opcoes, pendente, guardado) {
   return indiceSelecionado(opcoes, guardado);
 }
 
+/**
+ * A stored choice that the list cannot confirm, because the list holds
+ * nothing (it failed to load, or could not be asked for without the
+ * password), stays offered as an entry of its own, marked, so that it stays
+ * selected and saving keeps it. A list that did load and lacks the value
+ * leaves it out, as before.
+ * @param {Opcao[]} opcoes the list's entries, the fixed first one included
+ * @param {number} carregados how many entries came from the list's source
+ * @param {unknown} guardado the stored value
+ * @returns {Opcao[]}
+ */
+export function comEscolhaNaoConfirmada(opcoes, carregados, guardado) {
+  if (carregados > 0 || vazio(guardado)) return opcoes;
+  const valor = comoTexto(guardado);
+  if (valor === '') return opcoes;
+  return [...opcoes, { value: valor, label: `${valor} ${MARCA_NAO_CONFIRMADO}` }];
+}
+
 /** @param {number} n */
 export function contagemPaineis(n) {
   if (n >= 2) return `(${n} disponíveis)`;
@@ -89,21 +110,25 @@ export function tipoHintPaineis(s) {
 
 /** @param {object} s */
 export function listaPaineis(s) {
-  const opcoes = [{ value: '', label: ROTULO_MODO_LIVRE }];
-  for (const p of registros(s.paineisDoCliente)) {
+  const paineis = registros(s.paineisDoCliente);
+  const base = [{ value: '', label: ROTULO_MODO_LIVRE }];
+  for (const p of paineis) {
     const unidade = comoTexto(p.unidade_saude);
-    opcoes.push({ value: comoTexto(p.url_slug), label: comoTexto(p.nome) + (unidade ? ` · ${unidade}` : '') });
+    base.push({ value: comoTexto(p.url_slug), label: comoTexto(p.nome) + (unidade ? ` · ${unidade}` : '') });
   }
+  const opcoes = comEscolhaNaoConfirmada(base, paineis.length, s.config?.painelUrlSlug);
   return { opcoes, selecionado: indiceSelecionado(opcoes, s.config?.painelUrlSlug), desativado: !!s.carregandoPaineis };
 }
 
 /** @param {object} s @param {string|null} [pendente] the unsaved choice */
 export function listaUnidades(s, pendente = null) {
-  const opcoes = [{ value: '', label: ROTULO_TODAS_UNIDADES }];
-  for (const u of registros(s.unidades)) {
+  const unidades = registros(s.unidades);
+  const base = [{ value: '', label: ROTULO_TODAS_UNIDADES }];
+  for (const u of unidades) {
     const nome = comoTexto(u.no_unidade_saude);
-    opcoes.push({ value: nome, label: nome });
+    base.push({ value: nome, label: nome });
   }
+  const opcoes = comEscolhaNaoConfirmada(base, unidades.length, s.config?.unidadeNome);
   return { opcoes, selecionado: indiceComPendente(opcoes, pendente, s.config?.unidadeNome), desativado: !!s.carregandoUnidades };
 }
 
@@ -124,11 +149,13 @@ export function listaTemplates(s, templates) {
  * @param {object} s
  */
 export function listaMonitores(s, pendente = null) {
-  const opcoes = [{ value: '', label: ROTULO_MONITOR_PADRAO }];
-  for (const m of registros(s.monitoresDisponiveis)) {
+  const monitores = registros(s.monitoresDisponiveis);
+  const base = [{ value: '', label: ROTULO_MONITOR_PADRAO }];
+  for (const m of monitores) {
     const nome = comoTexto(m.name);
-    opcoes.push({ value: vazio(m.id) ? nome : comoTexto(m.id), label: nome });
+    base.push({ value: vazio(m.id) ? nome : comoTexto(m.id), label: nome });
   }
+  const opcoes = comEscolhaNaoConfirmada(base, monitores.length, s.config?.monitorId);
   return { opcoes, selecionado: indiceComPendente(opcoes, pendente, s.config?.monitorId), desativado: false };
 }
 
@@ -181,6 +208,7 @@ export function vistaOverlay(s, { apiBase, logado, templates, templateValido, pe
       templates: listaTemplates(s, templates),
       hintTemplate: hintTemplate(s, templates, templateValido),
       monitores: listaMonitores(s, pendentes.monitor),
+      avisoSenha: s.senhaGuardada === false && !vazio(s.config?.pass),
     };
   }
   return vista;

@@ -7,7 +7,8 @@
 //   bridge -> document: 'quorvo-resposta' detail {id, ok, valor, erro}
 // Commands: senha.ler, senha.gravar {senha}, senha.apagar,
 //           fala.falar {texto, idioma, taxa} (answers when the phrase has ended),
-//           fala.parar, monitores.listar, monitores.escolher {id}.
+//           fala.parar, monitores.listar, monitores.escolher {id} (the empty
+//           text: no choice, the primary display).
 // In a plain browser there is no bridge and every request is refused at once.
 
 let proximoId = 1;

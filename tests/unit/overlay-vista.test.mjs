@@ -147,3 +147,30 @@ test('an unsaved unit or monitor choice survives a re-render while it is still o
   assert.equal(vista({}).unidades.selecionado, 1);
   assert.equal(vista({ monitor: 'D2' }).monitores.selecionado, 1);
 });
+
+test('a stored choice an empty list cannot confirm stays selected as its own marked entry', () => {
+  const casos = [
+    // [list, stored member, state member holding the list, stored value, label of the kept entry]
+    ['paineis', 'painelUrlSlug', 'paineisDoCliente', 'recepcao-centro', 'recepcao-centro (não confirmado)'],
+    ['unidades', 'unidadeNome', 'unidades', 'UBS Centro', 'UBS Centro (não confirmado)'],
+    ['monitores', 'monitorId', 'monitoresDisponiveis', '1:HDMI-1', '1:HDMI-1 (não confirmado)'],
+  ];
+  for (const [lista, membro, fonte, valor, rotulo] of casos) {
+    const s = logado();
+    s.config[membro] = valor;
+    const v = ver(s).auth[lista];
+    assert.deepEqual(v.opcoes.slice(1), [{ value: valor, label: rotulo }], lista);
+    assert.equal(v.selecionado, 1, `${lista}: the kept entry is selected`);
+    // A list that did load and lacks the value does not keep it.
+    s[fonte] = lista === 'paineis' ? [PAINEIS[1]] : lista === 'unidades' ? [{ no_unidade_saude: 'Outra' }] : [{ id: 'D2', name: 'TV' }];
+    assert.equal(ver(s).auth[lista].opcoes.length, 2, `${lista}: loaded`);
+    assert.equal(ver(s).auth[lista].selecionado, -1, `${lista}: loaded, value absent`);
+  }
+  // Nothing stored: nothing added.
+  assert.equal(ver(logado()).auth.unidades.opcoes.length, 1);
+  // The operator's other choice wins over the kept entry.
+  const s = logado();
+  s.config.unidadeNome = 'UBS Centro';
+  const v = vistaOverlay(s, { apiBase: '', logado: true, templates: TEMPLATES_DISPONIVEIS, templateValido, pendentes: { unidade: '' } });
+  assert.equal(v.auth.unidades.selecionado, 0);
+});

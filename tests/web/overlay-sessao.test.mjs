@@ -178,3 +178,74 @@ test('inside the shell, its displays follow "Padrão" and the chosen one is told
   ]);
   await contexto.close();
 });
+
+test('a stored panel and unit that the lists cannot confirm stay selected, and saving stores them unchanged', async (t) => {
+  const guardado = { slug: 'demo', user: 'operador', unidadeNome: 'Centro de Saúde São José', painelUrlSlug: 'sao-jose' };
+  const unidadesFalham = [
+    { endpoint: 'api.php', acao: 'LER_DADOS_PAINEL', tipo: 'UNIDADES', modo: 'status', status: 500 },
+    { endpoint: 'api.php', acao: 'OBTER_DADOS_TABELA_SINCRONIZADOS', modo: 'derrubar' },
+    { endpoint: 'sincronizar.php', acao: 'ler_dados_painel', tipo: 'UNIDADES', modo: 'nao_json' },
+  ];
+  const casos = [
+    // A restart without a keyring: no password, so the panel list cannot be asked for.
+    { nome: 'keyring absent, unit list failing', shell: { senha: null, cofreRecusa: true }, falhas: unidadesFalham, pediuPaineis: false },
+    { nome: 'password kept, both lists failing', shell: { senha: 'demo123' },
+      falhas: [...unidadesFalham, { endpoint: 'api.php', acao: 'LISTAR_PAINEIS', modo: 'status', status: 503 }], pediuPaineis: true },
+  ];
+  for (const caso of casos) {
+    await t.test(caso.nome, async () => {
+      await suite.nuvem.controle('POST', 'reset');
+      await suite.nuvem.controle('POST', 'falhas', { falhas: caso.falhas });
+      const { pagina, contexto } = await abrirPainelPreparado(suite.navegador, {
+        documentos: suite.docs.url, api: suite.nuvem.base, relogio: true, armazenamento: { painel_v6: configGuardada(guardado) },
+      }, (p) => p.addInitScript(...scriptShellComMonitores([], caso.shell)));
+      await pagina.waitForFunction(() => PAINEL.state.statusSync !== 'aguardando' && PAINEL.state.statusSync !== 'sincronizando');
+      await pararRelogio(pagina);
+      await abrirComF2(pagina);
+      assert.deepEqual(await opcoes(pagina, '#cfg-painel'), ['— Modo livre (sem personalização) —', 'sao-jose (não confirmado)']);
+      assert.deepEqual(await opcoes(pagina, '#cfg-unidade'), ['Todas as unidades', 'Centro de Saúde São José (não confirmado)']);
+      assert.equal(await pagina.inputValue('#cfg-painel'), 'sao-jose');
+      assert.equal(await pagina.inputValue('#cfg-unidade'), 'Centro de Saúde São José');
+      await pagina.click('#btn-salvar');
+      await pagina.waitForSelector('#overlay-config', { state: 'hidden' });
+      assert.equal(await lerConfigArmazenada(pagina), configGuardada({ ...guardado, templateOverride: null }));
+      assert.equal(await pagina.evaluate(() => PAINEL.state.painel.url_slug), 'sao-jose', 'the stored panel stays in force');
+      const pedidos = (await suite.nuvem.controle('GET', 'requisicoes')).requisicoes;
+      assert.equal(pedidos.some((r) => r.acao === 'LISTAR_PAINEIS'), caso.pediuPaineis);
+      assert.ok(pedidos.some((r) => r.falha && r.acao === 'LER_DADOS_PAINEL'), 'the unit list did fail');
+      await contexto.close();
+    });
+  }
+});
+
+test('a password the store does not take: a log line, a hint under SALVAR and the diagnosis say it lasts until a restart', async (t) => {
+  const AVISO = '⚠️ A senha não pôde ser guardada neste computador: ela vale só até o painel reiniciar.';
+  const casos = [
+    { nome: 'the store refuses it', cofreRecusa: true, log: true, dica: AVISO, diag: '⚠️ não guardada: vale só até reiniciar' },
+    { nome: 'the store takes it', cofreRecusa: false, log: false, dica: null, diag: 'guardada no cofre' },
+  ];
+  for (const caso of casos) {
+    await t.test(caso.nome, async () => {
+      const { pagina, contexto } = await abrirPainelPreparado(suite.navegador, {
+        documentos: suite.docs.url, api: suite.nuvem.base, relogio: true,
+      }, (p) => p.addInitScript(...scriptShellComMonitores([], { cofreRecusa: caso.cofreRecusa })));
+      await pagina.waitForSelector('#overlay-config', { state: 'visible' });
+      await pararRelogio(pagina);
+      await entrar(pagina, 'operador', 'demo123');
+      assert.equal(await visivel(pagina, '#hint-senha'), false, 'nothing to say before saving');
+      await pagina.click('#btn-salvar');
+      await pagina.waitForSelector('#overlay-config', { state: 'hidden' });
+      const avisos = (await logs(pagina)).filter(([, m]) => /Senha não guardada/.test(m));
+      assert.deepEqual(avisos, caso.log ? [['warn', '⚠️ Senha não guardada no cofre do sistema: vale só até o painel reiniciar']] : []);
+      await abrirComF2(pagina);
+      assert.equal(await visivel(pagina, '#hint-senha'), caso.dica !== null);
+      if (caso.dica) {
+        assert.equal(await pagina.textContent('#hint-senha'), caso.dica);
+        const [salvar, dica] = [await pagina.locator('#btn-salvar').boundingBox(), await pagina.locator('#hint-senha').boundingBox()];
+        assert.ok(dica.y >= salvar.y + salvar.height, 'the hint is under SALVAR');
+      }
+      assert.equal(await pagina.textContent('#diag-senha'), caso.diag);
+      await contexto.close();
+    });
+  }
+});
