@@ -56,15 +56,11 @@ test('a login typed in the overlay and saved survives a restart; the password st
       saidas.push(primeiro);
       try {
         const janela = await janelaPrincipal(primeiro.proc.pid);
+        // The timer line comes from start-up, which opens the overlay right
+        // after it; the start-up's body focus leaves the open overlay alone,
+        // so the operator just types: user, Tab, password, Enter.
         await primeiro.esperarConsole(TIMER);
-        await esperar(1500);
         teclas('windowactivate', '--sync', janela);
-        // The body holds the focus; F2 (the overlay is already open) makes
-        // sure the page has the keys, then Tab: the first control (the
-        // Configurações tab), Logs, the environment list, the user field.
-        teclas('key', 'F2');
-        await esperar(300);
-        teclas('key', 'Tab', 'Tab', 'Tab', 'Tab');
         teclas('type', '--delay', '40', 'operador');
         teclas('key', 'Tab');
         teclas('type', '--delay', '40', SENHA);
