@@ -8,6 +8,8 @@ import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, infoJanela } from './shell.mjs';
+import { esperarTela, caixasSolidas } from './tela.mjs';
+import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
 const DRIVER = '/usr/lib/xorg/modules/drivers/dummy_drv.so';
 const motivo = semAmbiente()
@@ -69,15 +71,63 @@ after(() => {
   temp?.limpar();
 });
 
+// The overlay's text fields and lists share this field colour.
+const CAMPO = 0x37474f;
+const camposNaTela = (tela) => caixasSolidas(tela).filter((c) => c.cor === CAMPO).length;
+
+/**
+ * A run on the chosen monitor in which the operator logs in, leaves "Padrão"
+ * in the monitor list (nothing was chosen in the document yet) and saves.
+ */
+async function salvarPadraoNoOverlay(dir) {
+  const nuvem = await iniciarCloudsim();
+  const gerenciador = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
+  const shell = new Shell(['--data-dir', dir, '--api-base', nuvem.base]);
+  const teclas = (...args) => execFileSync('xdotool', args);
+  try {
+    const janela = await janelaPrincipal(shell.proc.pid);
+    await shell.esperarConsole(/Painel atualiza dados a cada/);
+    teclas('windowactivate', '--sync', janela);
+    teclas('type', '--delay', '40', 'operador');
+    teclas('key', 'Tab');
+    teclas('type', '--delay', '40', 'demo123');
+    teclas('key', 'Return');
+    await shell.esperarConsole(/\[LOGIN\] \d+ unidades, \d+ painéis disponíveis$/);
+    // Closed and opened again with 0, the overlay puts the focus on the panel
+    // list; unit, template, monitor ("Padrão"), Recarregar, then SALVAR.
+    teclas('key', 'Escape');
+    await esperarTela((t) => camposNaTela(t) === 0, { oQue: 'the panel with the overlay closed' });
+    teclas('key', '0');
+    await esperarTela((t) => camposNaTela(t) >= 3, { oQue: 'the overlay opened again' });
+    teclas('key', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Return');
+    // Saving tells the shell the monitor before it restarts the refresh timer.
+    await shell.esperarConsole(/Painel atualiza dados a cada/, { quantas: 2 });
+  } finally {
+    await shell.encerrar();
+    gerenciador.kill();
+    await nuvem.close();
+  }
+}
+
 /**
  * Where the shell's window lands on the two-monitor display: [x, y, width,
- * height], once it is `esperado` or after five seconds.
+ * height], once it is `esperado` or after five seconds. `preparar` runs first,
+ * on the display, with the data folder.
  */
-async function ondeAbre(escolha, comGerenciador, esperado) {
+async function ondeAbre(escolha, comGerenciador, esperado, preparar) {
   const { dir, limpar } = pastaTemporaria();
   if (escolha) writeFileSync(join(dir, 'monitor.json'), JSON.stringify({ id: escolha }));
   const anterior = process.env.DISPLAY;
   process.env.DISPLAY = display;
+  if (preparar) {
+    try {
+      await preparar(dir);
+    } catch (e) {
+      process.env.DISPLAY = anterior;
+      limpar();
+      throw e;
+    }
+  }
   const gerenciador = comGerenciador ? spawn('openbox', ['--sm-disable'], { stdio: 'ignore' }) : null;
   const shell = new Shell(['--data-dir', dir]);
   try {
@@ -100,12 +150,18 @@ async function ondeAbre(escolha, comGerenciador, esperado) {
   }
 }
 
-test('the window covers the chosen monitor, or the primary one when none is chosen or it is gone', { skip: motivo ?? false }, async () => {
+test('the window covers the chosen monitor, or the primary one when none is chosen, it is gone or "Padrão" was saved', { skip: motivo ?? false }, async () => {
   const casos = [
     { nome: 'right monitor chosen, no window manager', escolha: '1:DUMMY1', wm: false, onde: [1280, 0, 1280, 720] },
     { nome: 'right monitor chosen, with a window manager', escolha: '1:DUMMY1', wm: true, onde: [1280, 0, 1280, 720] },
     { nome: 'nothing chosen', escolha: null, wm: false, onde: [0, 0, 1280, 720] },
     { nome: 'the chosen monitor is no longer connected', escolha: '3:DUMMY3', wm: true, onde: [0, 0, 1280, 720] },
+    {
+      nome: '"Padrão" saved in the overlay after the right monitor was chosen',
+      escolha: '1:DUMMY1', wm: false, onde: [0, 0, 1280, 720], preparar: salvarPadraoNoOverlay,
+    },
   ];
-  for (const caso of casos) assert.deepEqual(await ondeAbre(caso.escolha, caso.wm, caso.onde), caso.onde, caso.nome);
+  for (const caso of casos) {
+    assert.deepEqual(await ondeAbre(caso.escolha, caso.wm, caso.onde, caso.preparar), caso.onde, caso.nome);
+  }
 });

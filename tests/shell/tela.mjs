@@ -5,7 +5,8 @@ import { execFileSync } from 'node:child_process';
 import { setTimeout as esperar } from 'node:timers/promises';
 
 /**
- * The whole screen, from an xwd dump (32 bits per pixel).
+ * The whole screen, from an xwd dump (24 or 32 bits per pixel, least
+ * significant byte first, as Xvfb and Xorg write them here).
  * @returns {{largura: number, altura: number, cor: (x: number, y: number) => number, xwd: Buffer}}
  *   colours as 0xRRGGBB
  */
@@ -13,9 +14,10 @@ export function capturarTela() {
   const xwd = execFileSync('xwd', ['-root', '-silent'], { maxBuffer: 256 * 1024 * 1024 });
   const u32 = (i) => xwd.readUInt32BE(i * 4);
   const [tamCabecalho, largura, altura, bitsPorPixel, bytesPorLinha, nCores] = [u32(0), u32(4), u32(5), u32(11), u32(12), u32(19)];
-  if (bitsPorPixel !== 32) throw new Error(`xwd gave ${bitsPorPixel} bits per pixel, not 32`);
+  if (bitsPorPixel !== 32 && bitsPorPixel !== 24) throw new Error(`xwd gave ${bitsPorPixel} bits per pixel`);
   const inicio = tamCabecalho + nCores * 12;
-  return { largura, altura, xwd, cor: (x, y) => xwd.readUInt32LE(inicio + y * bytesPorLinha + x * 4) & 0xffffff };
+  const passo = bitsPorPixel / 8;
+  return { largura, altura, xwd, cor: (x, y) => xwd.readUIntLE(inicio + y * bytesPorLinha + x * passo, 3) };
 }
 
 /** Writes a capture as a PNG file (ImageMagick). */
