@@ -45,6 +45,8 @@ WaylandIdleInhibit::WaylandIdleInhibit(GtkWindow* window) {
   wl_display_flush(display_);
 }
 
+// The surface may be gone by now (GDK drops it when the window is hidden);
+// the protocol allows the inhibitor to outlive it, unheeded.
 WaylandIdleInhibit::~WaylandIdleInhibit() {
   if (inhibitor_ != nullptr) zwp_idle_inhibitor_v1_destroy(inhibitor_);
   if (manager_ != nullptr) zwp_idle_inhibit_manager_v1_destroy(manager_);
