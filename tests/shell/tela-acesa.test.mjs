@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, RAIZ } from './shell.mjs';
 
@@ -39,9 +39,28 @@ async function servidorX(extras = []) {
   return { display: `:${numero}`, parar: () => xvfb.kill() };
 }
 
-/** A session bus of our own, with nothing on it. */
-async function barramento() {
-  const proc = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
+/**
+ * A session bus of our own, with nothing running on it. `ativaveis` names
+ * services it could start on demand: starting one only writes its name to
+ * the returned `ativados()` list.
+ */
+async function barramento(ativaveis = []) {
+  const pasta = pastaTemporaria('quorvo-bus-');
+  const registro = join(pasta.dir, 'ativados.txt');
+  for (const nome of ativaveis) {
+    writeFileSync(
+      join(pasta.dir, `${nome}.service`),
+      `[D-BUS Service]\nName=${nome}\nExec=/bin/sh -c 'echo ${nome} >> ${registro}'\n`,
+    );
+  }
+  writeFileSync(
+    join(pasta.dir, 'bus.conf'),
+    `<busconfig><type>session</type><listen>unix:tmpdir=${pasta.dir}</listen>
+<standard_session_servicedirs/><servicedir>${pasta.dir}</servicedir>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>`,
+  );
+  const proc = spawn('dbus-daemon', [`--config-file=${join(pasta.dir, 'bus.conf')}`, '--nofork', '--print-address=1'], {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
   let texto = '';
@@ -51,7 +70,15 @@ async function barramento() {
       if (texto.includes('\n')) res(texto.split('\n')[0]);
     }),
   );
-  return { endereco, parar: () => proc.kill() };
+  const ativados = () => (existsSync(registro) ? readFileSync(registro, 'utf8').trim().split('\n') : []);
+  return {
+    endereco,
+    ativados,
+    parar: () => {
+      proc.kill();
+      pasta.limpar();
+    },
+  };
 }
 
 /** The stand-in screen-saver and session-manager services: what they were asked. */
@@ -146,13 +173,17 @@ test('while the shell runs the X screen saver stays off and the session services
   }
 });
 
-test('with nothing to keep the display awake the shell says so and runs on', { skip: motivo ?? false }, async () => {
+test('with nothing running to keep the display awake the shell says so, starts no service for it and runs on', { skip: motivo ?? false }, async () => {
   const x = await servidorX(['-extension', 'MIT-SCREEN-SAVER']);
-  const bus = await barramento();
+  // A portal that may be started on demand but could not reach the display
+  // would hold the start up for its whole timeout. (A session manager is left
+  // out: the accessibility bus's launcher registers with one by itself.)
+  const bus = await barramento(['org.freedesktop.portal.Desktop', 'org.freedesktop.ScreenSaver']);
   let aberto;
   try {
     aberto = await abrirShell(x.display, bus.endereco);
     assert.match(aberto.linha, /^quorvo: warning: nothing here keeps the display awake/);
+    assert.deepEqual(bus.ativados(), []);
     assert.equal(aberto.shell.proc.exitCode, null);
     const saida = await aberto.encerrar();
     aberto = null;

@@ -1,10 +1,17 @@
 #include "gtk/session_idle_inhibit.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/data_dir.hpp"
 
 namespace quorvo::gtk {
 namespace {
 
+// Where gtk_application_inhibit can reach: GNOME's and Xfce's session
+// managers, then the desktop portal.
+constexpr const char* kSessionNames[] = {"org.gnome.SessionManager", "org.xfce.SessionManager",
+                                         "org.freedesktop.portal.Desktop"};
 constexpr const char* kSaverName = "org.freedesktop.ScreenSaver";
 constexpr const char* kSaverPath = "/org/freedesktop/ScreenSaver";
 // A screen-saver service that does not answer must not hold the start up
@@ -45,6 +52,13 @@ SessionIdleInhibit::~SessionIdleInhibit() {
 }
 
 void SessionIdleInhibit::inhibit_session(GtkWindow* window) {
+  // GTK would start the portal on demand, and a portal that cannot reach the
+  // display (a kiosk whose bus lacks it) holds the start up for its whole
+  // timeout: only services already running are asked.
+  const bool any_running =
+      std::any_of(std::begin(kSessionNames), std::end(kSessionNames),
+                  [this](const char* name) { return has_owner(bus_.get(), name); });
+  if (!any_running) return;
   // Not unique: a second panel on the same session runs on its own.
   app_ = GObjectPtr<GtkApplication>(gtk_application_new(core::kAppId, G_APPLICATION_NON_UNIQUE));
   if (g_application_register(G_APPLICATION(app_.get()), nullptr, nullptr) == FALSE) return;
