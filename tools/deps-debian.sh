@@ -5,12 +5,14 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config git ca-certificates curl
   libwebkit2gtk-4.1-dev libsecret-1-dev libbrotli-dev
+  libx11-dev libxss-dev libxext-dev libwayland-dev wayland-protocols
   libespeak-ng-dev espeak-ng-data espeak-ng
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libcpp-httplib-dev nlohmann-json3-dev libgtest-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav gstreamer1.0-gl
   chromium xvfb xauth openbox xdotool x11-utils x11-apps dbus-x11 gnome-keyring libsecret-tools pulseaudio
+  python3-gi
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   sox libsox-fmt-mp3 imagemagick surf lintian desktop-file-utils
   man-db debootstrap cage xwayland

@@ -47,7 +47,7 @@ fi
 field() { dpkg-deb -f "$DEB" "$1"; }
 [ "$(field Package)" = quorvo ] || fail "Package is $(field Package)"
 [ "$(field Version)" = 0.20.0 ] || fail "Version is $(field Version)"
-for dep in libwebkit2gtk-4.1-0 libespeak-ng1 espeak-ng-data gstreamer1.0-plugins-good; do
+for dep in libwebkit2gtk-4.1-0 libespeak-ng1 libxss1 espeak-ng-data gstreamer1.0-plugins-good; do
   field Depends | grep -q "$dep" || fail "Depends lacks $dep: $(field Depends)"
 done
 dpkg-deb --ctrl-tarfile "$DEB" | tar -xO ./conffiles 2>/dev/null |

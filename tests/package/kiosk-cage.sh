@@ -72,6 +72,11 @@ done
 [ "$drawn" = "$output" ] || fail_with_log "the panel drew at ${drawn:-no size}, the output is $output"
 [ -n "$console" ] || fail_with_log "the panel document printed nothing"
 if grep -q 'quorvo: web process' "$LOG"; then fail_with_log "the web engine's process stopped"; fi
+# cage offers the idle-inhibit protocol: the panel's window holds an inhibitor.
+grep -qE 'zwp_idle_inhibit_manager_v1@[0-9]+\.create_inhibitor\(' "$LOG" ||
+  fail_with_log "the panel asked cage for no idle inhibitor"
+grep -q 'quorvo: keeping the display awake: .*Wayland idle inhibitor' "$LOG" ||
+  fail_with_log "the panel did not say it keeps the display awake"
 echo "kiosk-cage: output $output; panel configured and drawn at $configured for $((SECONDS - started)) s"
 echo "kiosk-cage: document said: ${console#*CONSOLE }"
 

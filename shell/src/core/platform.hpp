@@ -53,4 +53,15 @@ class MonitorList {
   virtual std::vector<MonitorInfo> list() const = 0;
 };
 
+// Keeps the screen from blanking, powering down or locking while the panel is
+// shown: a waiting-room TV gets no keyboard or mouse input for hours. A
+// backend takes every means its system offers and gives them all back when
+// destroyed.
+class DisplayKeepAwake {
+ public:
+  virtual ~DisplayKeepAwake() = default;
+  // What took effect, in words for the log; empty when nothing could.
+  virtual std::vector<std::string> in_effect() const = 0;
+};
+
 }  // namespace quorvo::core

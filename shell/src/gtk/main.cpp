@@ -17,6 +17,7 @@
 #include "core/monitor_choice.hpp"
 #include "core/options.hpp"
 #include "gtk/console_relay.hpp"
+#include "gtk/display_keep_awake.hpp"
 #include "gtk/gdk_monitors.hpp"
 #include "gtk/gtk_link_opener.hpp"
 #include "gtk/main_window.hpp"
@@ -93,6 +94,8 @@ int run(const Options& options) {
         &window);
   }
   window.show();
+  // The waiting room's TV gets no input: it must not blank or lock.
+  const auto awake = quorvo::gtk::keep_display_awake(window.window());
   gtk_main();
   return 0;
 }

@@ -1,0 +1,51 @@
+#include "gtk/display_keep_awake.hpp"
+
+#include <iostream>
+
+#include "gtk/session_idle_inhibit.hpp"
+#include "gtk/wayland_idle_inhibit.hpp"
+#include "gtk/x11_screen_saver.hpp"
+
+namespace quorvo::gtk {
+namespace {
+
+class GtkDisplayKeepAwake final : public core::DisplayKeepAwake {
+ public:
+  explicit GtkDisplayKeepAwake(GtkWindow* window)
+      : x11_(gtk_widget_get_display(GTK_WIDGET(window))), wayland_(window), session_(window) {}
+
+  std::vector<std::string> in_effect() const override {
+    auto done = session_.in_effect();
+    for (auto& x : x11_.in_effect()) done.push_back(std::move(x));
+    if (wayland_.active()) done.emplace_back("Wayland idle inhibitor");
+    return done;
+  }
+
+ private:
+  X11ScreenSaver x11_;
+  WaylandIdleInhibit wayland_;
+  SessionIdleInhibit session_;
+};
+
+}  // namespace
+
+std::unique_ptr<core::DisplayKeepAwake> keep_display_awake(GtkWindow* window) {
+  auto awake = std::make_unique<GtkDisplayKeepAwake>(window);
+  const auto done = awake->in_effect();
+  if (done.empty()) {
+    std::cerr << "quorvo: warning: nothing here keeps the display awake (no session manager, "
+                 "screen-saver service, X screen saver or Wayland idle inhibit); set the TV "
+                 "PC's own power settings to never blank the screen\n";
+  } else {
+    std::cerr << "quorvo: keeping the display awake:";
+    const char* separator = " ";
+    for (const auto& what : done) {
+      std::cerr << separator << what;
+      separator = ", ";
+    }
+    std::cerr << '\n';
+  }
+  return awake;
+}
+
+}  // namespace quorvo::gtk
