@@ -147,3 +147,16 @@ test('an unsaved unit or monitor choice survives a re-render while it is still o
   assert.equal(vista({}).unidades.selecionado, 1);
   assert.equal(vista({ monitor: 'D2' }).monitores.selecionado, 1);
 });
+
+test('a list that failed to load says so once its load has ended', () => {
+  const casos = [
+    [logado({ falhaPaineis: true }), 'falha', false],
+    [logado({ falhaPaineis: true, carregandoPaineis: true }), 'carregando', false],
+    [logado({ falhaUnidades: true }), 'vazio', true],
+    [logado({ falhaUnidades: true, carregandoUnidades: true }), 'vazio', false],
+  ];
+  for (const [s, hintPaineis, falhaUnidades] of casos) {
+    assert.equal(tipoHintPaineis(s), hintPaineis);
+    assert.equal(ver(s).auth.falhaUnidades, falhaUnidades);
+  }
+});
