@@ -27,18 +27,24 @@ export const metodosCarregadores = {
     this.state.carregandoUnidades = true;
     try {
       this.renderOverlay();
-      this.state.unidades = await this.buscarUnidades(slug);
+      const unidades = await this.buscarUnidades(slug);
+      this.state.falhaUnidades = unidades === null;
+      this.state.unidades = unidades ?? [];
     } catch (e) {
       // Only a fault of our own can land here: the requests never reject.
       console.error('carregarUnidades:', e);
       this.state.unidades = [];
+      this.state.falhaUnidades = true;
     } finally {
       this.state.carregandoUnidades = false;
       this.renderOverlay();
     }
   },
 
-  /** @param {string} slug @returns {Promise<object[]>} */
+  /**
+   * @param {string} slug
+   * @returns {Promise<object[]|null>} the units; null when no source gave a list
+   */
   async buscarUnidades(slug) {
     const r1 = await this.httpPost(this.API_URL_NOVA, pedidoLerDadosPainel(slug, 'UNIDADES'));
     const u1 = unidadesPasso1(r1);
@@ -48,7 +54,7 @@ export const metodosCarregadores = {
     if (u2) return u2;
     const r3 = await this.httpPost(this.API_URL_LEGADA, pedidoLerDadosLegado(slug, 'UNIDADES'));
     const u3 = unidadesPasso3(r3);
-    if (!u3) return [];
+    if (!u3) return null;
     if (u3.dataInvalida) console.warn('Lista de unidades inválida (data não é uma lista); nenhuma unidade carregada.');
     return u3.unidades;
   },
@@ -58,6 +64,7 @@ export const metodosCarregadores = {
     const c = this.state.config;
     if (!preenchido(c.slug) || !preenchido(c.user) || !preenchido(c.pass)) {
       this.state.paineisDoCliente = [];
+      this.state.falhaPaineis = false;
       this.renderOverlay();
       return;
     }
@@ -67,9 +74,11 @@ export const metodosCarregadores = {
       const r = await this.httpPost(this.API_URL_NOVA, pedidoListarPaineis(c.slug, c.user, c.pass));
       const ok = r !== null && typeof r === 'object' && verdadeiro(r.success);
       this.state.paineisDoCliente = ok && Array.isArray(r.paineis) ? r.paineis : [];
+      this.state.falhaPaineis = !ok;
     } catch (e) {
       console.error('carregarPaineis:', e);
       this.state.paineisDoCliente = [];
+      this.state.falhaPaineis = true;
     } finally {
       this.state.carregandoPaineis = false;
       this.renderOverlay();

@@ -4,7 +4,8 @@ import {
   formaArmazenada, mesclarPainel, novoPainelDefault, tituloDocumento, preenchido,
 } from '../lib/config.js';
 import { pedidoPainelConfig } from '../lib/acoes.js';
-import { verdadeiro } from '../lib/texto.js';
+import { desfechoCargaPainel, motivoFalha } from '../lib/carga-painel.js';
+import { textoHora } from '../lib/datas.js';
 import * as armazenamento from '../plataforma/armazenamento.js';
 import { lerSenha, gravarSenha, apagarSenha } from '../plataforma/senha.js';
 
@@ -80,24 +81,49 @@ export const metodosConfiguracao = {
     await apagarSenha();
   },
 
-  /** Replaces the configuration in force from the cloud, or with the defaults. */
+  /**
+   * Replaces the configuration in force from the cloud. When the cloud
+   * cannot be asked or gives no usable answer, the configuration loaded
+   * earlier in this run for the same panel stays in force (and the log says
+   * so); the defaults apply when none was loaded, when no panel is chosen, or
+   * when the cloud answers that the panel has no configuration.
+   */
   async carregarPainelConfig() {
     const c = this.state.config;
     if (!preenchido(c.slug) || !preenchido(c.painelUrlSlug)) {
       this.state.painel = novoPainelDefault();
+      this._painelCarregado = null;
       return;
     }
+    const chave = JSON.stringify([c.slug, c.painelUrlSlug]);
     const r = await this.httpPost(this.API_URL_NOVA, pedidoPainelConfig(c.slug, c.painelUrlSlug));
-    if (r && typeof r === 'object' && verdadeiro(r.success) && verdadeiro(r.painel) && typeof r.painel === 'object') {
+    const desfecho = desfechoCargaPainel(r);
+    const agora = Date.now();
+    if (desfecho === 'aplicar') {
       const intervaloAntes = this.state.painel?.intervalo_atualizacao_ms;
       const novo = mesclarPainel(r.painel);
       this.state.painel = novo;
+      this._painelCarregado = { chave, painel: novo };
+      this.state.cargaPainel = { estado: 'carregada', carregadaEm: agora };
       document.title = tituloDocumento(novo);
       if (intervaloAntes !== novo.intervalo_atualizacao_ms) this.reaplicarTimerAtualizacao();
       return;
     }
+    const emVigor = this._painelCarregado;
+    if (desfecho === 'falha' && emVigor && emVigor.chave === chave && emVigor.painel === this.state.painel) {
+      const erro = motivoFalha(r);
+      const carregadaEm = this.state.cargaPainel?.carregadaEm ?? null;
+      this.state.cargaPainel = { estado: 'mantida', carregadaEm, falhaEm: agora, erro };
+      const desde = carregadaEm === null ? '' : ` (carregada às ${textoHora(carregadaEm)})`;
+      this.addLog('CONFIG', `⚠️ Recarga da configuração do painel falhou (${erro}); mantida a configuração em vigor${desde}`, 'warn');
+      return;
+    }
     console.warn('Painel não encontrado:', r && typeof r === 'object' ? r.msg : undefined);
     this.state.painel = novoPainelDefault();
+    this._painelCarregado = null;
+    this.state.cargaPainel = desfecho === 'sem-config'
+      ? { estado: 'sem-config', carregadaEm: null }
+      : { estado: 'padrao', carregadaEm: null, falhaEm: agora, erro: motivoFalha(r) };
   },
 
   /** Every 60 s: reload the chosen configuration and re-render everything. */

@@ -9,6 +9,7 @@ import {
 import { pedidoLerDadosPainel, pedidoDadosSincronizados, pedidoLerDadosLegado, CAMINHO_API_NOVA } from '../lib/acoes.js';
 import { preenchido } from '../lib/config.js';
 import { comoTexto } from '../lib/texto.js';
+import { textoCargaPainel } from '../lib/carga-painel.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -27,6 +28,7 @@ export const metodosDiagnostico = {
     texto('diag-slug', preenchido(c.slug) ? comoTexto(c.slug) : '(nenhum)');
     texto('diag-senha', textoSenhaDiag(preenchido(c.pass), s.senhaGuardada));
     texto('diag-api', comoTexto(this.apiBaseAtual()) + CAMINHO_API_NOVA);
+    texto('diag-config', textoCargaPainel(s.cargaPainel, preenchido(c.slug) && preenchido(c.painelUrlSlug)));
 
     const botao = $('btn-testar-api');
     if (botao) {

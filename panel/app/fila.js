@@ -34,7 +34,8 @@ export const metodosFila = {
   /** @returns {import('../lib/fila.js').Contagem} */
   stats() {
     const { pacientes, painel, config } = this.state;
-    return modelo.stats(Array.isArray(pacientes) ? pacientes : [], painel, config);
+    const lista = Array.isArray(pacientes) ? pacientes : [];
+    return modelo.stats(lista, painel, config, filaCalculada(this).fila);
   },
 
   /** @returns {import('../lib/fila.js').Diagnostico} */

@@ -14,6 +14,8 @@ import { comoTexto } from '../lib/texto.js';
 
 export const MSG_CAMPOS_VAZIOS = 'Preencha usuário e senha';
 export const MSG_FALHA_CONEXAO = 'Falha de conexão. Verifique se o ambiente está correto.';
+export const MSG_FALHA_PAINEIS = '⚠️ Falha ao carregar a lista de painéis. Verifique a conexão e use Recarregar.';
+export const MSG_FALHA_UNIDADES = '⚠️ Falha ao carregar a lista de unidades. Verifique a conexão e use Recarregar.';
 
 const $ = (id) => document.getElementById(id);
 
@@ -48,6 +50,7 @@ function valorDe(id) {
 }
 
 const ESTILO_HINT_PAINEIS = {
+  falha: { background: 'rgba(255,193,7,.15)', borderLeftColor: '#ffc107' },
   vazio: { background: 'rgba(255,193,7,.15)', borderLeftColor: '#ffc107' },
   escolhido: { background: 'rgba(76,175,80,.15)', borderLeftColor: '#4caf50' },
 };
@@ -62,6 +65,8 @@ function renderHintPaineis(hint, tipo) {
     hint.innerHTML = '<i class="fas fa-spinner fa-spin"></i> Carregando painéis...';
   } else if (tipo === 'vazio') {
     hint.innerHTML = '⚠️ Nenhum painel cadastrado para sua conta. Acesse o <b>KOLDREN</b> → aba <b>Quorvo</b> e crie um. Ou use modo livre.';
+  } else if (tipo === 'falha') {
+    hint.textContent = MSG_FALHA_PAINEIS;
   } else if (tipo === 'escolhido') {
     hint.textContent = '✅ Painel selecionado — layout, cores e logomarca serão aplicados ao salvar.';
   } else {
@@ -142,8 +147,9 @@ export const metodosOverlay = {
       const hintUnidades = $('hint-unidades');
       if (hintUnidades) {
         if (a.carregandoUnidades) hintUnidades.innerHTML = '<i class="fas fa-spinner fa-spin"></i> Carregando unidades...';
+        else if (a.falhaUnidades) hintUnidades.textContent = MSG_FALHA_UNIDADES;
         else hintUnidades.replaceChildren();
-        mostrar(hintUnidades, a.carregandoUnidades);
+        mostrar(hintUnidades, a.carregandoUnidades || a.falhaUnidades);
       }
       preencherLista($('cfg-template'), a.templates);
       renderHintTemplate($('hint-template'), a.hintTemplate);

@@ -1,7 +1,9 @@
 // Methods of App: see app/App.js for how they are composed.
 // The video transmission of the waiting room: built with DOM calls, so every
 // address stays an attribute value, and only http(s) addresses are played.
-import { urlEmbedYoutube, enderecoReproduzivel, comandoSom, ligado } from '../lib/video.js';
+import {
+  urlEmbedYoutube, enderecoReproduzivel, comandoSom, ligado, chaveTransmissao, precisaReconstruir,
+} from '../lib/video.js';
 import { comoTexto } from '../lib/texto.js';
 
 const PERMISSOES_YOUTUBE = 'accelerometer; autoplay; clipboard-write; encrypted-media; gyroscope; picture-in-picture';
@@ -33,13 +35,23 @@ function criarVideo(endereco, comSom) {
 
 export const metodosVideo = {
   /**
-   * Rebuilds the transmission from the panel configuration. Rebuilt while a
-   * call is announced, it starts muted; the announcement's end gives it back
-   * its configured sound, so nothing plays under the voice.
+   * Builds the transmission from the panel configuration, unless the element
+   * in place already plays the same one (same address, kind, sound setting,
+   * visibility): then it is left alone, so a configuration reload does not
+   * start the video over. Rebuilt while a call is announced, it starts muted;
+   * the announcement's end gives it back its configured sound, so nothing
+   * plays under the voice.
    */
   renderVideo() {
     const regiao = document.getElementById('video-container');
     if (!regiao) return;
+    const emVigor = this._transmissao;
+    const mantida = emVigor && regiao.contains(emVigor.elemento) ? emVigor.chave : null;
+    if (!precisaReconstruir(mantida, this.state.painel)) {
+      regiao.style.display = '';
+      return;
+    }
+    this._transmissao = null;
     regiao.replaceChildren();
     const p = this.state.painel ?? {};
     const url = comoTexto(p.video_url);
@@ -57,13 +69,19 @@ export const metodosVideo = {
     }
     regiao.style.display = '';
     if (tipo === 'MP4') {
-      regiao.append(criarVideo(endereco, ligado(p.som_transmissao) && !emChamada));
+      this._guardarTransmissao(regiao, criarVideo(endereco, ligado(p.som_transmissao) && !emChamada));
       return;
     }
     const quadro = criarFrame(endereco, tipo === 'YOUTUBE' ? PERMISSOES_YOUTUBE : PERMISSOES_PAGINA);
     // A page in a frame cannot be told to start muted: tell it once it has loaded.
     if (emChamada) quadro.addEventListener('load', () => { if (this.state.estaFalando) this.mutarTransmissao(true); }, { once: true });
-    regiao.append(quadro);
+    this._guardarTransmissao(regiao, quadro);
+  },
+
+  /** Places the built element and notes which transmission it plays. */
+  _guardarTransmissao(regiao, elemento) {
+    regiao.append(elemento);
+    this._transmissao = { chave: chaveTransmissao(this.state.painel), elemento };
   },
 
   /** The YouTube embed address of the panel's transmission. */

@@ -136,17 +136,18 @@ export function filtroRelaxado(pacientes, painel, config) {
 }
 
 /**
- * Counts beside the queue. The unit is matched exactly (case and spaces), and
- * neither final statuses nor relaxation apply.
+ * Counts beside the queue, over the records the queue shows: the same unit
+ * matching and relaxation, so the counts never contradict the list beside them.
+ * @param {Atendimento[]} pacientes
+ * @param {object} painel
+ * @param {object} config
+ * @param {Atendimento[]} [fila] the queue when already worked out
  * @returns {Contagem}
  */
-export function stats(pacientes, painel, config) {
-  const filtro = textoFiltroUnidade(painel, config);
+export function stats(pacientes, painel, config, fila = listaOrdenada(pacientes, painel, config)) {
   let aguardando = 0;
   let emAtendimento = 0;
-  for (const p of pacientes) {
-    if (!registro(p)) continue;
-    if (filtro !== '' && comoTexto(p.unidade_saude) !== filtro) continue;
+  for (const p of fila) {
     const s = comoTexto(p.status_atendimento).toUpperCase();
     if (s.includes('AGUARDANDO')) aguardando++;
     else if (s.includes('EM ATENDIMENTO') || s.includes('EM ESCUTA')) emAtendimento++;

@@ -6,7 +6,7 @@ import { comoTexto } from './texto.js';
  * @typedef {{value: string, label: string}} Opcao
  * @typedef {{opcoes: Opcao[], selecionado: number, desativado: boolean}} Lista
  *   `selecionado` is the index of the selected entry, -1 for none
- * @typedef {'carregando'|'vazio'|'escolhido'|'oculto'} TipoHintPaineis
+ * @typedef {'carregando'|'falha'|'vazio'|'escolhido'|'oculto'} TipoHintPaineis
  * @typedef {{id: string, nome: string, descricao: string}} Template
  * @typedef {object} VistaAuth
  * @property {string} slug
@@ -103,6 +103,7 @@ export function contagemUnidades(n) {
  */
 export function tipoHintPaineis(s) {
   if (s.carregandoPaineis) return 'carregando';
+  if (s.falhaPaineis) return 'falha';
   if (registros(s.paineisDoCliente).length === 0) return 'vazio';
   if (!vazio(s.config?.painelUrlSlug)) return 'escolhido';
   return 'oculto';
@@ -205,6 +206,7 @@ export function vistaOverlay(s, { apiBase, logado, templates, templateValido, pe
       unidades: listaUnidades(s, pendentes.unidade),
       contagemUnidades: contagemUnidades(registros(s.unidades).length),
       carregandoUnidades: !!s.carregandoUnidades,
+      falhaUnidades: !s.carregandoUnidades && !!s.falhaUnidades,
       templates: listaTemplates(s, templates),
       hintTemplate: hintTemplate(s, templates, templateValido),
       monitores: listaMonitores(s, pendentes.monitor),

@@ -64,3 +64,28 @@ export function enderecoReproduzivel(endereco, base) {
 export function comandoSom(mutar) {
   return JSON.stringify({ event: 'command', func: mutar ? 'mute' : 'unMute', args: [] });
 }
+
+/**
+ * What identifies the transmission a configuration asks for: its address,
+ * kind, sound setting and visibility. A reload whose key is unchanged keeps
+ * the playing element, so the video does not start over; null when nothing
+ * is shown.
+ * @param {{mostrar_video?: unknown, video_url?: unknown, video_tipo?: unknown, som_transmissao?: unknown}|null|undefined} painel
+ * @returns {string|null}
+ */
+export function chaveTransmissao(painel) {
+  const url = comoTexto(painel?.video_url);
+  if (!ligado(painel?.mostrar_video) || url === '') return null;
+  return JSON.stringify([url, comoTexto(painel?.video_tipo), ligado(painel?.som_transmissao)]);
+}
+
+/**
+ * Whether the transmission must be built again: the configuration asks for
+ * another one than the element in place shows (or there is none in place).
+ * @param {string|null} chaveEmVigor the key of the element in place; null when none
+ * @param {object|null|undefined} painel the configuration now in force
+ */
+export function precisaReconstruir(chaveEmVigor, painel) {
+  const nova = chaveTransmissao(painel);
+  return nova === null || nova !== chaveEmVigor;
+}

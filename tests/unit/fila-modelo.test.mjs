@@ -77,7 +77,8 @@ test('relaxation: a unit matching no unfinished record shows every unfinished re
   const e = porPainel('UBS Centro');
   assert.deepEqual(ids(listaOrdenada(pacientes, ...e)), [1, 3]);
   assert.equal(filtroRelaxado(pacientes, ...e), true);
-  assert.deepEqual(stats(pacientes, ...e), { aguardando: 0, emAtendimento: 0 });
+  // The counts follow the relaxed queue: both unfinished records of UBS Sul.
+  assert.deepEqual(stats(pacientes, ...e), contar(listaOrdenada(pacientes, ...e)));
   // The diagnosis looks at every record's unit, finished or not.
   assert.equal(diagnostico(pacientes, ...e).bate_unidade, true);
   assert.equal(diagnostico(pacientes, ...porPainel('UBS Leste')).bate_unidade, false);
@@ -102,7 +103,7 @@ test('a unit filter of spaces filters nothing but still reports relaxation', () 
   assert.equal(diagnostico(pacientes, ...e).unidade_filtro, '   ');
 });
 
-test('stats: exact unit, no final-status filter, AGUARDANDO before the call statuses', () => {
+test('stats count the queue: its unit matching, relaxation and final statuses; AGUARDANDO before the call statuses', () => {
   const pacientes = [
     { unidade_saude: 'UBS Centro', status_atendimento: 'AGUARDANDO' },
     { unidade_saude: 'UBS Centro', status_atendimento: 'aguardando em atendimento' },
@@ -113,13 +114,30 @@ test('stats: exact unit, no final-status filter, AGUARDANDO before the call stat
     { unidade_saude: 'ubs centro', status_atendimento: 'AGUARDANDO' },
     { unidade_saude: ' UBS Centro', status_atendimento: 'AGUARDANDO' },
     { unidade_saude: 'UBS Sul', status_atendimento: 'EM ESCUTA' },
+    { unidade_saude: 'UBS Sul', status_atendimento: 'AGUARDANDO' },
   ];
-  assert.deepEqual(stats(pacientes, ...porPainel('UBS Centro')), { aguardando: 2, emAtendimento: 2 });
-  assert.deepEqual(stats(pacientes, ...porPainel('ubs centro')), { aguardando: 1, emAtendimento: 0 });
-  assert.deepEqual(stats(pacientes, ...semFiltro), { aguardando: 4, emAtendimento: 3 });
-  // The queue is looser than the counts: case and spaces do not matter there.
-  assert.equal(listaOrdenada(pacientes, ...porPainel('UBS Centro')).length, 7);
+  // [filter, expected counts]: letter case and surrounding spaces match as in the queue
+  const casos = [
+    [porPainel('UBS Centro'), { aguardando: 4, emAtendimento: 2 }],
+    [porPainel('ubs centro'), { aguardando: 4, emAtendimento: 2 }],
+    [porConfig('  UBS CENTRO '), { aguardando: 4, emAtendimento: 2 }],
+    [porPainel('UBS Sul'), { aguardando: 1, emAtendimento: 1 }],
+    [porPainel('UBS Leste'), { aguardando: 5, emAtendimento: 3 }], // relaxed: every unfinished record
+    [semFiltro, { aguardando: 5, emAtendimento: 3 }],
+  ];
+  for (const [e, esperado] of casos) {
+    assert.deepEqual(stats(pacientes, ...e), esperado, JSON.stringify(e));
+    assert.deepEqual(stats(pacientes, ...e), contar(listaOrdenada(pacientes, ...e)), JSON.stringify(e));
+  }
 });
+
+/** The counts worked out by hand from a queue. */
+function contar(fila) {
+  const s = (p) => String(p.status_atendimento ?? '').toUpperCase();
+  const aguardando = fila.filter((p) => s(p).includes('AGUARDANDO')).length;
+  const emAtendimento = fila.filter((p) => !s(p).includes('AGUARDANDO') && /EM ATENDIMENTO|EM ESCUTA/.test(s(p))).length;
+  return { aguardando, emAtendimento };
+}
 
 test('diagnosis record', () => {
   const pacientes = [

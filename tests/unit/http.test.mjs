@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { httpPost } from '../../panel/lib/http.js';
+import { httpPost, LIMITE_PEDIDO_MS } from '../../panel/lib/http.js';
 
 const consola = () => { const linhas = []; return { linhas, error: (...a) => linhas.push(a) }; };
 
@@ -35,4 +35,36 @@ test('httpPost sends one JSON POST with only the content type', async () => {
   assert.deepEqual(visto.init.headers, { 'Content-Type': 'application/json' });
   assert.equal(visto.init.body, '{"acao":"A","c":1}');
   assert.equal(visto.init.credentials, 'omit');
+});
+
+test('a request unanswered within the limit is a transport failure; an answer in time clears the limit', async () => {
+  // A fetch that never answers unless aborted, and a hand-driven clock.
+  const pendente = (url, init) => new Promise((_, falhar) => {
+    init.signal.addEventListener('abort', () => falhar(init.signal.reason));
+  });
+  const timers = [];
+  const relogio = {
+    setTimeout: (fn, ms) => { timers.push({ fn, ms, ativo: true }); return timers.length - 1; },
+    clearTimeout: (id) => { if (timers[id]) timers[id].ativo = false; },
+  };
+  const c = consola();
+  const espera = httpPost('http://h/x', { acao: 'A' }, { fetch: pendente, console: c, ...relogio });
+  assert.deepEqual(timers.map((t) => t.ms), [LIMITE_PEDIDO_MS]);
+  timers[0].fn();
+  const r = await espera;
+  assert.deepEqual(Object.keys(r), ['success', 'error']);
+  assert.equal(r.success, false);
+  assert.match(r.error, /tempo esgotado/);
+  assert.equal(c.linhas[0][0], 'httpPost falhou:');
+
+  // A body that stops half way is held to the same limit.
+  const corpoParado = async (url, init) => ({ text: () => pendente(url, init) });
+  const espera2 = httpPost('http://h/x', {}, { fetch: corpoParado, console: consola(), ...relogio });
+  await new Promise((ok) => setImmediate(ok));
+  timers[1].fn();
+  assert.match((await espera2).error, /tempo esgotado/);
+
+  const r3 = await httpPost('http://h/x', {}, { fetch: async () => new Response('{"success":true}'), console: consola(), ...relogio });
+  assert.deepEqual(r3, { success: true });
+  assert.equal(timers[2].ativo, false, 'the limit of an answered request is cleared');
 });

@@ -174,3 +174,16 @@ test('a stored choice an empty list cannot confirm stays selected as its own mar
   const v = vistaOverlay(s, { apiBase: '', logado: true, templates: TEMPLATES_DISPONIVEIS, templateValido, pendentes: { unidade: '' } });
   assert.equal(v.auth.unidades.selecionado, 0);
 });
+
+test('a list that failed to load says so once its load has ended', () => {
+  const casos = [
+    [logado({ falhaPaineis: true }), 'falha', false],
+    [logado({ falhaPaineis: true, carregandoPaineis: true }), 'carregando', false],
+    [logado({ falhaUnidades: true }), 'vazio', true],
+    [logado({ falhaUnidades: true, carregandoUnidades: true }), 'vazio', false],
+  ];
+  for (const [s, hintPaineis, falhaUnidades] of casos) {
+    assert.equal(tipoHintPaineis(s), hintPaineis);
+    assert.equal(ver(s).auth.falhaUnidades, falhaUnidades);
+  }
+});

@@ -1,7 +1,9 @@
 // Video transmission addresses and sound commands.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { idYoutube, urlEmbedYoutube, enderecoReproduzivel, comandoSom } from '../../panel/lib/video.js';
+import {
+  idYoutube, urlEmbedYoutube, enderecoReproduzivel, comandoSom, chaveTransmissao, precisaReconstruir,
+} from '../../panel/lib/video.js';
 
 test('YouTube id: watch, short link, embed, none', () => {
   const casos = [
@@ -53,4 +55,25 @@ test('only http and https addresses are played', () => {
 test('sound commands in the player format', () => {
   assert.equal(comandoSom(true), '{"event":"command","func":"mute","args":[]}');
   assert.equal(comandoSom(false), '{"event":"command","func":"unMute","args":[]}');
+});
+
+test('a reload keeps the transmission unless its address, kind, sound or visibility changed', () => {
+  const emVigor = { mostrar_video: 1, video_url: 'https://cdn.test/v.mp4', video_tipo: 'MP4', som_transmissao: 0, cor_primaria: '#111' };
+  const chave = chaveTransmissao(emVigor);
+  // [case, configuration after the reload, rebuilt]
+  const casos = [
+    ['the same configuration', { ...emVigor }, false],
+    ['other members changed', { ...emVigor, cor_primaria: '#222', nome: 'Outro', layout: 'SPLIT' }, false],
+    ['flags as the server may send them', { ...emVigor, mostrar_video: '1', som_transmissao: '0' }, false],
+    ['another address', { ...emVigor, video_url: 'https://cdn.test/w.mp4' }, true],
+    ['another kind', { ...emVigor, video_tipo: 'YOUTUBE' }, true],
+    ['sound turned on', { ...emVigor, som_transmissao: 1 }, true],
+    ['transmission turned off', { ...emVigor, mostrar_video: 0 }, true],
+    ['address removed', { ...emVigor, video_url: null }, true],
+    ['the defaults', {}, true],
+  ];
+  for (const [caso, painel, reconstruir] of casos) assert.equal(precisaReconstruir(chave, painel), reconstruir, caso);
+  assert.equal(precisaReconstruir(null, emVigor), true, 'nothing in place');
+  assert.equal(chaveTransmissao({ mostrar_video: 1, video_url: '' }), null, 'nothing to show');
+  assert.equal(chaveTransmissao(undefined), null);
 });

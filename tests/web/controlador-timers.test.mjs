@@ -48,10 +48,14 @@ test('periods: announcements every 1500 ms, refresh every 2000 ms, configuration
   await contexto.close();
 });
 
-test('a 5000 ms configuration restarts the refresh timer; same interval or a failed load does not', async () => {
+test('a 5000 ms configuration restarts the refresh timer; same interval, a failed reload or a return to the defaults does not', async () => {
   let painel = { nome: 'Sala', intervalo_atualizacao_ms: 5000 };
+  let falhar = false;
   const responder = (c) => {
-    if (c.acao === 'OBTER_PAINEL_CONFIG') return painel ? { success: true, painel } : { success: false, msg: 'sumiu' };
+    if (c.acao === 'OBTER_PAINEL_CONFIG') {
+      if (falhar) return { success: false, error: 'fora do ar' };
+      return painel ? { success: true, painel } : { success: true, painel: null, msg: 'sumiu' };
+    }
     return { success: true, data: [] };
   };
   const { contexto, pagina, consola } = await abrir({ painel_v6: JSON.stringify({ slug: 'demo', user: 'op', painelUrlSlug: 'sala' }) }, responder);
@@ -66,7 +70,14 @@ test('a 5000 ms configuration restarts the refresh timer; same interval or a fai
   await pagina.waitForFunction(() => globalThis.__chamadas.includes('recarregarPainelConfig'));
   assert.equal(linhasTimer(consola).length, 2);
 
-  // A failed reload returns to the defaults (2000) but the timer keeps 5000 ms.
+  // A failed reload keeps the configuration in force.
+  falhar = true;
+  await contarTicks(pagina, 60000);
+  await pagina.waitForFunction(() => PAINEL.state.cargaPainel?.estado === 'mantida');
+  assert.equal(await pagina.evaluate(() => PAINEL.state.painel.intervalo_atualizacao_ms), 5000);
+  falhar = false;
+
+  // A panel the cloud has no configuration for returns to the defaults (2000) but the timer keeps 5000 ms.
   painel = null;
   await contarTicks(pagina, 60000);
   await pagina.waitForFunction(() => PAINEL.state.painel.intervalo_atualizacao_ms === 2000);

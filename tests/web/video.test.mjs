@@ -132,22 +132,26 @@ test('the transmission is muted during a call and returns to its configured soun
   const origens = await pagina.frames().find((f) => f.url().includes('youtube.com/embed')).evaluate(() => window.__msgs.map(([, o]) => o));
   assert.deepEqual(origens, [docs.url, docs.url]);
 
-  // a full render during the announcement does not bring the sound back under the voice
-  const reconstruirNoMeio = async () => {
-    const r = await pagina.evaluate(() => {
-      PAINEL.renderVideo();
-      const v = document.querySelector('#video-container video');
-      return v ? v.muted : document.querySelector('#video-container iframe').src;
-    });
-    return r;
-  };
-  await construir(pagina, { video_tipo: 'MP4', video_url: `${docs.url}/nada.mp4`, som_transmissao: 1 });
-  assert.deepEqual(await umaChamada(async () => {
-    const s = await estado(pagina);
-    return s.falando ? reconstruirNoMeio() : mudoDoVideo();
-  }), [false, true, false], 'MP4 rebuilt during a call starts muted, has sound after it');
+  // a full render during the announcement does not bring the sound back under
+  // the voice: the same transmission is kept as the call left it (muted), and a
+  // changed one is built muted
+  const renderNoMeio = (mudarEndereco) => pagina.evaluate((mudar) => {
+    const antes = document.querySelector('#video-container video, #video-container iframe');
+    if (mudar) PAINEL.state.painel.video_url += '?outro=1';
+    PAINEL.renderVideo();
+    const v = document.querySelector('#video-container video');
+    const depois = v ?? document.querySelector('#video-container iframe');
+    return { mesmo: antes === depois, som: v ? v.muted : depois.src };
+  }, mudarEndereco);
+  for (const mudar of [false, true]) {
+    await construir(pagina, { video_tipo: 'MP4', video_url: `${docs.url}/nada.mp4`, som_transmissao: 1 });
+    assert.deepEqual(await umaChamada(async () => {
+      const s = await estado(pagina);
+      return s.falando ? renderNoMeio(mudar) : mudoDoVideo();
+    }), [false, { mesmo: !mudar, som: true }, false], `MP4 ${mudar ? 'rebuilt' : 'kept'} during a call is muted, has sound after it`);
+  }
   await construir(pagina, { video_url: 'https://youtu.be/dQw4w9WgXcQ', som_transmissao: 1 });
-  const [, srcDurante] = await umaChamada(async () => ((await estado(pagina)).falando ? reconstruirNoMeio() : null));
+  const [, { som: srcDurante }] = await umaChamada(async () => ((await estado(pagina)).falando ? renderNoMeio(true) : null));
   assert.match(srcDurante, /\?autoplay=1&mute=1&/, 'YouTube rebuilt during a call starts muted');
   await contexto.close();
 });
