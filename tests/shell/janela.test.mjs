@@ -3,23 +3,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, infoJanela, tamanhoDaTela } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, infoJanela, tamanhoDaTela, coresNaTela } from './shell.mjs';
 
 const motivo = semAmbiente();
-
-/** Number of distinct colours in a sample of the screen (xwd dump, 32 bits per pixel). */
-function coresNaTela() {
-  const xwd = execFileSync('xwd', ['-root', '-silent'], { maxBuffer: 64 * 1024 * 1024 });
-  const u32 = (i) => xwd.readUInt32BE(i * 4);
-  const [tamCabecalho, largura, altura, bitsPorPixel, bytesPorLinha, nCores] = [u32(0), u32(4), u32(5), u32(11), u32(12), u32(19)];
-  assert.equal(bitsPorPixel, 32);
-  const inicio = tamCabecalho + nCores * 12;
-  const cores = new Set();
-  for (let y = 0; y < altura; y += 7) {
-    for (let x = 0; x < largura; x += 7) cores.add(xwd.readUInt32LE(inicio + y * bytesPorLinha + x * 4) & 0xffffff);
-  }
-  return cores.size;
-}
 
 test('opens full screen, undecorated, showing the carried panel', { skip: motivo ?? false }, async () => {
   const { dir, limpar } = pastaTemporaria();
