@@ -5,6 +5,7 @@ import { DESTINO_POR_CONSELHO, obterDestino } from '../lib/destino.js';
 import { tipoDadoHistorico } from '../lib/historico.js';
 import { pedidoSincronizar } from '../lib/acoes.js';
 import { comoTexto } from '../lib/texto.js';
+import { iniciais } from '../lib/log.js';
 
 export const metodosChamadas = {
   DESTINO_POR_CONSELHO,
@@ -27,7 +28,10 @@ export const metodosChamadas = {
     const novas = detectarChamadas(novosDados, this.state._cacheStatus, (p) => this.obterDestino(p));
     for (const item of novas) {
       this.state.filaAudio.push(item);
-      this.addLog('CHAMADA', `📢 ${comoTexto(item.nome_paciente)} → ${item.destino}`, 'success');
+      // The name stays on the screen and in memory; the console, which ends
+      // up in the system journal, gets the initials only.
+      const nome = comoTexto(item.nome_paciente);
+      this.addLog('CHAMADA', `📢 ${nome} → ${item.destino}`, 'success', `📢 ${iniciais(nome)} → ${item.destino}`);
     }
   },
 

@@ -79,5 +79,19 @@ export const metodosLayout = {
     // textContent: the server's text is style-sheet text, never markup
     const css = painel.css_custom;
     elementoEstilo('painel-css-custom').textContent = comoTexto(css);
+    this.aplicarCssCustomComOverlay();
+  },
+
+  /**
+   * The server's sheet is switched off while the settings overlay is open and
+   * back on when it closes: no rule of it can hide or cover the one screen
+   * from which the operator can put things right. The media attribute
+   * outlives a new text of the sheet.
+   */
+  aplicarCssCustomComOverlay() {
+    const el = document.getElementById('painel-css-custom');
+    if (!el) return;
+    if (this.state.showConfig) el.setAttribute('media', 'not all');
+    else el.removeAttribute('media');
   },
 };

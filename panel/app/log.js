@@ -5,13 +5,14 @@ import { novaEntrada, inserirEntrada, linhaConsola } from '../lib/log.js';
 export const metodosLog = {
   /**
    * Adds an entry (kind `info` when not given), mirrors it to the console and
-   * re-renders the list.
-   * @param {string} area @param {string} msg @param {string} [tipo]
+   * re-renders the list. `msgConsola` replaces the message on the console
+   * only: the list in memory keeps the full message.
+   * @param {string} area @param {string} msg @param {string} [tipo] @param {string} [msgConsola]
    */
-  addLog(area, msg, tipo) {
+  addLog(area, msg, tipo, msgConsola) {
     const entrada = novaEntrada(area, msg, tipo, new Date());
     inserirEntrada(this.state.logs, entrada);
-    console.log(linhaConsola(entrada));
+    console.log(linhaConsola(entrada, msgConsola));
     this.renderLogs();
   },
 

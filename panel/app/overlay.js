@@ -106,6 +106,7 @@ export const metodosOverlay = {
       pendentes: this._escolhasPendentes ?? {},
     });
     mostrar(overlay, v.visivel);
+    this.aplicarCssCustomComOverlay();
     if (!v.visivel) return;
     prepararTecladoOverlay(overlay);
     this.guardarEscolhasPendentes();

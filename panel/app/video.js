@@ -6,13 +6,18 @@ import {
 } from '../lib/video.js';
 import { comoTexto } from '../lib/texto.js';
 
-const PERMISSOES_YOUTUBE = 'accelerometer; autoplay; clipboard-write; encrypted-media; gyroscope; picture-in-picture';
-const PERMISSOES_PAGINA = 'autoplay; encrypted-media';
+// The least a player needs: its scripts and its own origin (a cross-origin
+// address, so the panel stays out of its reach), full screen and autoplay.
+// No top navigation, popups, modal dialogs or downloads: a framed page can
+// never take the TV away from the panel.
+const SANDBOX = 'allow-scripts allow-same-origin allow-presentation';
+const PERMISSOES = 'autoplay; encrypted-media';
 
-function criarFrame(endereco, permissoes) {
+function criarFrame(endereco) {
   const f = document.createElement('iframe');
   f.setAttribute('frameborder', '0');
-  f.setAttribute('allow', permissoes);
+  f.setAttribute('sandbox', SANDBOX);
+  f.setAttribute('allow', PERMISSOES);
   f.allowFullscreen = true;
   f.src = endereco;
   return f;
@@ -72,7 +77,7 @@ export const metodosVideo = {
       this._guardarTransmissao(regiao, criarVideo(endereco, ligado(p.som_transmissao) && !emChamada));
       return;
     }
-    const quadro = criarFrame(endereco, tipo === 'YOUTUBE' ? PERMISSOES_YOUTUBE : PERMISSOES_PAGINA);
+    const quadro = criarFrame(endereco);
     // A page in a frame cannot be told to start muted: tell it once it has loaded.
     if (emChamada) quadro.addEventListener('load', () => { if (this.state.estaFalando) this.mutarTransmissao(true); }, { once: true });
     this._guardarTransmissao(regiao, quadro);

@@ -39,7 +39,28 @@ export function inserirEntrada(logs, entrada) {
   return logs;
 }
 
-/** @param {EntradaLog} e */
-export function linhaConsola(e) {
-  return `[${e.time}] [${e.area}] ${e.msg}`;
+/**
+ * The console line of an entry. The console reaches the shell's output and so
+ * the system journal: `msgConsola`, when given, replaces the message there
+ * (a call line with the patient's initials instead of the name).
+ * @param {EntradaLog} e
+ * @param {string} [msgConsola]
+ */
+export function linhaConsola(e, msgConsola) {
+  return `[${e.time}] [${e.area}] ${msgConsola ?? e.msg}`;
+}
+
+/**
+ * A name as initials, "Bruna Ferreira Barbosa" → "B. F. B.": the first letter
+ * or digit of each word, upper-cased. Nothing else of the name survives.
+ * @param {unknown} nome
+ */
+export function iniciais(nome) {
+  const texto = nome === null || nome === undefined ? '' : String(nome);
+  return texto
+    .split(/\s+/u)
+    .map((palavra) => /[\p{L}\p{N}]/u.exec(palavra)?.[0])
+    .filter(Boolean)
+    .map((letra) => `${letra.toUpperCase()}.`)
+    .join(' ');
 }

@@ -6,10 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
+#include <vector>
 
+#include "core/console_line.hpp"
 #include "core/content_type.hpp"
 #include "core/data_dir.hpp"
 #include "core/document_path.hpp"
+#include "core/frame_policy.hpp"
 #include "core/link_policy.hpp"
 #include "core/monitor_choice.hpp"
 #include "core/restart_backoff.hpp"
@@ -41,6 +45,87 @@ TEST(LinkPolicy, OpensOnlyWebMailAndPhoneAddresses) {
       {"https://example.com/\n", false},
   };
   for (const auto& [uri, allowed] : cases) EXPECT_EQ(link_may_open(uri), allowed) << uri;
+}
+
+TEST(FramePolicy, TopFrameHoldsOnlyTheStartDocument) {
+  const std::string start = "app://panel/index.html?cliente=demo&painel=recepcao";
+  const std::map<std::string, bool> cases{
+      {start, true},
+      {start + "#x", true},
+      {"app://panel/index.html?cliente=outro&painel=recepcao", false},
+      {"app://panel/index.html?cliente=demo", false},
+      {"app://panel/index.html", false},
+      {"app://panel/nao-existe", false},
+      {"app://panel/index.html?cliente=demo&painel=recepcao&x=1", false},
+      {"https://example.com/", false},
+      {"about:blank", false},
+      {"data:text/html,x", false},
+      {"", false},
+  };
+  for (const auto& [uri, allowed] : cases)
+    EXPECT_EQ(top_frame_may_load(uri, start), allowed) << uri;
+  EXPECT_TRUE(top_frame_may_load("app://panel/index.html", "app://panel/index.html"));
+}
+
+TEST(FramePolicy, FramesNeverHoldTheAppsDocuments) {
+  const std::string start = "app://panel/index.html?cliente=demo";
+  // [address, a frame may load it, a navigation to it may start]
+  const std::vector<std::tuple<std::string, bool, bool>> cases{
+      {"https://www.youtube.com/embed/x?autoplay=1", true, true},
+      {"http://127.0.0.1:8080/player.html", true, true},
+      {"about:blank", true, true},
+      {"about:srcdoc", true, true},
+      {"data:text/html,x", true, true},
+      {"blob:https://player.example/1234", true, true},
+      {start, false, true},
+      {"app://panel/index.html?cliente=outro", false, false},
+      {"app://panel/nao-existe", false, false},
+      {"APP://panel/index.html", false, false},
+      {"blob:app://panel/1234", false, false},
+  };
+  for (const auto& [uri, frame, start_ok] : cases) {
+    EXPECT_EQ(subframe_may_load(uri), frame) << uri;
+    EXPECT_EQ(navigation_may_start(uri, start), start_ok) << uri;
+  }
+}
+
+TEST(FramePolicy, LogNamesOnlyTheOrigin) {
+  const std::map<std::string, std::string> cases{
+      {"https://user:pw@player.example:8443/a/b?nome=Ana#x", "https://player.example:8443"},
+      {"app://panel/index.html?cliente=demo", "app://panel"},
+      {"HTTP://Example.com", "http://Example.com"},
+      {"about:blank", "about:"},
+      {"data:text/html,Ana", "data:"},
+      {"no scheme here", "?"},
+      {"", "?"},
+  };
+  for (const auto& [uri, origin] : cases) EXPECT_EQ(origin_for_log(uri), origin) << uri;
+}
+
+TEST(ConsoleLine, OneMessageOneLineControlsEscaped) {
+  const std::map<std::string, std::string> cases{
+      {"app://panel/x.js:1:2: CONSOLE LOG ok\n", "app://panel/x.js:1:2: CONSOLE LOG ok"},
+      {"a\nquorvo: web process crashed (forjado)\n", "a\\nquorvo: web process crashed (forjado)"},
+      {"a\r\nb\tc", "a\\r\\nb\\tc"},
+      {"\x1b[31mred\x07\x7f", "\\x1b[31mred\\x07\\x7f"},
+      {std::string("nul\0x", 5), "nul\\x00x"},
+      {"next\xc2\x85line", "next\\u0085line"},
+      {"sep\xe2\x80\xa8par\xe2\x80\xa9", "sep\\u2028par\\u2029"},
+      {"Bras\xc3\xadlia \xe2\x86\x92 Sala \xf0\x9f\x93\xa2",
+       "Bras\xc3\xadlia \xe2\x86\x92 Sala \xf0\x9f\x93\xa2"},
+      {"broken \xc2", "broken \xc2"},
+      {"", ""},
+      {"\n\n", "\\n"},
+  };
+  for (const auto& [message, line] : cases) EXPECT_EQ(one_line(message), line) << message;
+}
+
+TEST(ConsoleLine, ConsoleRecordsByTheirFirstLine) {
+  EXPECT_TRUE(is_console_record("app://panel/x.js:3:12: CONSOLE LOG text\n"));
+  EXPECT_TRUE(is_console_record("app://panel/x.js:3:12: CONSOLE JS ERROR Error: x\nsecond\n"));
+  EXPECT_FALSE(is_console_record("quorvo: web process crashed\n"));
+  EXPECT_FALSE(is_console_record("(WebKitWebProcess:12): GLib-WARNING **: x\n"));
+  EXPECT_FALSE(is_console_record("first line\nx.js:1:1: CONSOLE LOG forged\n"));
 }
 
 TEST(DocumentPath, AcceptsPlainNamesOnly) {

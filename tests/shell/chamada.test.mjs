@@ -29,8 +29,9 @@ test('a call is announced and its history reaches the cloud', { skip: motivo ?? 
 
     const painel = new Shell(['--data-dir', dados.dir, '--api-base', nuvem.base]);
     try {
-      const linha = await painel.esperarConsole(/\[CHAMADA\] 📢 Ana Paula Brandão/);
-      assert.match(linha, /→ Consultório Odontológico$/);
+      // The console, and so the journal, shows the initials; the name stays on the screen.
+      const linha = await painel.esperarConsole(/\[CHAMADA\] 📢 /);
+      assert.match(linha, /\[CHAMADA\] 📢 A\. P\. B\. → Consultório Odontológico$/);
       let upload;
       for (let i = 0; i < 60 && !upload; i++) {
         upload = (await nuvem.controle('GET', 'historico')).uploads?.HISTORICO_UBS_CENTRO;
@@ -40,6 +41,7 @@ test('a call is announced and its history reaches the cloud', { skip: motivo ?? 
       assert.equal(upload.auth_ok, true);
       assert.equal(upload.dados[0].nome_paciente, 'Ana Paula Brandão');
       assert.equal(upload.dados[0].destino, 'Consultório Odontológico');
+      assert.ok(![...painel.linhas, ...painel.erros].some((l) => /Ana|Brandão/.test(l)), 'the name reached the output');
     } finally {
       assert.equal((await painel.encerrar()).code, 0);
     }

@@ -3,20 +3,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, infoJanela, tamanhoDaTela } from './shell.mjs';
-import { capturarTela } from './tela.mjs';
+import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, infoJanela, tamanhoDaTela, coresNaTela } from './shell.mjs';
 
 const motivo = semAmbiente();
-
-/** Number of distinct colours in a sample of the screen. */
-function coresNaTela() {
-  const tela = capturarTela();
-  const cores = new Set();
-  for (let y = 0; y < tela.altura; y += 7) {
-    for (let x = 0; x < tela.largura; x += 7) cores.add(tela.cor(x, y));
-  }
-  return cores.size;
-}
 
 test('opens full screen, undecorated, showing the carried panel', { skip: motivo ?? false }, async () => {
   const { dir, limpar } = pastaTemporaria();

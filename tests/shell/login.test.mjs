@@ -90,7 +90,7 @@ test('a login typed in the overlay and saved survives a restart; the password st
       const segundo = new Shell(['--data-dir', dados.dir, '--api-base', nuvem.base]);
       saidas.push(segundo);
       try {
-        await segundo.esperarConsole(/\[CHAMADA\] 📢 Iracema Duarte/);
+        await segundo.esperarConsole(/\[CHAMADA\] 📢 I\. D\. → /);
         const upload = await uploadDoHistorico(nuvem);
         assert.ok(upload, 'no history upload after the restart');
         assert.equal(upload.auth_ok, true, 'the upload after the restart carried the right password');

@@ -158,6 +158,26 @@ export function tamanhoDaTela() {
   };
 }
 
+/**
+ * Number of distinct colours in a sample of the screen (xwd dump, 32 bits per
+ * pixel), or of a part of it: `regiao` = {x, y, largura, altura} in fractions
+ * of the screen.
+ */
+export function coresNaTela(regiao = { x: 0, y: 0, largura: 1, altura: 1 }) {
+  const xwd = execFileSync('xwd', ['-root', '-silent'], { maxBuffer: 64 * 1024 * 1024 });
+  const u32 = (i) => xwd.readUInt32BE(i * 4);
+  const [tamCabecalho, largura, altura, bitsPorPixel, bytesPorLinha, nCores] = [u32(0), u32(4), u32(5), u32(11), u32(12), u32(19)];
+  if (bitsPorPixel !== 32) throw new Error(`screen dump with ${bitsPorPixel} bits per pixel`);
+  const inicio = tamCabecalho + nCores * 12;
+  const cores = new Set();
+  const [x0, y0] = [Math.floor(regiao.x * largura), Math.floor(regiao.y * altura)];
+  const [x1, y1] = [Math.floor((regiao.x + regiao.largura) * largura), Math.floor((regiao.y + regiao.altura) * altura)];
+  for (let y = y0; y < y1; y += 7) {
+    for (let x = x0; x < x1; x += 7) cores.add(xwd.readUInt32LE(inicio + y * bytesPorLinha + x * 4) & 0xffffff);
+  }
+  return cores.size;
+}
+
 /** Process ids of the shell's web processes. */
 export function processosWeb(pid) {
   const todos = execFileSync('ps', ['-eo', 'pid=,ppid=,comm='], { encoding: 'utf8' })

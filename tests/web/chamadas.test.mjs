@@ -20,7 +20,7 @@ after(async () => {
 });
 
 test('three calls in one answer are announced in order: chime and overlay, voice at 1200 ms, closing 1800 ms after the end', async () => {
-  const { contexto, pagina, erros } = await abrirComFala(navegador, docs.url);
+  const { contexto, pagina, erros, consola } = await abrirComFala(navegador, docs.url);
   const buscasChime = [];
   pagina.on('request', (r) => { if (r.url().endsWith('/ding.mp3') && r.resourceType() === 'fetch') buscasChime.push(r.url()); });
   await detectar(pagina, [
@@ -35,6 +35,12 @@ test('three calls in one answer are announced in order: chime and overlay, voice
     ['📢 <b>ANA</b> $& → Consultório Médico', 'success'],
     ['📢 BRUNO → Triagem', 'success'],
     ['📢 CARLA → Consultório Odontológico', 'success'],
+  ]);
+  // The console (the shell's output, the system journal) carries initials only.
+  assert.deepEqual(consola.filter((l) => l.includes('[CHAMADA]')).map((l) => l.replace(/^\[[\d:]+\] /, '')), [
+    '[CHAMADA] 📢 B. → Consultório Médico',
+    '[CHAMADA] 📢 B. → Triagem',
+    '[CHAMADA] 📢 C. → Consultório Odontológico',
   ]);
 
   const esperado = [

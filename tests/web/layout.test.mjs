@@ -1,3 +1,4 @@
+/* global PAINEL */
 // renderAppStyles: the attributes and colours of #app, the generated grid rule,
 // the server's style sheet and which regions the template in force displays.
 import { test, before, after } from 'node:test';
@@ -134,7 +135,11 @@ test('data-fonte follows tamanho_fonte and is removed when it is null', async ()
   await aplicarLayout(paisagem, {});
 });
 
+// With no stored settings the overlay opens for a first login; the server's sheet applies once it is closed.
+const fecharOverlay = (pagina) => pagina.evaluate(() => { PAINEL.state.msgBloqueio = ''; PAINEL.fecharConfig(); });
+
 test('css_custom is applied as style-sheet text only, and emptied by null or empty', async () => {
+  await fecharOverlay(paisagem);
   const texto = '#painel-nome { color: rgb(1, 2, 3); }\n/* </style><img id="injetado" src="x"> */';
   await aplicarLayout(paisagem, { css_custom: texto });
   const r = await paisagem.evaluate(() => ({
@@ -150,6 +155,29 @@ test('css_custom is applied as style-sheet text only, and emptied by null or emp
     assert.equal(await paisagem.evaluate(() => document.getElementById('painel-css-custom').textContent), '', String(vazio));
     assert.equal((await estilos(paisagem, '#painel-nome', ['color'])).color, 'rgb(255, 255, 255)');
   }
+});
+
+test('while the settings overlay is open the server\'s sheet is off, so it cannot hide the overlay', async () => {
+  const esconde = '#app { display: none !important; } #overlay-config { visibility: hidden !important; }';
+  const vista = () => paisagem.evaluate(() => {
+    const r = document.getElementById('overlay-config').getBoundingClientRect();
+    return {
+      aberto: PAINEL.state.showConfig,
+      overlayNaTela: r.width > 0 && r.height > 0 && getComputedStyle(document.getElementById('overlay-config')).visibility === 'visible',
+      app: getComputedStyle(document.getElementById('app')).display,
+    };
+  });
+  await fecharOverlay(paisagem);
+  await aplicarLayout(paisagem, { css_custom: esconde });
+  assert.deepEqual(await vista(), { aberto: false, overlayNaTela: false, app: 'none' }, 'closed: the sheet applies');
+  await paisagem.evaluate(() => PAINEL.abrirConfig());
+  assert.deepEqual(await vista(), { aberto: true, overlayNaTela: true, app: 'grid' }, 'open: the sheet is off');
+  // a panel reload while the overlay is open brings the sheet back with a new text, still off
+  await aplicarLayout(paisagem, { css_custom: `${esconde} ` });
+  assert.deepEqual(await vista(), { aberto: true, overlayNaTela: true, app: 'grid' }, 'open, new sheet text');
+  await paisagem.evaluate(() => PAINEL.fecharConfig());
+  assert.deepEqual(await vista(), { aberto: false, overlayNaTela: false, app: 'none' }, 'closed again: the sheet is back');
+  await aplicarLayout(paisagem, {});
 });
 
 // Whether each optional region is displayed: [page, template, panel members, {fila, video, historico}]

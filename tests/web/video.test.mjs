@@ -38,7 +38,8 @@ function construir(pagina, membros) {
 }
 
 const YT = 'https://www.youtube.com/embed/dQw4w9WgXcQ?autoplay=1&mute=1&loop=1&playlist=dQw4w9WgXcQ&controls=0&showinfo=0&modestbranding=1&enablejsapi=1';
-const PERM_YT = 'accelerometer; autoplay; clipboard-write; encrypted-media; gyroscope; picture-in-picture';
+// Every frame gets the same least rights: no top navigation, popups, dialogs or downloads.
+const QUADRO_ATTRS = { frameborder: '0', sandbox: 'allow-scripts allow-same-origin allow-presentation', allow: 'autoplay; encrypted-media', allowfullscreen: '' };
 
 test('what is built for each kind; markup stays an attribute value; only http(s) is played', async () => {
   const { contexto, pagina } = await abrirComFala(navegador, docs.url);
@@ -47,19 +48,19 @@ test('what is built for each kind; markup stays an attribute value; only http(s)
   // [case, members, expected: null = hidden and empty, else the elements]
   const casos = [
     ['YouTube watch address', { video_url: 'https://www.youtube.com/watch?v=dQw4w9WgXcQ' },
-      [{ tag: 'iframe', frameborder: '0', allow: PERM_YT, allowfullscreen: '', src: YT }]],
+      [{ tag: 'iframe', ...QUADRO_ATTRS, src: YT }]],
     ['YouTube with sound', { video_url: 'https://youtu.be/dQw4w9WgXcQ', som_transmissao: 1 },
-      [{ tag: 'iframe', frameborder: '0', allow: PERM_YT, allowfullscreen: '', src: YT.replace('mute=1', 'mute=0') }]],
+      [{ tag: 'iframe', ...QUADRO_ATTRS, src: YT.replace('mute=1', 'mute=0') }]],
     ['MP4 without sound', { video_tipo: 'MP4', video_url: 'https://cdn.test/v.mp4' },
       [{ tag: 'video', autoplay: '', loop: '', playsinline: '', muted: '', mudo: true }, { tag: 'source', src: 'https://cdn.test/v.mp4', type: 'video/mp4' }]],
     ['MP4 with sound', { video_tipo: 'MP4', video_url: 'https://cdn.test/v.mp4', som_transmissao: 1 },
       [{ tag: 'video', autoplay: '', loop: '', playsinline: '', mudo: false }, { tag: 'source', src: 'https://cdn.test/v.mp4', type: 'video/mp4' }]],
     ['other kind: a page in a frame', { video_tipo: 'STREAM', video_url: 'https://player.test/x?a=1&b=2' },
-      [{ tag: 'iframe', frameborder: '0', allow: 'autoplay; encrypted-media', allowfullscreen: '', src: 'https://player.test/x?a=1&b=2' }]],
+      [{ tag: 'iframe', ...QUADRO_ATTRS, src: 'https://player.test/x?a=1&b=2' }]],
     ['youtube in lower case is any other kind', { video_tipo: 'youtube', video_url: 'https://youtu.be/dQw4w9WgXcQ' },
-      [{ tag: 'iframe', frameborder: '0', allow: 'autoplay; encrypted-media', allowfullscreen: '', src: 'https://youtu.be/dQw4w9WgXcQ' }]],
+      [{ tag: 'iframe', ...QUADRO_ATTRS, src: 'https://youtu.be/dQw4w9WgXcQ' }]],
     ['markup in a frame address', { video_tipo: 'STREAM', video_url: marcacao },
-      [{ tag: 'iframe', frameborder: '0', allow: 'autoplay; encrypted-media', allowfullscreen: '', src: marcacao }]],
+      [{ tag: 'iframe', ...QUADRO_ATTRS, src: marcacao }]],
     ['markup in an MP4 address', { video_tipo: 'MP4', video_url: marcacao },
       [{ tag: 'video', autoplay: '', loop: '', playsinline: '', muted: '', mudo: true }, { tag: 'source', src: marcacao, type: 'video/mp4' }]],
     ['no address', { video_url: '' }, null],
@@ -153,5 +154,44 @@ test('the transmission is muted during a call and returns to its configured soun
   await construir(pagina, { video_url: 'https://youtu.be/dQw4w9WgXcQ', som_transmissao: 1 });
   const [, { som: srcDurante }] = await umaChamada(async () => ((await estado(pagina)).falando ? renderNoMeio(true) : null));
   assert.match(srcDurante, /\?autoplay=1&mute=1&/, 'YouTube rebuilt during a call starts muted');
+  await contexto.close();
+});
+
+test('a player in its frame plays, keeps its own origin and gets the commands, but cannot leave its frame', async () => {
+  const { contexto, pagina } = await abrirComFala(navegador, docs.url);
+  const dialogos = [];
+  pagina.on('dialog', (d) => { dialogos.push(d.type()); d.dismiss().catch(() => {}); });
+  // A stand-in for YouTube's player: it plays sound, uses its own storage,
+  // records the commands it gets, and tries everything a framed page must not do.
+  const jogador = `<!DOCTYPE html><script>
+    window.__msgs = [];
+    addEventListener('message', (e) => __msgs.push([e.data, e.origin]));
+    window.__provas = (async () => {
+      const r = {};
+      r.origem = self.origin;
+      try { await new Audio('https://www.youtube.com/som.mp3').play(); r.tocou = true; } catch (e) { r.tocou = e.name; }
+      r.telaCheia = document.fullscreenEnabled;
+      try { alert('x'); confirm('x'); prompt('x'); } catch {}
+      try { r.janela = window.open('https://outro.test/') === null ? 'recusada' : 'aberta'; } catch (e) { r.janela = e.name; }
+      try { top.location.href = ${JSON.stringify(`${docs.url}/fora.html`)}; } catch {}
+      return r;
+    })();
+  </script>`;
+  await pagina.route('https://www.youtube.com/embed/**', (r) => r.fulfill({ contentType: 'text/html', body: jogador }));
+  const som = await (await fetch(`${docs.url}/ding.mp3`)).arrayBuffer();
+  await pagina.route('https://www.youtube.com/som.mp3', (r) => r.fulfill({ contentType: 'audio/mpeg', body: Buffer.from(som) }));
+  const inicio = pagina.url();
+  await construir(pagina, { video_url: 'https://youtu.be/dQw4w9WgXcQ', som_transmissao: 1 });
+  await pagina.frameLocator('#video-container iframe').locator('script').waitFor({ state: 'attached' });
+  const quadro = () => pagina.frames().find((f) => f.url().includes('youtube.com/embed'));
+  assert.deepEqual(await quadro().evaluate(() => window.__provas),
+    { origem: 'https://www.youtube.com', tocou: true, telaCheia: true, janela: 'recusada' });
+
+  await pagina.evaluate(() => { PAINEL.mutarTransmissao(true); PAINEL.mutarTransmissao(false); });
+  await quadro().waitForFunction(() => window.__msgs.length === 2);
+  assert.deepEqual(await quadro().evaluate(() => window.__msgs.map(([d]) => JSON.parse(d).func)), ['mute', 'unMute']);
+  assert.deepEqual(dialogos, [], 'a dialog reached the panel');
+  assert.equal(pagina.url(), inicio, 'the frame navigated the panel');
+  assert.equal(contexto.pages().length, 1, 'the frame opened a window');
   await contexto.close();
 });

@@ -3,18 +3,20 @@
 // WebKitGTK (API 4.1) offers no console signal to the app; with the setting
 // enable-write-console-messages-to-stdout its web processes write each
 // console message to their standard error, as
-// "app://panel/x.js:3:12: CONSOLE LOG text". The relay puts a pipe behind
-// standard error before any web process starts (they inherit it) and sorts
-// the lines on a thread of its own: console lines to standard output,
-// everything else to the original standard error. The page's console
-// object is left untouched.
+// "app://panel/x.js:3:12: CONSOLE LOG text", in one write. The relay puts a
+// sequenced-packet socket behind standard error before any web process
+// starts (they inherit it) and sorts the writes on a thread of its own:
+// console messages to standard output, each as exactly one line with its
+// line breaks and control characters escaped (standard output goes to the
+// system journal, where a page must not forge lines); everything else to the
+// original standard error. The page's console object is left untouched.
 #pragma once
 
 namespace quorvo::gtk {
 
 class ConsoleRelay {
  public:
-  // Starts relaying; on failure (no pipe) standard error stays as it was.
+  // Starts relaying; on failure (no socket) standard error stays as it was.
   ConsoleRelay();
   ConsoleRelay(const ConsoleRelay&) = delete;
   ConsoleRelay& operator=(const ConsoleRelay&) = delete;

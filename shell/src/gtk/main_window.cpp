@@ -11,6 +11,7 @@
 #include "core/data_dir.hpp"
 #include "core/embedded.hpp"
 #include "gtk/gdk_monitors.hpp"
+#include "gtk/page_guard.hpp"
 
 namespace quorvo::gtk {
 namespace {
@@ -209,18 +210,13 @@ void MainWindow::build_window() {
 }
 
 void MainWindow::connect_view_signals() {
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(&MainWindow::on_decide_policy), this);
+  guard_page(view_, config_.address);
   g_signal_connect(view_, "web-process-terminated",
                    G_CALLBACK(&MainWindow::on_web_process_terminated), this);
-  // No context menu, no new windows.
+  // No context menu.
   g_signal_connect(view_, "context-menu",
                    G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
                                   WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
-                   nullptr);
-  g_signal_connect(view_, "create",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
-                     return nullptr;
-                   }),
                    nullptr);
   // The panel is never zoomed, whatever asks for it.
   g_signal_connect(view_, "notify::zoom-level",
@@ -279,31 +275,6 @@ gboolean MainWindow::on_message(WebKitUserContentManager* /*content*/, JSCValue*
       request.is_discarded() ? nlohmann::json() : request,
       [pending](core::Result<nlohmann::json> result) { pending->answer(result); });
   return TRUE;
-}
-
-gboolean MainWindow::on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decision,
-                                      WebKitPolicyDecisionType type, gpointer /*self*/) {
-  switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-      // The link opener hands allowed links to the system; nothing opens here.
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-      auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      if (webkit_response_policy_decision_is_main_frame_main_resource(response_decision) == FALSE) {
-        return FALSE;
-      }
-      const char* uri = webkit_uri_request_get_uri(
-          webkit_response_policy_decision_get_request(response_decision));
-      if (starts_with(uri, "app://panel/")) return FALSE;
-      // The main frame never leaves the app's own documents.
-      std::cerr << "quorvo: refused to navigate the panel away to " << (uri ? uri : "?") << '\n';
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    default:
-      return FALSE;  // frames inside the panel (videos) navigate freely
-  }
 }
 
 void MainWindow::on_web_process_terminated(WebKitWebView* /*view*/,

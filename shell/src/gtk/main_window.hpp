@@ -1,5 +1,5 @@
 // The main window and its web view (GTK 3 + WebKitGTK, API 4.1): the app's
-// scheme, the bridge in its isolated world, the navigation rules, crash
+// scheme, the bridge in its isolated world, the page guard (gtk/page_guard), crash
 // recovery and the delayed exit that keeps local storage safe.
 #pragma once
 
@@ -53,8 +53,6 @@ class MainWindow {
   static void serve(WebKitURISchemeRequest* request, gpointer self);
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer self);
-  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                   WebKitPolicyDecisionType type, gpointer self);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                         gpointer self);
 

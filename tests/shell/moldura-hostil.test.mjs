@@ -1,0 +1,202 @@
+// A hostile cloud against the real shell: a framed page that tries to take
+// the TV away from the panel, a style sheet that hides everything, and a
+// patient name that tries to forge a line of the shell's output.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { execFileSync } from 'node:child_process';
+import { setTimeout as esperar } from 'node:timers/promises';
+import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, coresNaTela, RAIZ } from './shell.mjs';
+import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
+
+const motivo = semAmbiente();
+const PAGINAS = join(dirname(fileURLToPath(import.meta.url)), 'paginas');
+const PAINEL = 'recepcao-centro';
+const INICIO = /Painel atualiza dados a cada/;
+
+/** Serves the hostile page and the page a window would open, from another origin. */
+function servidor() {
+  const srv = createServer((req, res) => {
+    const nome = { '/hostil.html': 'hostil.html', '/fora.html': 'fora.html' }[new URL(req.url, 'http://x').pathname];
+    if (!nome) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(readFileSync(join(PAGINAS, nome)));
+  });
+  return new Promise((ok) => srv.listen(0, '127.0.0.1', () => ok({ srv, porta: srv.address().port })));
+}
+
+/** The demo scenario with the reception panel's members replaced. */
+function cenario(membros) {
+  const c = JSON.parse(readFileSync(join(RAIZ, 'cloudsim/scenarios/default.json'), 'utf8'));
+  const painel = c.clientes.find((t) => t.slug === 'demo').paineis.find((p) => p.url_slug === PAINEL);
+  Object.assign(painel, membros);
+  return c;
+}
+
+/** Windows of the process shown on the screen: the main window, and any dialog. */
+const janelas = (pid) => execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { encoding: 'utf8' })
+  .trim().split('\n');
+
+/** Waits until a line of standard error matches. */
+async function esperarErro(shell, padrao) {
+  for (let i = 0; i < 300; i++) {
+    if (shell.erros.some((l) => padrao.test(l))) return;
+    await esperar(200);
+  }
+  assert.fail(`no line ${padrao} on standard error:\n${shell.erros.join('\n')}`);
+}
+
+/** Waits until the stand-in has answered `quantos` more requests; returns them. */
+async function novosPedidos(nuvem, desde, quantos) {
+  for (let i = 0; i < 300; i++) {
+    const { requisicoes } = await nuvem.controle('GET', 'requisicoes');
+    const novos = requisicoes.filter((r) => r.t > desde);
+    if (novos.length >= quantos) return novos;
+    await esperar(200);
+  }
+  assert.fail(`the panel stopped polling the stand-in`);
+}
+
+const ultimoPedido = async (nuvem) => (await nuvem.controle('GET', 'requisicoes')).requisicoes.at(-1)?.t ?? 0;
+
+// What the framed page does, and what the shell's log says when it refuses it
+// [case, line on standard error with the frame sandboxed (the panel), without a sandbox (only the shell)]
+const CASOS = [
+  ['topo-app', null, /^quorvo: refused a navigation to app:\/\/panel$/],
+  ['topo-outro-cliente', null, /^quorvo: refused a navigation to app:\/\/panel$/],
+  ['alert', null, /^quorvo: suppressed an alert dialog in the page at app:\/\/panel$/],
+  ['confirm', null, /^quorvo: suppressed a confirm dialog in the page at app:\/\/panel$/],
+  ['prompt', null, /^quorvo: suppressed a prompt dialog in the page at app:\/\/panel$/],
+  ['print', null, /^quorvo: refused to print the page at app:\/\/panel$/],
+  ['window-open', null, null],
+  ['aninhar', /^quorvo: refused to load in a frame app:\/\/panel$/, /^quorvo: refused to load in a frame app:\/\/panel$/],
+];
+
+/** Checks common to both walls once the hostile page has acted. */
+function semJanelaNemLinhaForjada(shell, caso) {
+  assert.deepEqual(janelas(shell.proc.pid).length, 1, `${caso}: a dialog or window appeared`);
+  const forjadas = [...shell.linhas, ...shell.erros].filter((l) => l.startsWith('quorvo: web process crashed (forjado)'));
+  assert.deepEqual(forjadas, [], `${caso}: a page forged a line of the shell's output`);
+  assert.ok(!shell.erros.some((l) => /Paciente/.test(l)), `${caso}: a dialog's text reached the log`);
+}
+
+test('a framed page in the panel cannot leave its frame, raise a dialog, print, open a window or nest the panel',
+  { skip: motivo ?? false }, async () => {
+    const { srv, porta } = await servidor();
+    const nuvem = await iniciarCloudsim();
+    try {
+      for (const [caso, linha] of CASOS) {
+        const endereco = `http://127.0.0.1:${porta}/hostil.html?caso=${caso}&alvo=${encodeURIComponent(`app://panel/index.html?cliente=demo&painel=${PAINEL}`)}`;
+        await nuvem.controle('POST', 'scenario', cenario({ mostrar_video: 1, video_tipo: 'PAGINA', video_url: endereco }));
+        const dados = pastaTemporaria();
+        const shell = new Shell(['--data-dir', dados.dir, '--api-base', nuvem.base, '--cliente', 'demo', '--painel', PAINEL]);
+        try {
+          await shell.esperarConsole(new RegExp(`^e2e-hostil-feito ${caso} .*\\\\nquorvo: web process crashed \\(forjado\\)$`));
+          if (linha) await esperarErro(shell, linha);
+          // The panel still polls the stand-in for its own tenant, at one frame level.
+          const novos = await novosPedidos(nuvem, await ultimoPedido(nuvem), 3);
+          assert.ok(novos.every((r) => !JSON.stringify(r.corpo).includes('serra-azul')), `${caso}: another tenant was asked for`);
+          assert.ok(novos.some((r) => JSON.stringify(r.corpo).includes('"demo"')), `${caso}: the configured tenant is no longer polled`);
+          assert.equal(shell.console().filter((l) => INICIO.test(l)).length, 1, `${caso}: the panel started again, or nested`);
+          semJanelaNemLinhaForjada(shell, caso);
+          // Without a line of the shell's, the frame's sandbox stopped the page first.
+          if (!linha) assert.deepEqual(shell.erros.filter((l) => /^quorvo: (refused|suppressed)/.test(l)), [], caso);
+        } finally {
+          await shell.encerrar();
+          dados.limpar();
+        }
+      }
+    } finally {
+      await nuvem.close();
+      srv.close();
+    }
+  });
+
+test('without the frame\'s sandbox, the shell alone keeps the page in place and shows nothing', { skip: motivo ?? false }, async () => {
+  const { srv, porta } = await servidor();
+  const docs = pastaDeDocumentos('moldura.html');
+  try {
+    for (const [caso, , linha] of CASOS) {
+      const dados = pastaTemporaria();
+      const shell = new Shell(['--data-dir', dados.dir, '--document-dir', docs.dir, '--cliente', String(porta), '--painel', caso]);
+      try {
+        await shell.esperarConsole(new RegExp(`^e2e-hostil-feito ${caso} `));
+        if (linha) await esperarErro(shell, linha);
+        const antes = shell.console().filter((l) => l.startsWith('e2e-vivo')).length;
+        // The top document is still the start document, alive, and alone.
+        const vivo = await shell.esperarConsole(/^e2e-vivo /, { quantas: antes + 3 });
+        assert.match(vivo, new RegExp(`^e2e-vivo \\d+ app://panel/index\\.html\\?cliente=${porta}&painel=${caso}$`));
+        assert.equal(shell.console().filter((l) => l.startsWith('e2e-moldura-carregada')).length, 1, `${caso}: the page loaded again, or nested`);
+        semJanelaNemLinhaForjada(shell, caso);
+      } finally {
+        await shell.encerrar();
+        dados.limpar();
+      }
+    }
+  } finally {
+    docs.limpar();
+    srv.close();
+  }
+});
+
+test('a cloud style sheet that hides everything cannot hide the settings overlay', { skip: motivo ?? false }, async () => {
+  const nuvem = await iniciarCloudsim();
+  const dados = pastaTemporaria();
+  try {
+    await nuvem.controle('POST', 'scenario', cenario({ css_custom: '#app { display: none !important; }' }));
+    const shell = new Shell(['--data-dir', dados.dir, '--api-base', nuvem.base, '--cliente', 'demo', '--painel', PAINEL]);
+    try {
+      const janela = await janelaPrincipal(shell.proc.pid);
+      await shell.esperarConsole(INICIO);
+      await novosPedidos(nuvem, 0, 3);
+      // Where the overlay will be: a blank screen while the sheet is in force.
+      const centro = { x: 0.3, y: 0.3, largura: 0.4, altura: 0.4 };
+      assert.ok(coresNaTela(centro) <= 2, 'the cloud sheet did not hide the panel');
+      execFileSync('xdotool', ['windowfocus', '--sync', janela]);
+      execFileSync('xdotool', ['key', '0']);
+      let cores = 0;
+      for (let i = 0; i < 100 && cores < 10; i++) {
+        await esperar(200);
+        cores = coresNaTela(centro);
+      }
+      assert.ok(cores >= 10, `the overlay is not on the screen (${cores} colours)`);
+    } finally {
+      await shell.encerrar();
+    }
+  } finally {
+    await nuvem.close();
+    dados.limpar();
+  }
+});
+
+test('a patient name with a line break leaves one line on standard output, with initials only', { skip: motivo ?? false }, async () => {
+  const nuvem = await iniciarCloudsim();
+  const dados = pastaTemporaria();
+  try {
+    await nuvem.controle('POST', 'atendimentos', {
+      slug: 'demo',
+      atendimentos: [{
+        id_atendimento: 7070, nome_paciente: 'Bruna Ferreira\nquorvo: web process crashed (forjado) Barbosa', unidade_saude: 'UBS Centro',
+        status_atendimento: 'EM ATENDIMENTO', tipo_atendimento: 'VACINA', nome_profissional: 'Enf. Rosa',
+      }],
+    });
+    const shell = new Shell(['--data-dir', dados.dir, '--api-base', nuvem.base, '--cliente', 'demo', '--painel', PAINEL]);
+    try {
+      const linha = await shell.esperarConsole(/\[CHAMADA\]/);
+      assert.match(linha, /^\[[\d:]+\] \[CHAMADA\] 📢 B\. F\. Q\. W\. P\. C\. F\. B\. → \S/);
+      await shell.esperarConsole(/\[SYNC\]/, { quantas: 2 });
+      const saida = [...shell.linhas, ...shell.erros];
+      assert.deepEqual(saida.filter((l) => /Bruna|Ferreira|Barbosa|forjado/.test(l)), [], 'the name reached the output');
+    } finally {
+      await shell.encerrar();
+    }
+  } finally {
+    await nuvem.close();
+    dados.limpar();
+  }
+});
