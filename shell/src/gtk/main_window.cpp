@@ -10,6 +10,7 @@
 
 #include "core/data_dir.hpp"
 #include "core/embedded.hpp"
+#include "gtk/fullscreen_requests.hpp"
 #include "gtk/gdk_monitors.hpp"
 
 namespace quorvo::gtk {
@@ -230,6 +231,7 @@ void MainWindow::connect_view_signals() {
                      }
                    }),
                    nullptr);
+  keep_window_out_of_fullscreen_requests(view_);
 }
 
 void MainWindow::show() {
