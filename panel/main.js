@@ -10,11 +10,12 @@ import { getAmbienteSalvo, getApiBaseFor, CHAVE_OVERRIDE } from './lib/ambiente.
 import { enderecosApi } from './lib/acoes.js';
 import { lerConfigArmazenada, novoPainelDefault } from './lib/config.js';
 import * as armazenamento from './plataforma/armazenamento.js';
+import { baseDaExecucao } from './plataforma/execucao.js';
 
 // 1. Environment and endpoints.
 const endereco = () => globalThis.location?.href ?? '';
 const ambiente = getAmbienteSalvo(armazenamento.leitor, endereco());
-const enderecos = enderecosApi(getApiBaseFor(ambiente, armazenamento.leitor));
+const enderecos = enderecosApi(getApiBaseFor(ambiente, armazenamento.leitor, baseDaExecucao()));
 
 // 2. Debugging hook, for a person at a developer console; the panel never calls it.
 globalThis.PAINEL_DEBUG = {
@@ -24,7 +25,8 @@ globalThis.PAINEL_DEBUG = {
     else armazenamento.remover(CHAVE_OVERRIDE);
     globalThis.location.reload();
   },
-  getApiBase: () => getApiBaseFor(getAmbienteSalvo(armazenamento.leitor, endereco()), armazenamento.leitor),
+  getApiBase: () =>
+    getApiBaseFor(getAmbienteSalvo(armazenamento.leitor, endereco()), armazenamento.leitor, baseDaExecucao()),
 };
 
 // 3. Constants: PAINEL_DEFAULT and the interval bounds live in lib/config.js,

@@ -35,11 +35,18 @@ bool starts_with(const char* text, std::string_view prefix) {
   return text != nullptr && std::string_view(text).substr(0, prefix.size()) == prefix;
 }
 
-void add_script(WebKitUserContentManager* content, const std::string& source) {
+// Scripts go to the shell's isolated world unless `world` is null (the
+// page's own world).
+void add_script(WebKitUserContentManager* content, const std::string& source,
+                const char* world = kWorld) {
   static const char* const kAllow[] = {"app://panel/*", nullptr};
-  WebKitUserScript* script = webkit_user_script_new_for_world(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, kAllow, nullptr);
+  WebKitUserScript* script =
+      world != nullptr
+          ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                             kAllow, nullptr)
+          : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kAllow, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 }
@@ -153,8 +160,10 @@ void MainWindow::build_content_manager() {
   add_script(content_.get(), resource("bridge.js"));
   add_script(content_.get(), resource("link-opener.js"));
   if (config_.api_base) {
-    add_script(content_.get(), "(" + resource("api-override.js") + ")(" +
-                                   nlohmann::json(*config_.api_base).dump() + ");");
+    add_script(
+        content_.get(),
+        "(" + resource("api-override.js") + ")(" + nlohmann::json(*config_.api_base).dump() + ");",
+        nullptr);
   }
 }
 
