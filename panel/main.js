@@ -1,7 +1,8 @@
 // Entry point of the panel document. At load, in this order: the environment
 // and the endpoint addresses, the debugging hook, the constants, the
 // controller with its state and settings record, start-up registered for
-// when the document is ready and the password has been read, and the
+// when the document is ready and the password has been read (and, after a
+// recovery reload by the shell, the call statuses taken back), and the
 // controller on the global scope.
 import { App } from './app/App.js';
 import { criarEstado } from './app/estado.js';
@@ -50,7 +51,9 @@ const documentoPronto = new Promise((pronto) => {
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', () => pronto(), { once: true });
   else pronto();
 });
-Promise.all([documentoPronto, senhaLida])
+// After a recovery reload by the shell, the call statuses come back first.
+const estadosRetomados = app.retomarEstadosDeChamada();
+Promise.all([documentoPronto, senhaLida, estadosRetomados])
   .then(() => app.init())
   .catch((e) => console.error('Falha na inicialização:', e));
 

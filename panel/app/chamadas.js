@@ -24,7 +24,16 @@ export const metodosChamadas = {
    * @param {object[]} novosDados attendance records
    */
   detectarNovasChamadas(novosDados) {
-    const novas = detectarChamadas(novosDados, this.state._cacheStatus, (p) => this.obterDestino(p));
+    const mudancas = {};
+    const novas = detectarChamadas(novosDados, this.state._cacheStatus, (p) => this.obterDestino(p), (chave, status, item) => {
+      if (item) {
+        this.marcarChamadaPendente(item, chave, status);
+        delete mudancas[chave];
+      } else {
+        mudancas[chave] = status;
+      }
+    });
+    this.guardarEstadosDeChamada(mudancas);
     for (const item of novas) {
       this.state.filaAudio.push(item);
       this.addLog('CHAMADA', `📢 ${comoTexto(item.nome_paciente)} → ${item.destino}`, 'success');
@@ -37,6 +46,7 @@ export const metodosChamadas = {
     if (s.estaFalando || s.filaAudio.length === 0) return;
     const item = s.filaAudio.shift();
     s.chamadaMaisRecente = item;
+    this.guardarChamadaAnunciada(item);
     s.ultimosChamados = historicoCom(s.ultimosChamados, item, Date.now());
     this.salvarHistoricoVisual().catch(() => {});
     try {

@@ -17,6 +17,7 @@
 #include "core/monitor_choice.hpp"
 #include "core/options.hpp"
 #include "gtk/console_relay.hpp"
+#include "gtk/document_guard.hpp"
 #include "gtk/gdk_monitors.hpp"
 #include "gtk/gtk_link_opener.hpp"
 #include "gtk/main_window.hpp"
@@ -75,13 +76,14 @@ int run(const Options& options) {
   quorvo::gtk::GdkMonitors monitors;
   quorvo::core::MonitorChoice monitor_choice(data_dir / "monitor.json");
   quorvo::gtk::GtkLinkOpener links;
+  quorvo::gtk::DocumentGuard guard(quorvo::gtk::watch_bounds_from_environment());
   quorvo::core::CommandRouter router(
-      quorvo::core::Services{*passwords, *speech, monitors, monitor_choice, links});
+      quorvo::core::Services{*passwords, *speech, monitors, monitor_choice, links, guard});
 
   const quorvo::gtk::ConsoleRelay console;  // before any web process starts
   quorvo::gtk::MainWindow window({quorvo::core::document_address(options), data_dir,
                                   options.windowed, monitor_choice.load(), options.api_base},
-                                 *documents, router);
+                                 *documents, router, guard);
   links.set_parent(window.window());
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     g_unix_signal_add(

@@ -120,8 +120,8 @@ void set_icon(GtkWindow* window) {
 }  // namespace
 
 MainWindow::MainWindow(WindowConfig config, const core::DocumentSource& documents,
-                       core::CommandRouter& router)
-    : config_(std::move(config)), documents_(documents), router_(router) {
+                       core::CommandRouter& router, DocumentGuard& guard)
+    : config_(std::move(config)), documents_(documents), router_(router), guard_(guard) {
   build_context();
   build_content_manager();
   build_view();
@@ -130,7 +130,6 @@ MainWindow::MainWindow(WindowConfig config, const core::DocumentSource& document
 }
 
 MainWindow::~MainWindow() {
-  if (reload_timer_ != 0) g_source_remove(reload_timer_);
   if (quit_timer_ != 0) g_source_remove(quit_timer_);
   if (window_ != nullptr) gtk_widget_destroy(window_);
 }
@@ -220,8 +219,7 @@ void MainWindow::build_window() {
 
 void MainWindow::connect_view_signals() {
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&MainWindow::on_decide_policy), this);
-  g_signal_connect(view_, "web-process-terminated",
-                   G_CALLBACK(&MainWindow::on_web_process_terminated), this);
+  guard_.guard(view_, config_.address);
   // No context menu, no new windows.
   g_signal_connect(view_, "context-menu",
                    G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
@@ -315,33 +313,6 @@ gboolean MainWindow::on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecis
     default:
       return FALSE;  // frames inside the panel (videos) navigate freely
   }
-}
-
-void MainWindow::on_web_process_terminated(WebKitWebView* /*view*/,
-                                           WebKitWebProcessTerminationReason reason,
-                                           gpointer self) {
-  auto* window = static_cast<MainWindow*>(self);
-  std::cerr << "quorvo: web process "
-            << (reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
-                : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit"
-                                                                     : "was terminated")
-            << '\n';
-  window->schedule_reload();
-}
-
-void MainWindow::schedule_reload() {
-  if (reload_timer_ != 0) return;
-  const auto delay = backoff_.next(core::RestartBackoff::Clock::now());
-  std::cerr << "quorvo: reloading the panel in " << delay.count() << " ms\n";
-  reload_timer_ = g_timeout_add(
-      static_cast<guint>(delay.count()),
-      [](gpointer self) -> gboolean {
-        auto* window = static_cast<MainWindow*>(self);
-        window->reload_timer_ = 0;
-        webkit_web_view_load_uri(window->view_, window->config_.address.c_str());
-        return G_SOURCE_REMOVE;
-      },
-      this);
 }
 
 }  // namespace quorvo::gtk
