@@ -22,6 +22,7 @@
 #include "gtk/gtk_link_opener.hpp"
 #include "gtk/main_window.hpp"
 #include "gtk/secret_password_store.hpp"
+#include "gtk/systemd_notify.hpp"
 #ifdef QUORVO_HAVE_SPEECH
 #include "speech/synthesizer.hpp"
 #else
@@ -64,6 +65,7 @@ std::filesystem::path prepare_data_dir(const Options& options) {
 }
 
 int run(const Options& options) {
+  quorvo::gtk::SystemdNotifier systemd;  // first: it edits the environment
   g_set_prgname(quorvo::core::kAppId);
   g_set_application_name("Quorvo");
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
@@ -95,6 +97,7 @@ int run(const Options& options) {
         &window);
   }
   window.show();
+  systemd.start_with_main_loop();
   gtk_main();
   return 0;
 }
