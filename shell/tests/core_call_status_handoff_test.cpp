@@ -25,12 +25,12 @@ TEST(CallStatusHandoff, OnlyTheDocumentOfARecoveryLoadGetsTheStatusesOnce) {
   EXPECT_FALSE(handoff.resume().has_value());
 }
 
-TEST(CallStatusHandoff, RefusesBadEntriesAndForgetsTheOldestBeyondTheBound) {
+TEST(CallStatusHandoff, LeavesOutBadEntriesAndForgetsTheOldestBeyondTheBound) {
   CallStatusHandoff handoff;
   const std::string long_text(CallStatusHandoff::kMaxTextSize + 1, 'x');
   EXPECT_FALSE(handoff.keep({{"", "EM ATENDIMENTO"}}).ok());
-  EXPECT_FALSE(handoff.keep({{"1", long_text}, {"2", "AGUARDANDO"}}).ok());
-  EXPECT_EQ(handoff.size(), 0u);  // a refused report keeps nothing
+  EXPECT_FALSE(handoff.keep({{"1", long_text}, {long_text, "AGUARDANDO"}, {"2", ""}}).ok());
+  EXPECT_EQ(handoff.size(), 1u);  // only the good entry of a report is kept
 
   for (std::size_t i = 0; i < CallStatusHandoff::kMaxEntries; ++i) {
     ASSERT_TRUE(handoff.keep({{std::to_string(i), "AGUARDANDO"}}).ok());

@@ -3,12 +3,12 @@
 namespace quorvo::core {
 
 Status CallStatusHandoff::keep(const CallStatuses& statuses) {
+  bool refused = false;
   for (const auto& [id, status] : statuses) {
     if (id.empty() || id.size() > kMaxTextSize || status.size() > kMaxTextSize) {
-      return failure("estado de chamada inválido");
+      refused = true;
+      continue;
     }
-  }
-  for (const auto& [id, status] : statuses) {
     const auto [it, added] = statuses_.insert_or_assign(id, status);
     if (added) order_.push_back(id);
   }
@@ -16,6 +16,7 @@ Status CallStatusHandoff::keep(const CallStatuses& statuses) {
     statuses_.erase(order_.front());
     order_.pop_front();
   }
+  if (refused) return failure("estado de chamada inválido");
   return success();
 }
 

@@ -26,8 +26,8 @@ class CallStatusHandoff {
   static constexpr std::size_t kMaxEntries = 20000;
   static constexpr std::size_t kMaxTextSize = 200;
 
-  // Merges statuses the document reports; refuses the whole report when an
-  // id or status is empty or too long.
+  // Merges statuses the document reports. An entry with an empty or too
+  // long id, or a too long status, is left out, and the answer says so.
   Status keep(const CallStatuses& statuses);
 
   // The shell is about to reload the document for recovery.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 
 #include "core/data_dir.hpp"
 
@@ -93,7 +94,7 @@ void DocumentGuard::apply(core::DocumentWatch::Action action) {
 }
 
 void DocumentGuard::send_ping(std::uint64_t number) {
-  auto* context = new PingContext{this, number};
+  auto context = std::make_unique<PingContext>(PingContext{this, number});
   webkit_web_view_evaluate_javascript(
       view_, "1", -1, kPingWorld, nullptr, pings_.get(),
       [](GObject* view, GAsyncResult* result, gpointer data) {
@@ -107,7 +108,7 @@ void DocumentGuard::send_ping(std::uint64_t number) {
         // Any answer, even an error, came from a process that runs.
         if (!cancelled) ping->guard->watch_.ping_answered(ping->number);
       },
-      context);
+      context.release());
 }
 
 void DocumentGuard::schedule_reload() {
