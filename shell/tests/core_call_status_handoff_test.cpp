@@ -25,13 +25,16 @@ TEST(CallStatusHandoff, OnlyTheDocumentOfARecoveryLoadGetsTheStatusesOnce) {
   EXPECT_FALSE(handoff.resume().has_value());
 }
 
-TEST(CallStatusHandoff, LeavesOutBadEntriesAndForgetsTheOldestBeyondTheBound) {
+TEST(CallStatusHandoff, LeavesOutBadEntries) {
   CallStatusHandoff handoff;
   const std::string long_text(CallStatusHandoff::kMaxTextSize + 1, 'x');
   EXPECT_FALSE(handoff.keep({{"", "EM ATENDIMENTO"}}).ok());
   EXPECT_FALSE(handoff.keep({{"1", long_text}, {long_text, "AGUARDANDO"}, {"2", ""}}).ok());
   EXPECT_EQ(handoff.size(), 1u);  // only the good entry of a report is kept
+}
 
+TEST(CallStatusHandoff, ForgetsTheOldestBeyondTheBound) {
+  CallStatusHandoff handoff;
   for (std::size_t i = 0; i < CallStatusHandoff::kMaxEntries; ++i) {
     ASSERT_TRUE(handoff.keep({{std::to_string(i), "AGUARDANDO"}}).ok());
   }
