@@ -11,8 +11,9 @@ namespace {
 
 using Clock = core::DocumentWatch::Clock;
 
-// The ping runs in the shell's isolated world: the page cannot hide it.
-constexpr const char* kPingWorld = "quorvo";
+// The shell's isolated world (see main_window.cpp): the page can neither
+// hide the ping nor see the scripts there.
+constexpr const char* kShellWorld = "quorvo";
 
 // Marks a document loaded for recovery, so that it asks for the call
 // statuses kept for it (and only such a document asks).
@@ -20,8 +21,8 @@ WebKitUserScript* recovery_mark_script() {
   static const char* const kAllow[] = {"app://panel/*", nullptr};
   return webkit_user_script_new_for_world(
       "document.documentElement?.setAttribute('data-quorvo-recuperacao', '');",
-      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kPingWorld,
-      kAllow, nullptr);
+      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      kShellWorld, kAllow, nullptr);
 }
 
 long long seconds(core::DocumentWatch::ms span) {
@@ -96,7 +97,7 @@ void DocumentGuard::apply(core::DocumentWatch::Action action) {
 void DocumentGuard::send_ping(std::uint64_t number) {
   auto context = std::make_unique<PingContext>(PingContext{this, number});
   webkit_web_view_evaluate_javascript(
-      view_, "1", -1, kPingWorld, nullptr, pings_.get(),
+      view_, "1", -1, kShellWorld, nullptr, pings_.get(),
       [](GObject* view, GAsyncResult* result, gpointer data) {
         const std::unique_ptr<PingContext> ping(static_cast<PingContext*>(data));
         GError* error = nullptr;
