@@ -177,7 +177,12 @@ core::Status DocumentGuard::keep_call_statuses(const CallStatuses& statuses) {
 }
 
 std::optional<DocumentGuard::CallStatuses> DocumentGuard::resume_call_statuses() {
-  return statuses_.resume();
+  auto statuses = statuses_.resume();
+  if (statuses) {
+    std::cerr << "quorvo: handing " << statuses->size()
+              << " call statuses to the panel reloaded for recovery\n";
+  }
+  return statuses;
 }
 
 core::DocumentWatch::Bounds watch_bounds_from_environment() {
