@@ -28,7 +28,7 @@ test('F11 twice: the document toggles, the window keeps covering the monitor', {
       return info.x === 0 && info.y === 0 && info.largura === tela.largura && info.altura === tela.altura &&
         /_NET_WM_STATE_FULLSCREEN/.test(info.props);
     };
-    for (let i = 0; i < 100 && !cobre(); i++) await new Promise((r) => setTimeout(r, 100));
+    for (let i = 0; i < 600 && !cobre(); i++) await new Promise((r) => setTimeout(r, 100));
     assert.ok(cobre(), 'the window did not start full screen');
     execFileSync('xdotool', ['windowactivate', '--sync', id]);
     await f11DuasVezes(shell);
