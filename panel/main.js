@@ -1,7 +1,8 @@
 // Entry point of the panel document. At load, in this order: the environment
 // and the endpoint addresses, the debugging hook, the constants, the
 // controller with its state and settings record, start-up registered for
-// when the document is ready and the password has been read, and the
+// when the document is ready and the password has been read (and, after a
+// recovery reload by the shell, the call statuses taken back), and the
 // controller on the global scope.
 import { App } from './app/App.js';
 import { criarEstado } from './app/estado.js';
@@ -10,11 +11,12 @@ import { getAmbienteSalvo, getApiBaseFor, CHAVE_OVERRIDE } from './lib/ambiente.
 import { enderecosApi } from './lib/acoes.js';
 import { lerConfigArmazenada, novoPainelDefault } from './lib/config.js';
 import * as armazenamento from './plataforma/armazenamento.js';
+import { baseDaExecucao } from './plataforma/execucao.js';
 
 // 1. Environment and endpoints.
 const endereco = () => globalThis.location?.href ?? '';
 const ambiente = getAmbienteSalvo(armazenamento.leitor, endereco());
-const enderecos = enderecosApi(getApiBaseFor(ambiente, armazenamento.leitor));
+const enderecos = enderecosApi(getApiBaseFor(ambiente, armazenamento.leitor, baseDaExecucao()));
 
 // 2. Debugging hook, for a person at a developer console; the panel never calls it.
 globalThis.PAINEL_DEBUG = {
@@ -24,7 +26,8 @@ globalThis.PAINEL_DEBUG = {
     else armazenamento.remover(CHAVE_OVERRIDE);
     globalThis.location.reload();
   },
-  getApiBase: () => getApiBaseFor(getAmbienteSalvo(armazenamento.leitor, endereco()), armazenamento.leitor),
+  getApiBase: () =>
+    getApiBaseFor(getAmbienteSalvo(armazenamento.leitor, endereco()), armazenamento.leitor, baseDaExecucao()),
 };
 
 // 3. Constants: PAINEL_DEFAULT and the interval bounds live in lib/config.js,
@@ -48,7 +51,9 @@ const documentoPronto = new Promise((pronto) => {
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', () => pronto(), { once: true });
   else pronto();
 });
-Promise.all([documentoPronto, senhaLida])
+// After a recovery reload by the shell, the call statuses come back first.
+const estadosRetomados = app.retomarEstadosDeChamada();
+Promise.all([documentoPronto, senhaLida, estadosRetomados])
   .then(() => app.init())
   .catch((e) => console.error('Falha na inicialização:', e));
 

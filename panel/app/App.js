@@ -14,6 +14,7 @@ import { metodosDiagnostico } from './diagnostico.js';
 import { metodosChamadas } from './chamadas.js';
 import { metodosVoz } from './voz.js';
 import { metodosVideo } from './video.js';
+import { metodosRecuperacao } from './recuperacao.js';
 
 export class App {
   /**
@@ -40,4 +41,5 @@ Object.assign(
   metodosChamadas,
   metodosVoz,
   metodosVideo,
+  metodosRecuperacao,
 );

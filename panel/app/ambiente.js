@@ -3,11 +3,12 @@
 import { getApiBaseFor, CHAVE_AMBIENTE, AMBIENTES_TV, hostDe } from '../lib/ambiente.js';
 import { enderecosApi } from '../lib/acoes.js';
 import * as armazenamento from '../plataforma/armazenamento.js';
+import { baseDaExecucao } from '../plataforma/execucao.js';
 
 export const metodosAmbiente = {
-  /** Base address for `state.ambiente` (the override's when one is set). */
+  /** Base address for `state.ambiente` (the run's or the stored override's when one is set). */
   apiBaseAtual() {
-    return getApiBaseFor(this.state.ambiente, armazenamento.leitor);
+    return getApiBaseFor(this.state.ambiente, armazenamento.leitor, baseDaExecucao());
   },
 
   /**
@@ -16,7 +17,7 @@ export const metodosAmbiente = {
    */
   aplicarAmbiente() {
     armazenamento.gravar(CHAVE_AMBIENTE, String(this.state.ambiente ?? ''));
-    const base = getApiBaseFor(this.state.ambiente, armazenamento.leitor);
+    const base = getApiBaseFor(this.state.ambiente, armazenamento.leitor, baseDaExecucao());
     const { API_URL_NOVA, API_URL_LEGADA } = enderecosApi(base);
     this.API_URL_NOVA = API_URL_NOVA;
     this.API_URL_LEGADA = API_URL_LEGADA;

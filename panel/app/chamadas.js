@@ -25,7 +25,16 @@ export const metodosChamadas = {
    * @param {object[]} novosDados attendance records
    */
   detectarNovasChamadas(novosDados) {
-    const novas = detectarChamadas(novosDados, this.state._cacheStatus, (p) => this.obterDestino(p));
+    const mudancas = {};
+    const novas = detectarChamadas(novosDados, this.state._cacheStatus, (p) => this.obterDestino(p), (chave, status, item) => {
+      if (item) {
+        this.marcarChamadaPendente(item, chave, status);
+        delete mudancas[chave];
+      } else {
+        mudancas[chave] = status;
+      }
+    });
+    this.guardarEstadosDeChamada(mudancas);
     for (const item of novas) {
       this.state.filaAudio.push(item);
       // The name stays on the screen and in memory; the console, which ends
@@ -41,6 +50,7 @@ export const metodosChamadas = {
     if (s.estaFalando || s.filaAudio.length === 0) return;
     const item = s.filaAudio.shift();
     s.chamadaMaisRecente = item;
+    this.guardarChamadaAnunciada(item);
     s.ultimosChamados = historicoCom(s.ultimosChamados, item, Date.now());
     this.salvarHistoricoVisual().catch(() => {});
     try {

@@ -84,7 +84,13 @@ export const metodosInicio = {
     const t = this.state._timers;
     if (t.api) clearInterval(t.api);
     const ms = clampInterval(this.state.painel?.intervalo_atualizacao_ms);
-    t.api = setInterval(tickSeguro('api', () => this.atualizarDados()), ms);
+    t.api = setInterval(
+      tickSeguro('api', () => {
+        this.avisarTimerVivo();
+        return this.atualizarDados();
+      }),
+      ms,
+    );
     console.log(`⏱  Painel atualiza dados a cada ${ms}ms`);
   },
 

@@ -43,18 +43,22 @@ export function getAmbienteSalvo(armazenamento, endereco) {
   return AMBIENTE_PADRAO;
 }
 
+function ehEnderecoHttp(texto) {
+  return typeof texto === 'string' && (texto.startsWith('http://') || texto.startsWith('https://'));
+}
+
 /**
- * Base address for an environment key; the override (http:// or https://,
- * lower case) beats every environment and loses one trailing slash.
+ * Base address for an environment key. The address the shell was started
+ * with for this run beats everything; then the stored override; both must
+ * begin with http:// or https:// (lower case) and lose one trailing slash.
  * @param {string} ambiente
  * @param {LeitorArmazenamento} armazenamento
+ * @param {string|null} [daExecucao] the shell's address for this run only (never stored)
  * @returns {string}
  */
-export function getApiBaseFor(ambiente, armazenamento) {
-  const override = lerSeguro(armazenamento, CHAVE_OVERRIDE);
-  if (typeof override === 'string' && (override.startsWith('http://') || override.startsWith('https://'))) {
-    return override.endsWith('/') ? override.slice(0, -1) : override;
-  }
+export function getApiBaseFor(ambiente, armazenamento, daExecucao = null) {
+  const override = ehEnderecoHttp(daExecucao) ? daExecucao : lerSeguro(armazenamento, CHAVE_OVERRIDE);
+  if (ehEnderecoHttp(override)) return override.endsWith('/') ? override.slice(0, -1) : override;
   return ehChaveDoCatalogo(ambiente) ? AMBIENTES_TV[ambiente] : AMBIENTES_TV[AMBIENTE_PADRAO];
 }
 

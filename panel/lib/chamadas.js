@@ -60,9 +60,12 @@ export function itemChamada(p, destino) {
  * @param {unknown[]} registros
  * @param {Map<string, string>} cache id text → normalised status (updated)
  * @param {(p: object) => string} destinoDe
+ * @param {(chave: string, status: string, item: ItemChamada|null) => void} [aoMudar]
+ *   told of every cached status that changes, with the call item when the
+ *   change is a new call
  * @returns {ItemChamada[]}
  */
-export function detectarChamadas(registros, cache, destinoDe) {
+export function detectarChamadas(registros, cache, destinoDe, aoMudar = () => {}) {
   const novas = [];
   for (const p of Array.isArray(registros) ? registros : []) {
     if (p === null || typeof p !== 'object') continue;
@@ -70,8 +73,10 @@ export function detectarChamadas(registros, cache, destinoDe) {
     if (chave === null) continue;
     const anterior = cache.get(chave);
     const status = statusNormalizado(p.status_atendimento);
-    if (ehStatusChamada(status) && status !== anterior) novas.push(itemChamada(p, destinoDe(p)));
+    const item = ehStatusChamada(status) && status !== anterior ? itemChamada(p, destinoDe(p)) : null;
+    if (item) novas.push(item);
     cache.set(chave, status);
+    if (status !== anterior) aoMudar(chave, status, item);
   }
   return novas;
 }

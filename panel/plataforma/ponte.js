@@ -5,10 +5,15 @@
 // document's scripts run. The document and the bridge talk through DOM events:
 //   document -> bridge: 'quorvo-pedido'   detail {id, cmd, args}
 //   bridge -> document: 'quorvo-resposta' detail {id, ok, valor, erro}
+//   document -> bridge: 'quorvo-aviso'    detail {cmd, args} (no answer)
 // Commands: senha.ler, senha.gravar {senha}, senha.apagar,
 //           fala.falar {texto, idioma, taxa} (answers when the phrase has ended),
 //           fala.parar, monitores.listar, monitores.escolher {id} (the empty
-//           text: no choice, the primary display).
+//           text: no choice, the primary display),
+//           chamadas.retomar (the call statuses, for a recovery load).
+// Notices: painel.vivo (the refresh timer runs), chamadas.guardar {estados}.
+// When the shell reloads the document for recovery (its web process ended or
+// stopped answering), the root element also carries `data-quorvo-recuperacao`.
 // In a plain browser there is no bridge and every request is refused at once.
 
 let proximoId = 1;
@@ -47,4 +52,19 @@ export function pedirAoShell(cmd, args = {}) {
     pendentes.set(id, { resolver, rejeitar });
     document.dispatchEvent(new CustomEvent('quorvo-pedido', { detail: { id, cmd, args } }));
   });
+}
+
+/**
+ * Tell the shell something that needs no answer; nothing happens outside it.
+ * @param {string} cmd
+ * @param {object} [args]
+ */
+export function avisarShell(cmd, args = {}) {
+  if (!temShell()) return;
+  document.dispatchEvent(new CustomEvent('quorvo-aviso', { detail: { cmd, args } }));
+}
+
+/** True when the shell reloaded this document for recovery. */
+export function carregadoParaRecuperacao() {
+  return temShell() && document.documentElement.hasAttribute('data-quorvo-recuperacao');
 }

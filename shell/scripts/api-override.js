@@ -1,10 +1,12 @@
-// --api-base: the same effect as the document's PAINEL_DEBUG.setUrl, applied
-// before the document's scripts run. The shell calls this function with the
-// address given on its command line.
+// --api-base: the server address for this run only. Runs in the page's own
+// world of the top frame, before the document's scripts; the document's
+// base-address lookup takes this value before anything stored. Nothing is
+// written to storage, so a later run without the option is unaffected.
 (url) => {
-  try {
-    localStorage.setItem('painel_url_override', url);
-  } catch (e) {
-    console.warn(`[shell] --api-base não aplicado: ${e?.message ?? e}`);
-  }
+  Object.defineProperty(globalThis, 'QUORVO_API_BASE', {
+    value: url,
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
 }

@@ -37,4 +37,15 @@
       (e) => responder(id, false, null, String(e?.message ?? e)),
     );
   });
+
+  // Notices: the same commands, without an answer.
+  document.addEventListener('quorvo-aviso', (ev) => {
+    const d = ev.detail;
+    if (!d || typeof d !== 'object') return;
+    try {
+      canal.postMessage({ cmd: d.cmd, args: d.args ?? {} }).catch(() => {});
+    } catch {
+      // values that cannot be copied: the notice is dropped
+    }
+  });
 })();

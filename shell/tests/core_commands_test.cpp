@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/call_status_handoff.hpp"
 #include "core/commands.hpp"
 
 namespace quorvo::core {
@@ -28,6 +29,10 @@ TEST(ParseCommand, AcceptsEachCommandWithWellTypedArguments) {
       {{{"cmd", "monitores.escolher"}, {"args", {{"id", nullptr}}}}, 6},
       {{{"cmd", "monitores.escolher"}, {"args", json::object()}}, 6},
       {{{"cmd", "link.abrir"}, {"args", {{"url", "https://example.com"}}}}, 7},
+      {{{"cmd", "painel.vivo"}}, 8},
+      {{{"cmd", "chamadas.guardar"}, {"args", {{"estados", {{"42", "EM ATENDIMENTO"}}}}}}, 9},
+      {{{"cmd", "chamadas.guardar"}, {"args", {{"estados", json::object()}}}}, 9},
+      {{{"cmd", "chamadas.retomar"}}, 10},
   };
   for (const auto& [request, index] : good) {
     const auto parsed = parse_command(request);
@@ -107,13 +112,23 @@ struct FakeLinks : LinkOpener {
   }
 };
 
+struct FakeKeeper : DocumentKeeper {
+  int alive = 0;
+  CallStatusHandoff handoff;
+  void timer_alive() override { ++alive; }
+  Status keep_call_statuses(const CallStatuses& statuses) override {
+    return handoff.keep(statuses);
+  }
+  std::optional<CallStatuses> resume_call_statuses() override { return handoff.resume(); }
+};
+
 class Router : public ::testing::Test {
  protected:
   Router()
       : file_(std::filesystem::temp_directory_path() /
               ("quorvo-router-" + std::to_string(::getpid()) + ".json")),
         choice_(file_),
-        router_(Services{passwords_, speech_, monitors_, choice_, links_}) {}
+        router_(Services{passwords_, speech_, monitors_, choice_, links_, keeper_}) {}
   ~Router() override { std::filesystem::remove(file_); }
 
   // The one answer to a request; fails the test if there is not exactly one.
@@ -134,6 +149,7 @@ class Router : public ::testing::Test {
   FakeMonitors monitors_;
   MonitorChoice choice_;
   FakeLinks links_;
+  FakeKeeper keeper_;
   CommandRouter router_;
 };
 
@@ -192,6 +208,21 @@ TEST_F(Router, LinksAreCheckedBeforeTheBackendSeesThem) {
     EXPECT_FALSE(ask({{"cmd", "link.abrir"}, {"args", {{"url", refused}}}})->ok()) << refused;
   }
   EXPECT_EQ(links_.opened, std::vector<std::string>{"https://example.com/"});
+}
+
+TEST_F(Router, CallStatusesComeBackOnlyToARecoveryDocument) {
+  EXPECT_TRUE(ask({{"cmd", "painel.vivo"}})->ok());
+  EXPECT_EQ(keeper_.alive, 1);
+  const json kept = {{"42", "EM ATENDIMENTO"}, {"7", "AGUARDANDO"}};
+  EXPECT_TRUE(ask({{"cmd", "chamadas.guardar"}, {"args", {{"estados", kept}}}})->ok());
+  EXPECT_EQ(ask({{"cmd", "chamadas.retomar"}})->value(), json(nullptr));  // not a recovery
+  keeper_.handoff.recovery_load_started();
+  keeper_.handoff.document_committed();
+  EXPECT_EQ(ask({{"cmd", "chamadas.retomar"}})->value(), kept);
+  for (const json& bad : {json{{"42", 42}}, json::array({"42"}), json("42")}) {
+    EXPECT_FALSE(ask({{"cmd", "chamadas.guardar"}, {"args", {{"estados", bad}}}})->ok())
+        << bad.dump();
+  }
 }
 
 TEST_F(Router, UnknownCommandsGetAnErrorAnswer) {

@@ -3,6 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, arquivosSob } from './shell.mjs';
+import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
 const motivo = semAmbiente();
 
@@ -65,18 +66,70 @@ test('the password survives a restart and is never written to the data folder', 
   }
 });
 
-test('--api-base sets the server override before the document runs', { skip: motivo ?? false }, async () => {
+test('--api-base applies to its run only: read-only for the document, never stored', { skip: motivo ?? false }, async () => {
   const dados = pastaTemporaria();
   const docs = pastaDeDocumentos('armazenamento.html');
+  /** What one run saw: the stored override and the run's own address. */
+  const visto = async (args) => {
+    const shell = new Shell(args);
+    try {
+      return [await shell.esperarConsole(/^e2e-override /), await shell.esperarConsole(/^e2e-execucao /)];
+    } finally {
+      assert.equal((await shell.encerrar()).code, 0);
+    }
+  };
   try {
     const base = ['--data-dir', dados.dir, '--document-dir', docs.dir];
-    assert.equal(await rodar(base, /^e2e-override /), 'e2e-override null');
-    assert.equal(
-      await rodar([...base, '--api-base', 'http://127.0.0.1:8080/raiz'], /^e2e-override /),
-      'e2e-override http://127.0.0.1:8080/raiz',
-    );
+    const daExecucao = ['--api-base', 'http://127.0.0.1:8080/raiz'];
+    assert.deepEqual(await visto(base), ['e2e-override null', 'e2e-execucao null']);
+    assert.deepEqual(await visto([...base, ...daExecucao]), ['e2e-override null', 'e2e-execucao http://127.0.0.1:8080/raiz']);
+    assert.deepEqual(await visto(base), ['e2e-override null', 'e2e-execucao null']);
+
+    // An override the operator stored stays as it was, with or without the option.
+    assert.equal(await rodar([...base, '--painel', 'http://guardado.example'], /^e2e-override-gravado /), 'e2e-override-gravado http://guardado.example');
+    assert.deepEqual(await visto([...base, ...daExecucao]), ['e2e-override http://guardado.example', 'e2e-execucao http://127.0.0.1:8080/raiz']);
+    assert.deepEqual(await visto(base), ['e2e-override http://guardado.example', 'e2e-execucao null']);
   } finally {
     dados.limpar();
+    docs.limpar();
+  }
+});
+
+test('the panel talks to the --api-base server for that run, then to the stored one again', { skip: motivo ?? false }, async () => {
+  const dados = pastaTemporaria();
+  const sessao = pastaDeDocumentos('semear-sessao.html');
+  const docs = pastaDeDocumentos('armazenamento.html');
+  const [daOpcao, guardado] = [await iniciarCloudsim(), await iniciarCloudsim()];
+  const pedidos = async (nuvem) => (await nuvem.controle('GET', 'requisicoes')).requisicoes.length;
+  const esperarPedido = async (nuvem) => {
+    for (let i = 0; i < 600 && (await pedidos(nuvem)) === 0; i++) await new Promise((r) => setTimeout(r, 100));
+    assert.ok((await pedidos(nuvem)) > 0, 'the panel never asked this server');
+  };
+  try {
+    assert.equal(await rodar(['--data-dir', dados.dir, '--document-dir', sessao.dir], /^e2e-sessao-semeada$/), 'e2e-sessao-semeada');
+    await rodar(['--data-dir', dados.dir, '--document-dir', docs.dir, '--painel', guardado.base], /^e2e-override-gravado /);
+
+    const comOpcao = new Shell(['--data-dir', dados.dir, '--api-base', daOpcao.base]);
+    try {
+      await esperarPedido(daOpcao);
+    } finally {
+      assert.equal((await comOpcao.encerrar()).code, 0);
+    }
+    assert.equal(await pedidos(guardado), 0);
+
+    const antes = await pedidos(daOpcao);
+    const semOpcao = new Shell(['--data-dir', dados.dir]);
+    try {
+      await esperarPedido(guardado);
+      assert.equal(await pedidos(daOpcao), antes, 'the run without --api-base still asked the earlier server');
+    } finally {
+      assert.equal((await semOpcao.encerrar()).code, 0);
+    }
+  } finally {
+    await daOpcao.close();
+    await guardado.close();
+    dados.limpar();
+    sessao.limpar();
     docs.limpar();
   }
 });

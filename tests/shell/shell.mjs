@@ -102,6 +102,31 @@ export class Shell {
     });
   }
 
+  /**
+   * Waits until a line of the shell's own log (standard error), from line
+   * `desde` on, matches `padrao`; returns it.
+   * @param {RegExp} padrao
+   */
+  esperarErro(padrao, { desde = 0, limiteMs = 60000 } = {}) {
+    return new Promise((res, rej) => {
+      const espera = {
+        ver: () => {
+          const achada = this.erros.slice(desde).find((l) => padrao.test(l));
+          if (achada === undefined) return;
+          this.esperas.splice(this.esperas.indexOf(espera), 1);
+          clearTimeout(timer);
+          res(achada);
+        },
+      };
+      const timer = setTimeout(() => {
+        this.esperas.splice(this.esperas.indexOf(espera), 1);
+        rej(new Error(`no log line ${padrao}\nstderr:\n${this.erros.join('\n')}`));
+      }, limiteMs);
+      this.esperas.push(espera);
+      espera.ver();
+    });
+  }
+
   /** Asks the shell to end (as a service manager would) and waits for the exit. */
   async encerrar() {
     if (this.proc.exitCode === null && this.proc.signalCode === null) this.proc.kill('SIGTERM');

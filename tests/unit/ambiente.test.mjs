@@ -45,6 +45,20 @@ test('getApiBaseFor: override beats the environment; one trailing slash removed'
   for (const [amb, itens, esperado] of casos) assert.equal(getApiBaseFor(amb, loja(itens)), esperado, `${amb} ${JSON.stringify(itens)}`);
 });
 
+test("getApiBaseFor: the run's address beats the stored override; an unusable one is ignored", () => {
+  const guardado = { painel_url_override: 'https://guardado.example' };
+  const casos = [
+    ['prod', {}, 'http://127.0.0.1:9000/', 'http://127.0.0.1:9000'],
+    ['prod', guardado, 'https://execucao.example', 'https://execucao.example'],
+    ['prod', guardado, null, 'https://guardado.example'],
+    ['prod', guardado, 'ftp://execucao.example', 'https://guardado.example'],
+    ['test', {}, '', AMBIENTES_TV.test],
+  ];
+  for (const [amb, itens, execucao, esperado] of casos) {
+    assert.equal(getApiBaseFor(amb, loja(itens), execucao), esperado, `${amb} ${JSON.stringify(itens)} ${execucao}`);
+  }
+});
+
 test('host names for the environment list', () => {
   assert.equal(hostDe('https://api.quorvo.example'), 'api.quorvo.example');
 });

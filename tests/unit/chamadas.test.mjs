@@ -69,3 +69,19 @@ test('history upload entries: members in order, absent left out, null kept', () 
   const dados = dadosHistorico([{ destino: 'X', cbo: '', nome_paciente: null, ts: 5, extra: 1 }]);
   assert.equal(JSON.stringify(dados), '[{"nome_paciente":null,"destino":"X","cbo":"","ts":5}]');
 });
+
+test('every changed status is reported, with the call item when the change is a new call', () => {
+  const cache = new Map([['1', 'AGUARDANDO'], ['2', 'EM ATENDIMENTO']]);
+  const mudancas = [];
+  detectarChamadas(
+    [at(1, 'em escuta'), at(2, 'EM ATENDIMENTO'), at(3, 'AGUARDANDO'), at(2, 'ATENDIMENTO REALIZADO'), at(null, 'EM ESCUTA')],
+    cache,
+    destino,
+    (chave, status, item) => mudancas.push([chave, status, item?.nome_paciente ?? null]),
+  );
+  assert.deepEqual(mudancas, [
+    ['1', 'EM ESCUTA', 'P1'],
+    ['3', 'AGUARDANDO', null],
+    ['2', 'ATENDIMENTO REALIZADO', null],
+  ]);
+});

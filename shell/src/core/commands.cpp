@@ -48,6 +48,21 @@ Result<Command> parse_choose_monitor(const json& args) {
   return Command{command::ChooseMonitor{std::move(id).value()}};
 }
 
+// {estados: {id: status, ...}}, every status a text.
+Result<Command> parse_statuses(const json& args) {
+  constexpr std::size_t kMaxStatuses = 20000;
+  const auto it = args.find("estados");
+  if (it == args.end() || !it->is_object() || it->size() > kMaxStatuses) {
+    return failure("argumento inválido: estados");
+  }
+  command::KeepCallStatuses keep;
+  for (const auto& [id, status] : it->items()) {
+    if (!status.is_string()) return failure("argumento inválido: estados");
+    keep.statuses.emplace(id, status.get<std::string>());
+  }
+  return Command{std::move(keep)};
+}
+
 template <typename T>
 Result<Command> with_string(const json& args, const char* key) {
   auto value = string_arg(args, key);
@@ -76,6 +91,9 @@ Result<Command> parse_command(const json& request) {
   if (cmd == "monitores.listar") return Command{command::ListMonitors{}};
   if (cmd == "monitores.escolher") return parse_choose_monitor(args);
   if (cmd == "link.abrir") return with_string<command::OpenLink>(args, "url");
+  if (cmd == "painel.vivo") return Command{command::TimerAlive{}};
+  if (cmd == "chamadas.guardar") return parse_statuses(args);
+  if (cmd == "chamadas.retomar") return Command{command::ResumeCallStatuses{}};
   return failure("comando desconhecido");
 }
 
@@ -120,6 +138,17 @@ struct Runner {
   }
   void operator()(const command::ChooseMonitor& c) { reply_status(s.monitor_choice.save(c.id)); }
   void operator()(const command::OpenLink& c) { reply_status(s.links.open(c.uri)); }
+  void operator()(const command::TimerAlive&) {
+    s.document.timer_alive();
+    reply(json(nullptr));
+  }
+  void operator()(const command::KeepCallStatuses& c) {
+    reply_status(s.document.keep_call_statuses(c.statuses));
+  }
+  void operator()(const command::ResumeCallStatuses&) {
+    const auto statuses = s.document.resume_call_statuses();
+    reply(statuses ? json(*statuses) : json(nullptr));
+  }
 
   PasswordStore::Done status_reply() {
     return [reply = reply](Status status) { reply_status_to(reply, status); };

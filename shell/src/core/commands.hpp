@@ -32,17 +32,24 @@ struct ChooseMonitor {
 struct OpenLink {
   std::string uri;
 };
+struct TimerAlive {};
+struct KeepCallStatuses {
+  DocumentKeeper::CallStatuses statuses;
+};
+struct ResumeCallStatuses {};
 }  // namespace command
 
 using Command = std::variant<command::ReadPassword, command::StorePassword, command::ErasePassword,
                              command::Speak, command::StopSpeech, command::ListMonitors,
-                             command::ChooseMonitor, command::OpenLink>;
+                             command::ChooseMonitor, command::OpenLink, command::TimerAlive,
+                             command::KeepCallStatuses, command::ResumeCallStatuses>;
 
 // Checks a request {cmd, args}: a known command name and every argument
 // present with its type (senha.gravar {senha: string}; fala.falar {texto:
 // string, idioma?: string, taxa?: number}; monitores.escolher {id?: string or
 // null}, where null, an empty text or no id mean the default monitor;
-// link.abrir {url: string}). The error names the problem, never a value.
+// link.abrir {url: string}; painel.vivo; chamadas.guardar {estados: {id:
+// status}}; chamadas.retomar). The error names the problem, never a value.
 Result<Command> parse_command(const nlohmann::json& request);
 
 struct Services {
@@ -51,6 +58,7 @@ struct Services {
   MonitorList& monitors;
   MonitorChoice& monitor_choice;
   LinkOpener& links;
+  DocumentKeeper& document;
 };
 
 // Called exactly once per request, on the main loop: the answer's value, or

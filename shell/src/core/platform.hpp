@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,20 @@ class DisplayKeepAwake {
   virtual ~DisplayKeepAwake() = default;
   // What took effect, in words for the log; empty when nothing could.
   virtual std::vector<std::string> in_effect() const = 0;
+};
+
+// The shell side that keeps the document running: the document reports that
+// its refresh timer runs, and hands over its call statuses (attendance id ->
+// status, no names) for a reload the shell makes for recovery.
+class DocumentKeeper {
+ public:
+  virtual ~DocumentKeeper() = default;
+  using CallStatuses = std::map<std::string, std::string>;
+
+  virtual void timer_alive() = 0;
+  virtual Status keep_call_statuses(const CallStatuses& statuses) = 0;
+  // The statuses kept, when the current document was loaded for recovery.
+  virtual std::optional<CallStatuses> resume_call_statuses() = 0;
 };
 
 }  // namespace quorvo::core

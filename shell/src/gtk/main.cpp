@@ -18,10 +18,12 @@
 #include "core/options.hpp"
 #include "gtk/console_relay.hpp"
 #include "gtk/display_keep_awake.hpp"
+#include "gtk/document_guard.hpp"
 #include "gtk/gdk_monitors.hpp"
 #include "gtk/gtk_link_opener.hpp"
 #include "gtk/main_window.hpp"
 #include "gtk/secret_password_store.hpp"
+#include "gtk/systemd_notify.hpp"
 #ifdef QUORVO_HAVE_SPEECH
 #include "speech/synthesizer.hpp"
 #else
@@ -64,6 +66,7 @@ std::filesystem::path prepare_data_dir(const Options& options) {
 }
 
 int run(const Options& options) {
+  quorvo::gtk::SystemdNotifier systemd;  // first: it edits the environment
   g_set_prgname(quorvo::core::kAppId);
   g_set_application_name("Quorvo");
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
@@ -76,13 +79,14 @@ int run(const Options& options) {
   quorvo::gtk::GdkMonitors monitors;
   quorvo::core::MonitorChoice monitor_choice(data_dir / "monitor.json");
   quorvo::gtk::GtkLinkOpener links;
+  quorvo::gtk::DocumentGuard guard(quorvo::gtk::watch_bounds_from_environment());
   quorvo::core::CommandRouter router(
-      quorvo::core::Services{*passwords, *speech, monitors, monitor_choice, links});
+      quorvo::core::Services{*passwords, *speech, monitors, monitor_choice, links, guard});
 
   const quorvo::gtk::ConsoleRelay console;  // before any web process starts
   quorvo::gtk::MainWindow window({quorvo::core::document_address(options), data_dir,
                                   options.windowed, monitor_choice.load(), options.api_base},
-                                 *documents, router);
+                                 *documents, router, guard);
   links.set_parent(window.window());
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     g_unix_signal_add(
@@ -96,6 +100,7 @@ int run(const Options& options) {
   window.show();
   // The waiting room's TV gets no input: it must not blank or lock.
   const auto awake = quorvo::gtk::keep_display_awake(window.window());
+  systemd.start_with_main_loop();
   gtk_main();
   return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "core/data_dir.hpp"
 #include "core/embedded.hpp"
+#include "gtk/fullscreen_requests.hpp"
 #include "gtk/gdk_monitors.hpp"
 #include "gtk/page_guard.hpp"
 
@@ -35,11 +36,18 @@ bool starts_with(const char* text, std::string_view prefix) {
   return text != nullptr && std::string_view(text).substr(0, prefix.size()) == prefix;
 }
 
-void add_script(WebKitUserContentManager* content, const std::string& source) {
+// Scripts go to the shell's isolated world unless `world` is null (the
+// page's own world).
+void add_script(WebKitUserContentManager* content, const std::string& source,
+                const char* world = kWorld) {
   static const char* const kAllow[] = {"app://panel/*", nullptr};
-  WebKitUserScript* script = webkit_user_script_new_for_world(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, kAllow, nullptr);
+  WebKitUserScript* script =
+      world != nullptr
+          ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                             kAllow, nullptr)
+          : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kAllow, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 }
@@ -113,8 +121,8 @@ void set_icon(GtkWindow* window) {
 }  // namespace
 
 MainWindow::MainWindow(WindowConfig config, const core::DocumentSource& documents,
-                       core::CommandRouter& router)
-    : config_(std::move(config)), documents_(documents), router_(router) {
+                       core::CommandRouter& router, DocumentGuard& guard)
+    : config_(std::move(config)), documents_(documents), router_(router), guard_(guard) {
   build_context();
   build_content_manager();
   build_view();
@@ -123,7 +131,6 @@ MainWindow::MainWindow(WindowConfig config, const core::DocumentSource& document
 }
 
 MainWindow::~MainWindow() {
-  if (reload_timer_ != 0) g_source_remove(reload_timer_);
   if (quit_timer_ != 0) g_source_remove(quit_timer_);
   if (window_ != nullptr) gtk_widget_destroy(window_);
 }
@@ -153,8 +160,10 @@ void MainWindow::build_content_manager() {
   add_script(content_.get(), resource("bridge.js"));
   add_script(content_.get(), resource("link-opener.js"));
   if (config_.api_base) {
-    add_script(content_.get(), "(" + resource("api-override.js") + ")(" +
-                                   nlohmann::json(*config_.api_base).dump() + ");");
+    add_script(
+        content_.get(),
+        "(" + resource("api-override.js") + ")(" + nlohmann::json(*config_.api_base).dump() + ");",
+        nullptr);
   }
 }
 
@@ -211,8 +220,7 @@ void MainWindow::build_window() {
 
 void MainWindow::connect_view_signals() {
   guard_page(view_, config_.address);
-  g_signal_connect(view_, "web-process-terminated",
-                   G_CALLBACK(&MainWindow::on_web_process_terminated), this);
+  guard_.guard(view_, config_.address);
   // No context menu.
   g_signal_connect(view_, "context-menu",
                    G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
@@ -226,6 +234,7 @@ void MainWindow::connect_view_signals() {
                      }
                    }),
                    nullptr);
+  keep_window_out_of_fullscreen_requests(view_);
 }
 
 void MainWindow::show() {
@@ -275,33 +284,6 @@ gboolean MainWindow::on_message(WebKitUserContentManager* /*content*/, JSCValue*
       request.is_discarded() ? nlohmann::json() : request,
       [pending](core::Result<nlohmann::json> result) { pending->answer(result); });
   return TRUE;
-}
-
-void MainWindow::on_web_process_terminated(WebKitWebView* /*view*/,
-                                           WebKitWebProcessTerminationReason reason,
-                                           gpointer self) {
-  auto* window = static_cast<MainWindow*>(self);
-  std::cerr << "quorvo: web process "
-            << (reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
-                : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit"
-                                                                     : "was terminated")
-            << '\n';
-  window->schedule_reload();
-}
-
-void MainWindow::schedule_reload() {
-  if (reload_timer_ != 0) return;
-  const auto delay = backoff_.next(core::RestartBackoff::Clock::now());
-  std::cerr << "quorvo: reloading the panel in " << delay.count() << " ms\n";
-  reload_timer_ = g_timeout_add(
-      static_cast<guint>(delay.count()),
-      [](gpointer self) -> gboolean {
-        auto* window = static_cast<MainWindow*>(self);
-        window->reload_timer_ = 0;
-        webkit_web_view_load_uri(window->view_, window->config_.address.c_str());
-        return G_SOURCE_REMOVE;
-      },
-      this);
 }
 
 }  // namespace quorvo::gtk

@@ -1,6 +1,6 @@
 // The main window and its web view (GTK 3 + WebKitGTK, API 4.1): the app's
-// scheme, the bridge in its isolated world, the page guard (gtk/page_guard), crash
-// recovery and the delayed exit that keeps local storage safe.
+// scheme, the bridge in its isolated world, the page guard (gtk/page_guard) and
+// the delayed exit that keeps local storage safe (recovery: gtk/document_guard).
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -11,8 +11,8 @@
 
 #include "core/commands.hpp"
 #include "core/document_source.hpp"
-#include "core/restart_backoff.hpp"
 #include "core/result.hpp"
+#include "gtk/document_guard.hpp"
 #include "gtk/gobject_ptr.hpp"
 
 namespace quorvo::gtk {
@@ -27,9 +27,9 @@ struct WindowConfig {
 
 class MainWindow {
  public:
-  // `documents` and `router` must outlive the window.
+  // `documents`, `router` and `guard` must outlive the window.
   MainWindow(WindowConfig config, const core::DocumentSource& documents,
-             core::CommandRouter& router);
+             core::CommandRouter& router, DocumentGuard& guard);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
   ~MainWindow();
@@ -48,23 +48,19 @@ class MainWindow {
   void build_view();
   void build_window();
   void connect_view_signals();
-  void schedule_reload();
 
   static void serve(WebKitURISchemeRequest* request, gpointer self);
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer self);
-  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
-                                        gpointer self);
 
   WindowConfig config_;
   const core::DocumentSource& documents_;
   core::CommandRouter& router_;
+  DocumentGuard& guard_;
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitUserContentManager> content_;
   WebKitWebView* view_ = nullptr;  // owned by window_
   GtkWidget* window_ = nullptr;    // owned by GTK's toplevel list until destroyed
-  core::RestartBackoff backoff_;
-  guint reload_timer_ = 0;
   guint quit_timer_ = 0;
 };
 

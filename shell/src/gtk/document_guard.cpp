@@ -1,0 +1,197 @@
+#include "gtk/document_guard.hpp"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include "core/data_dir.hpp"
+
+namespace quorvo::gtk {
+namespace {
+
+using Clock = core::DocumentWatch::Clock;
+
+// The shell's isolated world (see main_window.cpp): the page can neither
+// hide the ping nor see the scripts there.
+constexpr const char* kShellWorld = "quorvo";
+
+// Marks a document loaded for recovery, so that it asks for the call
+// statuses kept for it (and only such a document asks).
+WebKitUserScript* recovery_mark_script() {
+  static const char* const kAllow[] = {"app://panel/*", nullptr};
+  return webkit_user_script_new_for_world(
+      "document.documentElement?.setAttribute('data-quorvo-recuperacao', '');",
+      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      kShellWorld, kAllow, nullptr);
+}
+
+long long seconds(core::DocumentWatch::ms span) {
+  return std::chrono::duration_cast<std::chrono::seconds>(span).count();
+}
+
+struct PingContext {
+  DocumentGuard* guard;
+  std::uint64_t number;
+};
+
+}  // namespace
+
+DocumentGuard::DocumentGuard(core::DocumentWatch::Bounds bounds)
+    : watch_(bounds), pings_(g_cancellable_new()), recovery_mark_(recovery_mark_script()) {}
+
+DocumentGuard::~DocumentGuard() {
+  stop();
+  webkit_user_script_unref(recovery_mark_);
+}
+
+void DocumentGuard::stop() {
+  g_cancellable_cancel(pings_.get());
+  if (tick_timer_ != 0) g_source_remove(tick_timer_);
+  if (reload_timer_ != 0) g_source_remove(reload_timer_);
+  tick_timer_ = reload_timer_ = 0;
+  view_ = nullptr;
+}
+
+void DocumentGuard::guard(WebKitWebView* view, std::string address) {
+  view_ = view;
+  address_ = std::move(address);
+  g_signal_connect(view, "load-changed", G_CALLBACK(&DocumentGuard::on_load_changed), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&DocumentGuard::on_terminated), this);
+  g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                     static_cast<DocumentGuard*>(self)->stop();
+                   }),
+                   this);
+  const auto every = std::min(watch_.bounds().ping_every, core::DocumentWatch::ms(1000));
+  tick_timer_ = g_timeout_add(
+      static_cast<guint>(every.count()),
+      [](gpointer self) -> gboolean {
+        auto* guard = static_cast<DocumentGuard*>(self);
+        guard->apply(guard->watch_.tick(Clock::now()));
+        return G_SOURCE_CONTINUE;
+      },
+      this);
+}
+
+void DocumentGuard::apply(core::DocumentWatch::Action action) {
+  if (view_ == nullptr) return;
+  switch (action) {
+    case core::DocumentWatch::Action::kNone:
+      return;
+    case core::DocumentWatch::Action::kPing:
+      send_ping(watch_.ping_number());
+      return;
+    case core::DocumentWatch::Action::kEndProcess:
+      std::cerr << "quorvo: the panel did not answer for " << seconds(watch_.bounds().answer_within)
+                << " s; ending its web process\n";
+      webkit_web_view_terminate_web_process(view_);
+      schedule_reload();  // in case the ending is never reported
+      return;
+    case core::DocumentWatch::Action::kReload:
+      std::cerr << "quorvo: the panel's refresh timer did not report for "
+                << seconds(watch_.bounds().alive_within) << " s; reloading the panel\n";
+      schedule_reload();
+      return;
+  }
+}
+
+void DocumentGuard::send_ping(std::uint64_t number) {
+  auto context = std::make_unique<PingContext>(PingContext{this, number});
+  webkit_web_view_evaluate_javascript(
+      view_, "1", -1, kShellWorld, nullptr, pings_.get(),
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<PingContext> ping(static_cast<PingContext*>(data));
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        if (value != nullptr) g_object_unref(value);
+        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error != nullptr) g_error_free(error);
+        // Any answer, even an error, came from a process that runs.
+        if (!cancelled) ping->guard->watch_.ping_answered(ping->number);
+      },
+      context.release());
+}
+
+void DocumentGuard::schedule_reload() {
+  if (reload_timer_ != 0 || view_ == nullptr) return;
+  const auto delay = backoff_.next(core::RestartBackoff::Clock::now());
+  std::cerr << "quorvo: reloading the panel in " << delay.count() << " ms\n";
+  reload_timer_ = g_timeout_add(
+      static_cast<guint>(delay.count()),
+      [](gpointer self) -> gboolean {
+        auto* guard = static_cast<DocumentGuard*>(self);
+        guard->reload_timer_ = 0;
+        guard->mark_recovery_load(true);
+        guard->statuses_.recovery_load_started();
+        webkit_web_view_load_uri(guard->view_, guard->address_.c_str());
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void DocumentGuard::mark_recovery_load(bool on) {
+  if (view_ == nullptr || on == recovery_marked_) return;
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+  if (on) {
+    webkit_user_content_manager_add_script(content, recovery_mark_);
+  } else {
+    webkit_user_content_manager_remove_script(content, recovery_mark_);
+  }
+  recovery_marked_ = on;
+}
+
+void DocumentGuard::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* guard = static_cast<DocumentGuard*>(self);
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      guard->watch_.document_started(Clock::now());
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      guard->statuses_.document_committed();
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      // The mark has reached the recovery document; later loads go unmarked.
+      guard->mark_recovery_load(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void DocumentGuard::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                  gpointer self) {
+  auto* guard = static_cast<DocumentGuard*>(self);
+  std::cerr << "quorvo: web process "
+            << (reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
+                : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit"
+                                                                     : "was terminated")
+            << '\n';
+  guard->watch_.process_ended();
+  guard->schedule_reload();
+}
+
+void DocumentGuard::timer_alive() { watch_.timer_alive(Clock::now()); }
+
+core::Status DocumentGuard::keep_call_statuses(const CallStatuses& statuses) {
+  return statuses_.keep(statuses);
+}
+
+std::optional<DocumentGuard::CallStatuses> DocumentGuard::resume_call_statuses() {
+  auto statuses = statuses_.resume();
+  if (statuses) {
+    std::cerr << "quorvo: handing " << statuses->size()
+              << " call statuses to the panel reloaded for recovery\n";
+  }
+  return statuses;
+}
+
+core::DocumentWatch::Bounds watch_bounds_from_environment() {
+  const auto text = core::process_env("QUORVO_WATCH_BOUNDS");
+  if (!text) return {};
+  auto bounds = core::parse_watch_bounds(*text);
+  if (bounds) return bounds.value();
+  std::cerr << "quorvo: ignoring QUORVO_WATCH_BOUNDS: " << bounds.error().message << '\n';
+  return {};
+}
+
+}  // namespace quorvo::gtk

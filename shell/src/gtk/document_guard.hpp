@@ -1,0 +1,63 @@
+// Keeps the panel document running in its web view: reloads it (with
+// backoff) when its web process ends, ends a web process that stops
+// answering pings, reloads a document whose refresh timer stopped reporting,
+// and hands a document reloaded for recovery the call statuses its
+// predecessor reported (see core/document_watch.hpp and
+// core/call_status_handoff.hpp for the rules).
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/call_status_handoff.hpp"
+#include "core/document_watch.hpp"
+#include "core/platform.hpp"
+#include "core/restart_backoff.hpp"
+#include "gtk/gobject_ptr.hpp"
+
+namespace quorvo::gtk {
+
+class DocumentGuard final : public core::DocumentKeeper {
+ public:
+  explicit DocumentGuard(core::DocumentWatch::Bounds bounds);
+  DocumentGuard(const DocumentGuard&) = delete;
+  DocumentGuard& operator=(const DocumentGuard&) = delete;
+  ~DocumentGuard() override;
+
+  // Starts guarding `view`, whose document lives at `address`. Once.
+  void guard(WebKitWebView* view, std::string address);
+
+  void timer_alive() override;
+  core::Status keep_call_statuses(const CallStatuses& statuses) override;
+  std::optional<CallStatuses> resume_call_statuses() override;
+
+ private:
+  void stop();
+  void apply(core::DocumentWatch::Action action);
+  void send_ping(std::uint64_t number);
+  void schedule_reload();
+  void mark_recovery_load(bool on);
+
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                            gpointer self);
+
+  core::DocumentWatch watch_;
+  core::CallStatusHandoff statuses_;
+  core::RestartBackoff backoff_;
+  WebKitWebView* view_ = nullptr;  // not owned; forgotten when it is destroyed
+  std::string address_;
+  GObjectPtr<GCancellable> pings_;
+  WebKitUserScript* recovery_mark_;  // owned
+  bool recovery_marked_ = false;
+  guint tick_timer_ = 0;
+  guint reload_timer_ = 0;
+};
+
+// The watch's bounds: the defaults, or QUORVO_WATCH_BOUNDS (for tests, see
+// core::parse_watch_bounds); a bad value is reported and the defaults kept.
+core::DocumentWatch::Bounds watch_bounds_from_environment();
+
+}  // namespace quorvo::gtk
