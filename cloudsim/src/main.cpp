@@ -27,7 +27,7 @@ std::optional<Scenario> load_scenario(const std::string& path, std::string& erro
   }
   std::stringstream text;
   text << in.rdbuf();
-  json doc = json::parse(text.str(), nullptr, false);
+  json doc = parse_json(text.str());
   if (doc.is_discarded()) {
     erro = path + " não é JSON válido";
     return std::nullopt;

@@ -5,6 +5,7 @@ namespace quorvo::cloudsim {
 namespace {
 
 constexpr int kMaxPassos = 100'000;
+constexpr const char* kMasked = "***";
 
 json history_json(const std::map<std::string, HistoryUpload>& m) {
   json out = json::object();
@@ -36,7 +37,7 @@ void Service::reset_locked() {
 }
 
 HttpReply Service::handle(Endpoint e, const std::string& body) {
-  json request = json::parse(body, nullptr, false);
+  json request = parse_json(body);
   const bool valid = !request.is_discarded();
   if (!valid) request = nullptr;
   const std::string* acao = string_member(request, "acao");
@@ -89,14 +90,32 @@ json Service::set_scenario(const json& doc) {
   auto parsed = parse_scenario(doc, erro);
   if (!parsed) return control_error(erro);
   std::lock_guard lock(mu_);
+  for (auto& t : parsed->tenants) {
+    for (auto& u : t.usuarios) {
+      if (u.pass != kMasked) continue;
+      const Tenant* now = cfg_.cenario.find(t.slug);
+      const User* same = nullptr;
+      if (now != nullptr)
+        for (const auto& v : now->usuarios)
+          if (v.user == u.user) same = &v;
+      if (same == nullptr)
+        return control_error("senha \"***\" só mantém a de um usuário que já existe: " + t.slug +
+                             "/" + u.user);
+      u.pass = same->pass;
+    }
+  }
   cfg_.cenario = std::move(*parsed);
   reset_locked();
   return json{{"ok", true}};
 }
 
-json Service::get_scenario() const {
+json Service::get_scenario(bool segredos) const {
   std::lock_guard lock(mu_);
   json out = scenario_to_json(world_.cenario);
+  if (!segredos) {
+    for (auto& t : out["clientes"])
+      for (auto& u : t["usuarios"]) u["pass"] = kMasked;
+  }
   out["ok"] = true;
   out["simulacao"] = {{"pausada", pausada_}, {"passos", sim_.steps()}, {"semente", cfg_.seed}};
   return out;

@@ -40,8 +40,11 @@ class Service {
 
   // Control interface; each returns the JSON answer ({"ok":...}).
   json reset();
+  // A user's pass given as "***" (as get_scenario masks it) keeps the pass
+  // that user has now, so a scenario read and sent back stays the same.
   json set_scenario(const json& doc);
-  json get_scenario() const;
+  // Passwords are masked unless `segredos`.
+  json get_scenario(bool segredos = false) const;
   json set_attendances(const json& body);
   json patch_attendance(const json& body);
   json simulation(const json& body);

@@ -27,9 +27,12 @@ class ServerTest : public ::testing::Test {
     if (thread_.joinable()) thread_.join();
   }
 
+  // Every request of these tests carries the control interface's header;
+  // the service endpoints ignore it.
   httplib::Client client() const {
     httplib::Client c("127.0.0.1", port_);
     c.set_read_timeout(10, 0);
+    c.set_default_headers({{"X-Quorvo-Control", "1"}});
     return c;
   }
   httplib::Result post(const char* path, const std::string& body) {
