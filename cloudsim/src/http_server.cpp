@@ -83,10 +83,11 @@ HttpServer::HttpServer(Service& svc, ServerOptions opts)
   // A peer that goes away mid-answer must not end the process.
   std::signal(SIGPIPE, SIG_IGN);
   const auto threads = static_cast<std::size_t>(opts_.threads > 0 ? opts_.threads : 8);
+  // The library owns and deletes the queue once it stops serving; the
+  // pointer kept here is only read while connections are being served.
   http_->new_task_queue = [this, threads] {
-    auto* q = new ConnectionThreads(threads);
-    threads_ = q;
-    return q;
+    threads_ = new ConnectionThreads(threads);  // NOLINT(cppcoreguidelines-owning-memory)
+    return threads_.load();
   };
   http_->set_crowded([this] {
     ConnectionThreads* q = threads_;

@@ -123,8 +123,8 @@ std::string chunk(const std::string& data) {
 std::function<std::string()> chunks(const std::string& first, std::size_t count,
                                     const std::string& data) {
   auto left = std::make_shared<std::size_t>(count + 2);
-  const std::string head = chunk(first);
-  const std::string framed = chunk(data);
+  std::string head = chunk(first);
+  std::string framed = chunk(data);
   return [left, head, framed, count] {
     if (*left == 0) return std::string();
     --*left;
@@ -178,11 +178,11 @@ TEST_F(HostilePeers, NoRequestCrashesOrBalloonsTheServer) {
   const auto post_api = [&](const std::string& body) {
     return talk(port_, request("POST", kApi, "Content-Type: application/json\r\n", body));
   };
-  const auto post_chunked = [&](std::function<std::string()> body) {
+  const auto post_chunked = [&](const std::function<std::string()>& body) {
     return talk(port_,
                 "POST " + std::string(kApi) +
                     " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + chunked + "\r\n",
-                std::move(body));
+                body);
   };
   struct Row {
     const char* what;
