@@ -37,6 +37,18 @@ void Service::reset_locked() {
 }
 
 HttpReply Service::handle(Endpoint e, const std::string& body) {
+  // A body of many small arrays takes some twenty times its size once parsed;
+  // hundreds of connections sending 1 MiB of them at once must not add up.
+  constexpr std::size_t kLargeBody = 64U << 10U;
+  const bool large = body.size() > kLargeBody;
+  if (large) large_bodies_.acquire();
+  // Declared before the parsed body, so released after it is freed.
+  struct Release {
+    std::counting_semaphore<4>* s;
+    ~Release() {
+      if (s != nullptr) s->release();
+    }
+  } release{large ? &large_bodies_ : nullptr};
   json request = parse_json(body);
   const bool valid = !request.is_discarded();
   if (!valid) request = nullptr;

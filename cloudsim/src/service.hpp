@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <semaphore>
 #include <string>
 
 #include "actions.hpp"
@@ -60,6 +61,7 @@ class Service {
  private:
   void reset_locked();
 
+  std::counting_semaphore<4> large_bodies_{4};  // large bodies handled at once
   mutable std::mutex mu_;
   ServiceConfig cfg_;
   World world_;
