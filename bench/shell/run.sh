@@ -53,13 +53,13 @@ URL="$API/index.html?cliente=demo&painel=recepcao-centro"
 node "$ROOT/tools/docset.mjs" copy "$WORK/docset" --prod "$API" >/dev/null
 "$SIM" --port "$PORT" --panel-dir "$WORK/docset" --paused --quiet >"$WORK/cloudsim.log" 2>&1 &
 PIDS+=($!)
-for _ in $(seq 50); do curl -sf "$API/_control/scenario" >/dev/null && break; sleep 0.1; done
+for _ in $(seq 50); do curl -sf -H 'X-Quorvo-Control: 1' "$API/_control/scenario" >/dev/null && break; sleep 0.1; done
 
 # With BENCH_VIDEO=1 the panel shows a local MP4 beside the queue (template
 # SPLIT), the heaviest thing a panel paints all day.
 if [ "${BENCH_VIDEO:-0}" = 1 ]; then
   node "$HERE/video.mjs" "$WORK/docset/bench-video.mp4" 30 >&2
-  curl -sf "$API/_control/scenario" | python3 -c '
+  curl -sf -H 'X-Quorvo-Control: 1' "$API/_control/scenario" | python3 -c '
 import json, sys
 api = sys.argv[1]
 cenario = json.load(sys.stdin)
@@ -68,7 +68,7 @@ for cliente in cenario["clientes"]:
         if cliente["slug"] == "demo" and painel["url_slug"] == "recepcao-centro":
             painel.update(mostrar_video=1, video_tipo="MP4", video_url=api + "/bench-video.mp4", layout="SPLIT")
 print(json.dumps({"nome": cenario.get("nome"), "clientes": cenario["clientes"]}))
-' "$API" | curl -sf -X POST -H 'Content-Type: application/json' --data-binary @- "$API/_control/scenario" >/dev/null
+' "$API" | curl -sf -X POST -H 'X-Quorvo-Control: 1' -H 'Content-Type: application/json' --data-binary @- "$API/_control/scenario" >/dev/null
 fi
 
 # An unlocked keyring, as in an operator's session: the shell reads the

@@ -22,6 +22,7 @@ struct HistoryUpload {
   std::string slug;
   bool auth_ok = false;
   json dados = json::array();
+  std::size_t bytes = 0;  // size of `dados` as JSON text
 };
 
 // Last upload per tipo_dado; refused ones are kept apart so they never
@@ -29,8 +30,11 @@ struct HistoryUpload {
 struct HistoryStore {
   std::map<std::string, HistoryUpload> aceitos;
   std::map<std::string, HistoryUpload> recusados;
-  // Distinct tipo_dado values kept per map; a flood of new ones pushes out the oldest.
+  // Distinct tipo_dado values kept per map, and the size of their `dados`
+  // together; a flood of new or large ones pushes out the oldest. Anyone
+  // can fill `recusados`, so both bounds matter there.
   static constexpr std::size_t kMaxTipos = 256;
+  static constexpr std::size_t kMaxBytes = 4U << 20U;
 };
 
 // Everything the actions read or write.

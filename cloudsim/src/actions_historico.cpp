@@ -4,12 +4,20 @@ namespace quorvo::cloudsim {
 
 namespace {
 
+std::size_t total_bytes(const std::map<std::string, HistoryUpload>& m) {
+  std::size_t n = 0;
+  for (const auto& [tipo, u] : m) n += u.bytes;
+  return n;
+}
+
 void keep(std::map<std::string, HistoryUpload>& m, const std::string& tipo, HistoryUpload u) {
+  u.bytes = dump_json(u.dados).size();
   m[tipo] = std::move(u);
-  while (m.size() > HistoryStore::kMaxTipos) {
-    auto oldest = m.begin();
+  while (m.size() > 1 &&
+         (m.size() > HistoryStore::kMaxTipos || total_bytes(m) > HistoryStore::kMaxBytes)) {
+    auto oldest = m.end();
     for (auto it = m.begin(); it != m.end(); ++it)
-      if (it->second.t < oldest->second.t) oldest = it;
+      if (it->first != tipo && (oldest == m.end() || it->second.t < oldest->second.t)) oldest = it;
     m.erase(oldest);
   }
 }

@@ -30,6 +30,11 @@ void ConnectionThreads::run(std::function<void()> fn) {
   }
 }
 
+bool ConnectionThreads::crowded() {
+  std::lock_guard lock(mu_);
+  return !waiting_.empty();
+}
+
 void ConnectionThreads::shutdown() {
   // The server has stopped accepting; its connections end on their own
   // (keep-alive timeout), and it must not be destroyed before they have.

@@ -20,6 +20,8 @@ class ConnectionThreads : public httplib::TaskQueue {
   explicit ConnectionThreads(std::size_t max);
   void enqueue(std::function<void()> fn) override;
   void shutdown() override;
+  // True while connections wait for a thread.
+  bool crowded();
 
  private:
   void run(std::function<void()> fn);

@@ -12,8 +12,9 @@ struct ControlReply {
   json body;
 };
 
-// `route` is the path after "/_control/".
+// `route` is the path after "/_control/"; `segredos` asks for the users'
+// passwords, which answers otherwise mask.
 ControlReply handle_control(Service& svc, const std::string& method, const std::string& route,
-                            const std::string& body);
+                            const std::string& body, bool segredos = false);
 
 }  // namespace quorvo::cloudsim

@@ -11,6 +11,7 @@
 
 #include "connection_threads.hpp"
 #include "control.hpp"
+#include "guarded_server.hpp"
 
 namespace quorvo::cloudsim {
 
@@ -55,24 +56,45 @@ void send_json(httplib::Response& res, int status, const json& body) {
   res.set_content(dump_json(body), "application/json; charset=utf-8");
 }
 
-}  // namespace
-
-bool is_loopback(const std::string& addr) {
-  return addr.starts_with("127.") || addr == "::1" || addr.starts_with("::ffff:127.");
+// The panel is a page of another origin (or a file), so the service answers
+// may be read from any origin; the control interface's may not.
+void allow_any_origin(httplib::Response& res) {
+  if (!res.has_header("Access-Control-Allow-Origin"))
+    res.set_header("Access-Control-Allow-Origin", "*");
 }
 
+bool is_control_path(const std::string& path) { return path.starts_with("/_control/"); }
+
+std::optional<std::string> header(const httplib::Request& req, const char* name) {
+  if (!req.has_header(name)) return std::nullopt;
+  return req.get_header_value(name);
+}
+
+ConnectionLimits limits_for(const ServerOptions& o) {
+  ConnectionLimits l;
+  l.max_body = o.max_body;
+  return l;
+}
+
+}  // namespace
+
 HttpServer::HttpServer(Service& svc, ServerOptions opts)
-    : svc_(svc), opts_(std::move(opts)), http_(std::make_unique<httplib::Server>()) {
+    : svc_(svc), opts_(std::move(opts)), http_(std::make_unique<GuardedServer>(limits_for(opts_))) {
   // A peer that goes away mid-answer must not end the process.
   std::signal(SIGPIPE, SIG_IGN);
   const auto threads = static_cast<std::size_t>(opts_.threads > 0 ? opts_.threads : 8);
-  http_->new_task_queue = [threads] { return new ConnectionThreads(threads); };
-  http_->set_payload_max_length(opts_.max_body);
+  // The library owns and deletes the queue once it stops serving; the
+  // pointer kept here is only read while connections are being served.
+  http_->new_task_queue = [this, threads] {
+    threads_ = new ConnectionThreads(threads);  // NOLINT(cppcoreguidelines-owning-memory)
+    return threads_.load();
+  };
+  http_->set_crowded([this] {
+    ConnectionThreads* q = threads_;
+    return q != nullptr && q->crowded();
+  });
   http_->set_keep_alive_max_count(1000);
   http_->set_tcp_nodelay(true);  // small JSON answers must not wait for delayed ACKs
-  http_->set_read_timeout(5, 0);
-  http_->set_write_timeout(5, 0);
-  http_->set_default_headers({{"Access-Control-Allow-Origin", "*"}});
   routes();
 }
 
@@ -94,6 +116,7 @@ void HttpServer::routes() {
         drop_connection(req);
         return;
       }
+      allow_any_origin(res);
       res.status = reply.status;
       res.set_content(reply.body, reply.content_type);
     };
@@ -103,6 +126,7 @@ void HttpServer::routes() {
 
   auto preflight = [this](const httplib::Request& req, httplib::Response& res) {
     res.status = 204;
+    allow_any_origin(res);
     res.set_header("Access-Control-Allow-Headers", "Content-Type");
     res.set_header("Access-Control-Allow-Methods", "POST, OPTIONS");
     res.set_header("Access-Control-Max-Age", "600");
@@ -114,6 +138,7 @@ void HttpServer::routes() {
   auto wrong_method = [this](const httplib::Request& req, httplib::Response& res) {
     HttpReply reply = svc_.refuse(req.path, 405, "Método não permitido: use POST");
     res.status = reply.status;
+    allow_any_origin(res);
     res.set_header("Allow", "POST, OPTIONS");
     res.set_content(reply.body, reply.content_type);
     log_line(req.method + " " + req.path + " -> 405");
@@ -126,12 +151,16 @@ void HttpServer::routes() {
   }
 
   auto control = [this](const httplib::Request& req, httplib::Response& res) {
-    if (!is_loopback(req.remote_addr)) {
-      send_json(res, 403, control_error("interface de controle só aceita conexões locais"));
-      log_line(req.method + " " + req.path + " from " + req.remote_addr + " -> 403");
+    const ControlRequest who{req.remote_addr, header(req, "Host"), header(req, kControlHeader),
+                             header(req, "Content-Type"), !req.body.empty()};
+    if (auto refusal = refuse_control(who)) {
+      send_json(res, refusal->status, control_error(refusal->erro));
+      log_line(req.method + " " + req.path + " from " + req.remote_addr + " -> " +
+               std::to_string(refusal->status));
       return;
     }
-    ControlReply reply = handle_control(svc_, req.method, req.matches[1].str(), req.body);
+    const bool segredos = req.get_param_value("segredos") == "1";
+    ControlReply reply = handle_control(svc_, req.method, req.matches[1].str(), req.body, segredos);
     send_json(res, reply.status, reply.body);
     log_line(req.method + " " + req.path + " -> " + std::to_string(reply.status));
   };
@@ -140,14 +169,23 @@ void HttpServer::routes() {
   http_->Post(control_path, control);
   http_->Patch(control_path, control);
   http_->Delete(control_path, control);
+  // A browser's preflight carries no X-Quorvo-Control, so it is refused, and
+  // without CORS headers the page's request is never sent.
+  http_->Options(control_path, control);
 
-  if (!opts_.panel_dir.empty()) http_->set_mount_point("/", opts_.panel_dir);
+  if (!opts_.panel_dir.empty())
+    http_->set_mount_point("/", opts_.panel_dir, {{"Access-Control-Allow-Origin", "*"}});
 
   // Anything the routes did not answer (unknown path, body over the limit)
   // still gets a JSON body.
   http_->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (!is_control_path(req.path)) allow_any_origin(res);
     if (!res.body.empty()) return;
+    // The library answers 400 when its reading fails; say which limit it was.
+    if (GuardedServer::head_too_long()) res.status = 431;
+    if (GuardedServer::body_too_long()) res.status = 413;
     std::string erro = res.status == 413   ? "Corpo da requisição grande demais"
+                       : res.status == 431 ? "Cabeçalhos da requisição grandes demais"
                        : res.status == 404 ? "Recurso não encontrado"
                                            : "Requisição inválida";
     if (req.path == kApiPath || req.path == kLegadoPath) {
@@ -160,10 +198,7 @@ void HttpServer::routes() {
   });
 }
 
-int HttpServer::bind() {
-  if (opts_.port == 0) return http_->bind_to_any_port(opts_.host);
-  return http_->bind_to_port(opts_.host, opts_.port) ? opts_.port : -1;
-}
+int HttpServer::bind() { return http_->bind_port(opts_.host, opts_.port); }
 
 void HttpServer::run() { http_->listen_after_bind(); }
 

@@ -1,22 +1,23 @@
 // The HTTP face of the service: the two endpoints with CORS, the control
-// interface for loopback peers, an optional static folder, one log line per
-// request.
+// interface for its owner only (control_access.hpp), an optional static
+// folder, one log line per request.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
 
+#include "control_access.hpp"
 #include "line_writer.hpp"
 #include "service.hpp"
 
-namespace httplib {
-class Server;
-}
-
 namespace quorvo::cloudsim {
+
+class ConnectionThreads;
+class GuardedServer;
 
 struct ServerOptions {
   std::string host = "127.0.0.1";
@@ -47,10 +48,8 @@ class HttpServer {
 
   Service& svc_;
   ServerOptions opts_;
-  std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<GuardedServer> http_;
+  std::atomic<ConnectionThreads*> threads_{nullptr};  // while serving
 };
-
-// True for 127.0.0.0/8, ::1 and IPv4-mapped loopback addresses.
-bool is_loopback(const std::string& addr);
 
 }  // namespace quorvo::cloudsim

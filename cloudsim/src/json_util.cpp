@@ -52,18 +52,48 @@ bool constant_time_equal(std::string_view a, std::string_view b) {
   return diff == 0;
 }
 
-json mask_secrets(const json& value) {
+bool nests_deeper_than(std::string_view text, std::size_t max) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;  // the escaped character cannot end the string
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > max) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+json parse_json(std::string_view text) {
+  // The parser itself is iterative, but everything that walks the result
+  // afterwards (masking, dumping, copying) recurses.
+  if (nests_deeper_than(text, kMaxJsonDepth)) return json(json::value_t::discarded);
+  return json::parse(text, nullptr, false);
+}
+
+json mask_secrets(const json& value, std::size_t depth) {
+  if (depth > kMaxJsonDepth) return nullptr;
   if (value.is_object()) {
     json out = json::object();
     for (const auto& [k, v] : value.items()) {
       const bool secret = k == "pass" || k == "senha" || k == "password";
-      out[k] = secret && v.is_string() ? json("***") : mask_secrets(v);
+      out[k] = secret && v.is_string() ? json("***") : mask_secrets(v, depth + 1);
     }
     return out;
   }
   if (value.is_array()) {
     json out = json::array();
-    for (const auto& v : value) out.push_back(mask_secrets(v));
+    for (const auto& v : value) out.push_back(mask_secrets(v, depth + 1));
     return out;
   }
   return value;

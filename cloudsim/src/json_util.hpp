@@ -2,6 +2,7 @@
 // checked member access and secret masking.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -34,8 +35,22 @@ std::string as_text(const json* value);
 // Compares two secrets in time that depends only on their lengths.
 bool constant_time_equal(std::string_view a, std::string_view b);
 
-// A copy of `value` with every member named pass, senha or password replaced by "***".
-json mask_secrets(const json& value);
+// Deepest nesting of arrays and objects accepted in any JSON text received.
+// The panel's own requests and the scenarios nest a handful of levels; the
+// cap keeps every walk over stored JSON (masking, dumping) shallow.
+inline constexpr std::size_t kMaxJsonDepth = 64;
+
+// True when `text` opens more than `max` arrays or objects inside one
+// another (strings skipped); a plain scan, so any text is safe to test.
+bool nests_deeper_than(std::string_view text, std::size_t max);
+
+// `text` parsed, or a discarded value when it is not JSON or nests deeper
+// than kMaxJsonDepth.
+json parse_json(std::string_view text);
+
+// A copy of `value` with every member named pass, senha or password replaced
+// by "***". Values nested deeper than kMaxJsonDepth become null.
+json mask_secrets(const json& value, std::size_t depth = 0);
 
 // Milliseconds since the epoch, wall clock.
 std::int64_t now_ms();

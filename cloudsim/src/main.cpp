@@ -27,7 +27,7 @@ std::optional<Scenario> load_scenario(const std::string& path, std::string& erro
   }
   std::stringstream text;
   text << in.rdbuf();
-  json doc = json::parse(text.str(), nullptr, false);
+  json doc = parse_json(text.str());
   if (doc.is_discarded()) {
     erro = path + " não é JSON válido";
     return std::nullopt;
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   std::cout << "QUORVO_CLOUDSIM_PORT=" << port << std::endl;
   std::cout << "quorvo-cloudsim escutando em http://" << opts->host << ":" << port << "\n"
             << "  endpoints: /sincronizar/api.php e /sincronizar/sincronizar.php\n"
-            << "  controle:  /_control/ (somente local)\n"
+            << "  controle:  /_control/ (somente local, com o cabeçalho X-Quorvo-Control: 1)\n"
             << "Credenciais de demonstração:\n"
             << service.banner() << "Simulação: semente " << opts->seed << ", "
             << (opts->paused ? "pausada" : "em andamento") << ", um passo a cada " << opts->pace_s

@@ -18,8 +18,9 @@ bool parse_number(const std::string& s, T& out) {
 std::string usage() {
   return "uso: quorvo-cloudsim [--host 127.0.0.1] [--port 8787] [--seed N] [--scenario ARQUIVO]\n"
          "                     [--panel-dir PASTA] [--paused] [--pace SEGUNDOS_POR_PASSO]\n"
-         "                     [--threads N] [--quiet]\n"
-         "  --port 0 escolhe uma porta livre; --pace 0 só avança a simulação pelo controle.\n";
+         "                     [--fast] [--threads N] [--quiet]\n"
+         "  --port 0 escolhe uma porta livre; --pace 0 só avança a simulação pelo controle.\n"
+         "  --pace padrão 24: uma chamada a cada 30 s, em média; --fast é --pace 3.\n";
 }
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& erro) {
@@ -38,6 +39,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.help = true;
     } else if (a == "--paused") {
       o.paused = true;
+    } else if (a == "--fast") {
+      o.pace_s = kFastPace;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "--host") {

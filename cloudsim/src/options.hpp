@@ -8,6 +8,9 @@
 
 namespace quorvo::cloudsim {
 
+inline constexpr double kDemoPace = 24.0;
+inline constexpr double kFastPace = 3.0;
+
 struct Options {
   std::string host = "127.0.0.1";
   int port = 8787;
@@ -15,8 +18,10 @@ struct Options {
   std::string scenario_file;  // empty: the built-in scenario
   std::string panel_dir;
   bool paused = false;
-  double pace_s = 3.0;  // seconds per simulation step; 0: steps only on request
-  bool quiet = false;   // no request lines on stderr
+  // Seconds per simulation step; 0: steps only on request. The default gives
+  // the demo municipality a call about every 30 s; --fast, one every 4 s.
+  double pace_s = kDemoPace;
+  bool quiet = false;  // no request lines on stderr
   int threads = 512;
   bool help = false;
 };

@@ -14,11 +14,11 @@ namespace quorvo::cloudsim {
 struct LoggedRequest {
   std::int64_t t = 0;
   std::string caminho;
-  json corpo;             // parsed body, null when absent or not JSON
+  json corpo;             // parsed body, null when absent or not JSON; kept as masked text
   json acao;              // the request's acao when it had a text one, else null
   int status = 200;       // HTTP status answered (0: connection dropped)
   std::string falha;      // fault mode applied, empty when none
-  std::size_t bytes = 0;  // size of the body received, for the memory budget
+  std::size_t bytes = 0;  // size of the body received; the log counts what it keeps if more
 };
 
 class RequestLog {
@@ -38,7 +38,14 @@ class RequestLog {
   std::size_t capacity_;
   std::size_t byte_budget_;
   std::size_t bytes_ = 0;
-  std::deque<LoggedRequest> entries_;
+  // Bodies are kept as masked JSON text, not as parsed values: a body of
+  // many small arrays takes ten times its text size once parsed, and the
+  // budget has to bound the memory actually held.
+  struct Entry {
+    LoggedRequest meta;  // corpo left null
+    std::string corpo;
+  };
+  std::deque<Entry> entries_;
 };
 
 }  // namespace quorvo::cloudsim

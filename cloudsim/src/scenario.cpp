@@ -84,6 +84,8 @@ SimConfig read_sim(const json& obj) {
   c.max_ativos = static_cast<int>(number_or(obj, "max_ativos", c.max_ativos));
   c.manter_finalizados =
       static_cast<int>(number_or(obj, "manter_finalizados", c.manter_finalizados));
+  c.onda_passos = static_cast<int>(number_or(obj, "onda_passos", c.onda_passos));
+  c.onda_amplitude = number_or(obj, "onda_amplitude", c.onda_amplitude);
   return c;
 }
 
@@ -191,7 +193,9 @@ json scenario_to_json(const Scenario& s) {
                           {"chamada", c.chamada},
                           {"desistencia", c.desistencia},
                           {"max_ativos", c.max_ativos},
-                          {"manter_finalizados", c.manter_finalizados}}},
+                          {"manter_finalizados", c.manter_finalizados},
+                          {"onda_passos", c.onda_passos},
+                          {"onda_amplitude", c.onda_amplitude}}},
                         {"atendimentos", t.atendimentos}});
   }
   return json{{"nome", s.nome}, {"clientes", clientes}};

@@ -35,6 +35,11 @@ struct SimConfig {
   double desistencia = 0.02;    // chance per waiting patient and step of leaving
   int max_ativos = 24;          // no arrivals while this many are unfinished
   int manter_finalizados = 12;  // steps a finished record stays listed
+  // Arrivals come in waves, as in a real morning: the arrival chance swings
+  // by this fraction of itself around `chegada` over `onda_passos` steps
+  // (0: steady), so the queue grows and shrinks.
+  int onda_passos = 0;
+  double onda_amplitude = 0.0;
 };
 
 struct Tenant {

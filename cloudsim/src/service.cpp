@@ -5,6 +5,7 @@ namespace quorvo::cloudsim {
 namespace {
 
 constexpr int kMaxPassos = 100'000;
+constexpr const char* kMasked = "***";
 
 json history_json(const std::map<std::string, HistoryUpload>& m) {
   json out = json::object();
@@ -36,7 +37,19 @@ void Service::reset_locked() {
 }
 
 HttpReply Service::handle(Endpoint e, const std::string& body) {
-  json request = json::parse(body, nullptr, false);
+  // A body of many small arrays takes some twenty times its size once parsed;
+  // hundreds of connections sending 1 MiB of them at once must not add up.
+  constexpr std::size_t kLargeBody = 64U << 10U;
+  const bool large = body.size() > kLargeBody;
+  if (large) large_bodies_.acquire();
+  // Declared before the parsed body, so released after it is freed.
+  struct Release {
+    std::counting_semaphore<4>* s;
+    ~Release() {
+      if (s != nullptr) s->release();
+    }
+  } release{large ? &large_bodies_ : nullptr};
+  json request = parse_json(body);
   const bool valid = !request.is_discarded();
   if (!valid) request = nullptr;
   const std::string* acao = string_member(request, "acao");
@@ -89,14 +102,32 @@ json Service::set_scenario(const json& doc) {
   auto parsed = parse_scenario(doc, erro);
   if (!parsed) return control_error(erro);
   std::lock_guard lock(mu_);
+  for (auto& t : parsed->tenants) {
+    for (auto& u : t.usuarios) {
+      if (u.pass != kMasked) continue;
+      const Tenant* now = cfg_.cenario.find(t.slug);
+      const User* same = nullptr;
+      if (now != nullptr)
+        for (const auto& v : now->usuarios)
+          if (v.user == u.user) same = &v;
+      if (same == nullptr)
+        return control_error("senha \"***\" só mantém a de um usuário que já existe: " + t.slug +
+                             "/" + u.user);
+      u.pass = same->pass;
+    }
+  }
   cfg_.cenario = std::move(*parsed);
   reset_locked();
   return json{{"ok", true}};
 }
 
-json Service::get_scenario() const {
+json Service::get_scenario(bool segredos) const {
   std::lock_guard lock(mu_);
   json out = scenario_to_json(world_.cenario);
+  if (!segredos) {
+    for (auto& t : out["clientes"])
+      for (auto& u : t["usuarios"]) u["pass"] = kMasked;
+  }
   out["ok"] = true;
   out["simulacao"] = {{"pausada", pausada_}, {"passos", sim_.steps()}, {"semente", cfg_.seed}};
   return out;

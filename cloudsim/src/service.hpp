@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <semaphore>
 #include <string>
 
 #include "actions.hpp"
@@ -40,8 +41,11 @@ class Service {
 
   // Control interface; each returns the JSON answer ({"ok":...}).
   json reset();
+  // A user's pass given as "***" (as get_scenario masks it) keeps the pass
+  // that user has now, so a scenario read and sent back stays the same.
   json set_scenario(const json& doc);
-  json get_scenario() const;
+  // Passwords are masked unless `segredos`.
+  json get_scenario(bool segredos = false) const;
   json set_attendances(const json& body);
   json patch_attendance(const json& body);
   json simulation(const json& body);
@@ -57,6 +61,7 @@ class Service {
  private:
   void reset_locked();
 
+  std::counting_semaphore<4> large_bodies_{4};  // large bodies handled at once
   mutable std::mutex mu_;
   ServiceConfig cfg_;
   World world_;

@@ -1,6 +1,7 @@
 #include "simulation.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace quorvo::cloudsim {
@@ -81,6 +82,13 @@ long long numeric_id(const json& rec) {
 
 }  // namespace
 
+double arrival_chance(const SimConfig& c, std::uint64_t passo) {
+  if (c.onda_passos <= 0 || c.onda_amplitude == 0.0) return c.chegada;
+  const double fase = static_cast<double>(passo % static_cast<std::uint64_t>(c.onda_passos)) /
+                      static_cast<double>(c.onda_passos);
+  return std::clamp(c.chegada * (1.0 + c.onda_amplitude * std::sin(2.0 * M_PI * fase)), 0.0, 1.0);
+}
+
 Phase phase_of(const std::string& status) {
   const std::string n = normalise(status);
   if (n == kRealizado || n == kNaoAguardou || n == kDesistiu) return Phase::Finalizado;
@@ -94,6 +102,7 @@ void Simulation::reset(std::uint64_t seed) {
   rng_.seed(seed);
   passos_ = 0;
   tracks_.clear();
+  next_ids_.clear();
 }
 
 double Simulation::uniform() {
@@ -143,7 +152,8 @@ void Simulation::step_tenant(Tenant& t, std::int64_t now_ms) {
   const auto ativos = std::count_if(items.begin(), items.end(), [](const json& rec) {
     return rec.is_object() && phase_of(text(rec, "status_atendimento")) != Phase::Finalizado;
   });
-  if (ativos < t.simulacao.max_ativos && uniform() < t.simulacao.chegada) arrive(t, now_ms);
+  if (ativos < t.simulacao.max_ativos && uniform() < arrival_chance(t.simulacao, passos_))
+    arrive(t, now_ms);
 
   // Forget tracks of records that are gone.
   std::set<std::string> present;
@@ -246,7 +256,10 @@ void Simulation::call_next(Tenant& t, const std::string& unidade) {
 
 void Simulation::arrive(Tenant& t, std::int64_t now_ms) {
   if (t.unidades.empty()) return;
-  long long next_id = 1000;
+  // Ids are never given twice, even once the newest record has left the
+  // list: a panel remembers the last status of every id it has seen.
+  long long& next_id = next_ids_[t.slug];
+  next_id = std::max(next_id, 1000LL);
   for (const auto& rec : t.atendimentos) next_id = std::max(next_id, numeric_id(rec) + 1);
   const std::string unidade = pick(t.unidades);
   const bool feminino = uniform() < 0.55;
@@ -256,7 +269,7 @@ void Simulation::arrive(Tenant& t, std::int64_t now_ms) {
   const bool agendado = uniform() < 0.3;  // scheduled visits skip initial listening
   std::string nome = std::string(feminino ? pick(kNomesF) : pick(kNomesM)) + " " +
                      pick(kSobrenomes) + " " + pick(kSobrenomes);
-  json rec{{"id_atendimento", next_id},
+  json rec{{"id_atendimento", next_id++},
            {"nome_paciente", nome},
            {"nome_profissional", ""},
            {"cbo", ""},

@@ -23,6 +23,9 @@ inline constexpr const char* kDesistiu = "DESISTIU";
 
 enum class Phase { Aguardando, EmEscuta, EmAtendimento, Finalizado, Outro };
 
+// The chance of an arrival at step `passo`: `chegada`, swung by the wave.
+double arrival_chance(const SimConfig& c, std::uint64_t passo);
+
 // Phase of a status text (trimmed, upper-cased, accents of Latin-1 letters too).
 Phase phase_of(const std::string& status);
 
@@ -63,7 +66,8 @@ class Simulation {
 
   std::mt19937_64 rng_;
   std::uint64_t passos_ = 0;
-  std::map<std::string, Track> tracks_;  // key: slug + "\n" + id
+  std::map<std::string, Track> tracks_;        // key: slug + "\n" + id
+  std::map<std::string, long long> next_ids_;  // per tenant slug
 };
 
 }  // namespace quorvo::cloudsim

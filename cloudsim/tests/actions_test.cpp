@@ -282,6 +282,26 @@ TEST_F(ActionsTest, HistoryStoreStaysBoundedUnderManyTipos) {
   EXPECT_EQ(world_.historico.aceitos.count("HISTORICO_299"), 1U);
 }
 
+// Anyone can send refused uploads; large ones push out the oldest.
+TEST_F(ActionsTest, RefusedUploadsStayWithinTheirByteBudget) {
+  const json big = json::array({std::string(512U << 10U, 'x')});
+  for (int i = 0; i < 20; ++i) {
+    handle_action(Endpoint::Legado,
+                  {{"acao", "sincronizar"},
+                   {"auth", {{"slug", "t1"}, {"user", "ana"}, {"pass", "errada"}}},
+                   {"tipo_dado", "HISTORICO_" + std::to_string(i)},
+                   {"dados", big}},
+                  world_, i);
+  }
+  const auto& recusados = world_.historico.recusados;
+  std::size_t bytes = 0;
+  for (const auto& [tipo, u] : recusados) bytes += dump_json(u.dados).size();
+  EXPECT_LE(bytes, HistoryStore::kMaxBytes);
+  EXPECT_GE(recusados.size(), 7U);
+  EXPECT_EQ(recusados.count("HISTORICO_19"), 1U);  // the newest stays
+  EXPECT_EQ(recusados.count("HISTORICO_0"), 0U);
+}
+
 TEST(Credentials, ConstantTimeCompareIsStillACompare) {
   EXPECT_TRUE(constant_time_equal("demo123", "demo123"));
   EXPECT_TRUE(constant_time_equal("", ""));

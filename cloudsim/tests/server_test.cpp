@@ -27,9 +27,12 @@ class ServerTest : public ::testing::Test {
     if (thread_.joinable()) thread_.join();
   }
 
+  // Every request of these tests carries the control interface's header;
+  // the service endpoints ignore it.
   httplib::Client client() const {
     httplib::Client c("127.0.0.1", port_);
     c.set_read_timeout(10, 0);
+    c.set_default_headers({{"X-Quorvo-Control", "1"}});
     return c;
   }
   httplib::Result post(const char* path, const std::string& body) {
@@ -269,6 +272,62 @@ TEST(Loopback, OnlyLocalPeersReachTheControlInterface) {
                         {"::ffff:127.0.0.1", true}, {"10.0.0.5", false}, {"192.168.0.127", false},
                         {"::ffff:10.0.0.1", false}, {"", false},         {"1127.0.0.1", false}};
   for (const auto& c : cases) EXPECT_EQ(is_loopback(c.addr), c.local) << c.addr;
+}
+
+TEST(Loopback, OnlyLoopbackNamesReachTheControlInterface) {
+  struct Case {
+    const char* host;
+    bool local;
+  };
+  const Case cases[] = {{"localhost", true},
+                        {"LOCALHOST:8787", true},
+                        {"painel.localhost:80", true},
+                        {"127.0.0.1", true},
+                        {"127.0.0.1:8787", true},
+                        {"127.44.0.9:1", true},
+                        {"[::1]:8787", true},
+                        {"[::1]", true},
+                        {"attacker.example", false},
+                        {"attacker.example:8787", false},
+                        {"localhost.attacker.example", false},
+                        {".localhost", false},
+                        {"localhost:80:80", false},
+                        {"localhost:x", false},
+                        {"127.0.0.1.nip.io", false},
+                        {"127.1", false},
+                        {"10.0.0.5", false},
+                        {"[::2]", false},
+                        {"[::1]x", false},
+                        {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(is_loopback_host(c.host), c.local) << c.host;
+}
+
+// Passwords leave the control interface only when asked for, and a scenario
+// read and sent back keeps them.
+TEST_F(ServerTest, ControlAnswersMaskPasswordsAndCarryNoCors) {
+  auto masked = client().Get("/_control/scenario");
+  ASSERT_TRUE(masked);
+  EXPECT_EQ(masked->status, 200);
+  EXPECT_FALSE(masked->has_header("Access-Control-Allow-Origin"));
+  EXPECT_EQ(masked->body.find("senha1"), std::string::npos);
+  auto plain = client().Get("/_control/scenario?segredos=1");
+  ASSERT_TRUE(plain);
+  EXPECT_NE(plain->body.find("senha1"), std::string::npos);
+
+  json doc = json::parse(masked->body);
+  doc.erase("ok");
+  doc.erase("simulacao");
+  auto back = post("/_control/scenario", doc.dump());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->status, 200) << back->body;
+  auto login = post(kApi, kLogin);
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->body, R"({"slug":"t1","success":true})");
+  // A masked password for a user who does not exist yet keeps nothing.
+  doc["clientes"][0]["usuarios"].push_back({{"user", "novo"}, {"pass", "***"}});
+  auto refused = post("/_control/scenario", doc.dump());
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 400);
 }
 
 }  // namespace

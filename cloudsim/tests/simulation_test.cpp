@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "options.hpp"
 #include "test_support.hpp"
 
 namespace quorvo::cloudsim {
@@ -100,6 +101,64 @@ TEST(Simulation, ListStaysBoundedOverAMonthOfSteps) {
   EXPECT_LE(largest, static_cast<std::size_t>(cfg.max_ativos + 3 * cfg.manter_finalizados));
   EXPECT_GT(demo_list(s).size(), 0U);
   EXPECT_EQ(sim.steps(), 30'000U);
+}
+
+// The demo as a new user sees it at the default pace: a call (a status
+// entering EM ESCUTA or EM ATENDIMENTO, as the panel detects them, in any
+// unit) every 20 to 40 s on average, and a queue that fills and empties with
+// the arrival waves rather than sitting still.
+TEST(Simulation, TheDemoCallsEveryHalfMinuteAndItsQueueComesInWaves) {
+  Scenario s = demo();
+  const SimConfig& cfg = s.find("demo")->simulacao;
+  ASSERT_GT(cfg.onda_passos, 0);
+  Simulation sim(1);
+  std::map<std::string, std::string> last;
+  int calls = 0;
+  const int waves = 30;
+  const int steps = waves * cfg.onda_passos;
+  int swing_total = 0;
+  int lo = 1 << 30;
+  int hi = 0;
+  for (int i = 1; i <= steps; ++i) {
+    sim.step(s, kNow + i * 24'000LL);
+    int waiting = 0;
+    for (const auto& rec : demo_list(s)) {
+      const std::string id = as_text(member(rec, "id_atendimento"));
+      const std::string st = as_text(member(rec, "status_atendimento"));
+      const Phase ph = phase_of(st);
+      if ((ph == Phase::EmEscuta || ph == Phase::EmAtendimento) && last[id] != st) ++calls;
+      if (ph == Phase::Aguardando) ++waiting;
+      last[id] = st;
+    }
+    lo = std::min(lo, waiting);
+    hi = std::max(hi, waiting);
+    if (i % cfg.onda_passos == 0) {
+      swing_total += hi - lo;
+      lo = 1 << 30;
+      hi = 0;
+    }
+  }
+  ASSERT_GT(calls, 0);
+  const double seconds_per_call = kDemoPace * steps / calls;
+  EXPECT_GE(seconds_per_call, 20.0);
+  EXPECT_LE(seconds_per_call, 40.0);
+  EXPECT_LT(kFastPace * steps / calls, 5.0);  // the fast pace for soaks
+  EXPECT_GE(static_cast<double>(swing_total) / waves, 5.0) << "waiting count barely moves";
+}
+
+TEST(Simulation, ArrivalChanceSwingsWithTheWave) {
+  SimConfig c;
+  c.chegada = 0.5;
+  EXPECT_EQ(arrival_chance(c, 7), 0.5);  // no wave: steady
+  c.onda_passos = 40;
+  c.onda_amplitude = 0.9;
+  EXPECT_NEAR(arrival_chance(c, 0), 0.5, 1e-9);
+  EXPECT_NEAR(arrival_chance(c, 10), 0.95, 1e-9);  // rush
+  EXPECT_NEAR(arrival_chance(c, 30), 0.05, 1e-9);  // lull
+  EXPECT_NEAR(arrival_chance(c, 50), 0.95, 1e-9);
+  c.onda_amplitude = 5;
+  EXPECT_EQ(arrival_chance(c, 10), 1.0);  // a chance stays a chance
+  EXPECT_EQ(arrival_chance(c, 30), 0.0);
 }
 
 TEST(Simulation, FinishedRecordsLeaveAfterTheirTime) {

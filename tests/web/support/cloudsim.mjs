@@ -35,10 +35,15 @@ export async function iniciarCloudsim(args = ['--paused', '--seed', '1']) {
     proc.on('exit', (code) => falha(new Error(`cloudsim exited (${code}):\n${saida}`)));
   });
   const base = `http://127.0.0.1:${porta}`;
+  // The control interface answers only requests that carry its header (and,
+  // with a body, the JSON content type): a web page cannot send those.
   const controle = async (metodo, caminho, corpo) => {
     const r = await fetch(`${base}/_control/${caminho}`, {
       method: metodo,
-      headers: corpo === undefined ? {} : { 'Content-Type': 'application/json' },
+      headers: {
+        'X-Quorvo-Control': '1',
+        ...(corpo === undefined ? {} : { 'Content-Type': 'application/json' }),
+      },
       body: corpo === undefined ? undefined : JSON.stringify(corpo),
     });
     return r.json();
