@@ -187,7 +187,7 @@ installed_kib() {
   echo "$sum"
 }
 
-declare -A RENDER PSS CPU SIZE
+declare -A RENDER PSS ANON CPU SIZE
 echo "first render: $LAUNCHES launches each, interleaved" >&2
 for run in $(seq "$LAUNCHES"); do
   for c in "${CANDIDATES[@]}"; do
@@ -199,7 +199,7 @@ done
 
 # Rounds interleave the candidates, so a change in the machine's load falls
 # on all of them; PSS and idle CPU are the medians of the rounds.
-declare -A PSS_ALL CPU_ALL
+declare -A PSS_ALL ANON_ALL CPU_ALL
 for round in $(seq "$ROUNDS"); do
   for c in "${CANDIDATES[@]}"; do
     echo "$c (round $round): settling ${SETTLE}s, then ${IDLE}s of idle CPU" >&2
@@ -208,6 +208,7 @@ for round in $(seq "$ROUNDS"); do
     sleep "$SETTLE"
     import -window root "$OUT/$c.png" 2>/dev/null || true
     PSS_ALL[$c]="${PSS_ALL[$c]:-} $($TREE pss "$pid")"
+    ANON_ALL[$c]="${ANON_ALL[$c]:-} $($TREE anon "$pid")"
     cpu0="$($TREE cpu "$pid")"
     sleep "$IDLE"
     cpu1="$($TREE cpu "$pid")"
@@ -221,6 +222,7 @@ for round in $(seq "$ROUNDS"); do
 done
 for c in "${CANDIDATES[@]}"; do
   PSS[$c]="$(echo "${PSS_ALL[$c]}" | tr ' ' '\n' | grep -v '^$' | median)"
+  ANON[$c]="$(echo "${ANON_ALL[$c]}" | tr ' ' '\n' | grep -v '^$' | median)"
   CPU[$c]="$(echo "${CPU_ALL[$c]}" | tr ' ' '\n' | grep -v '^$' | median)"
 done
 
@@ -235,21 +237,23 @@ render_med() { echo "${RENDER[$1]:-}" | tr ' ' '\n' | grep -v '^$' | grep -v NA 
     "Xvfb 1280x720, openbox; settle ${SETTLE} s, idle ${IDLE} s, $LAUNCHES launches and $ROUNDS rounds each;" \
     "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
   echo
-  echo "| | first render (ms, median) | PSS after settle (MiB, median) | idle CPU (% of one core, median (rounds)) | installed (MiB) |"
-  echo "|---|---|---|---|---|"
+  echo "| | first render (ms, median) | PSS after settle (MiB, median) | anonymous (MiB) | idle CPU (% of one core, median (rounds)) | installed (MiB) |"
+  echo "|---|---|---|---|---|---|"
   for c in "${CANDIDATES[@]}"; do
-    printf "| %s | %s (%s) | %s | %s (%s) | %s |\n" "$c" "$(render_med "$c")" "${RENDER[$c]:-}" \
-      "$(awk -v k="${PSS[$c]}" 'BEGIN { printf "%.0f", k / 1024 }')" "${CPU[$c]}" "${CPU_ALL[$c]# }" \
+    printf "| %s | %s (%s) | %s | %s | %s (%s) | %s |\n" "$c" "$(render_med "$c")" "${RENDER[$c]:-}" \
+      "$(awk -v k="${PSS[$c]}" 'BEGIN { printf "%.0f", k / 1024 }')" \
+      "$(awk -v k="${ANON[$c]}" 'BEGIN { printf "%.0f", k / 1024 }')" "${CPU[$c]}" "${CPU_ALL[$c]# }" \
       "$(awk -v k="${SIZE[$c]}" 'BEGIN { printf "%.0f", k / 1024 }')"
   done
   echo
   echo "Ratios to $base (above 1: the other one needs more):"
   echo
-  echo "| | first render | PSS | idle CPU | installed |"
-  echo "|---|---|---|---|---|"
+  echo "| | first render | PSS | anonymous | idle CPU | installed |"
+  echo "|---|---|---|---|---|---|"
   for c in "${CANDIDATES[@]}"; do
-    printf "| %s / %s | %s | %s | %s | %s |\n" "$c" "$base" \
+    printf "| %s / %s | %s | %s | %s | %s | %s |\n" "$c" "$base" \
       "$(ratio "$(render_med "$c")" "$(render_med "$base")")" "$(ratio "${PSS[$c]}" "${PSS[$base]}")" \
+      "$(ratio "${ANON[$c]}" "${ANON[$base]}")" \
       "$(ratio "${CPU[$c]}" "${CPU[$base]}")" "$(ratio "${SIZE[$c]}" "${SIZE[$base]}")"
   done
 } | tee "$OUT/results.md"
