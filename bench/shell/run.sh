@@ -169,7 +169,10 @@ first_render() {
   CURRENT=""
 }
 
-median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) print "NA"; else print v[int((NR+1)/2)]}'; }
+# The middle value; with an even count, the mean of the two middle ones.
+median() {
+  sort -n | awk '{v[NR]=$1} END {if (NR==0) print "NA"; else if (NR%2) print v[(NR+1)/2]; else printf "%.2f\n", (v[NR/2]+v[NR/2+1])/2}'
+}
 
 installed_kib() {
   local pkgs
