@@ -4,7 +4,7 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config git ca-certificates curl
-  libwebkit2gtk-4.1-dev libsecret-1-dev libbrotli-dev
+  libwebkit2gtk-4.1-dev libsecret-1-dev libbrotli-dev libegl-dev
   libx11-dev libxss-dev libxext-dev libwayland-dev wayland-protocols
   libespeak-ng-dev espeak-ng-data espeak-ng
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev

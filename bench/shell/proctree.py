@@ -3,6 +3,9 @@
 
   proctree.py pids ROOT   the tree's process ids, one a line
   proctree.py pss ROOT    summed Pss of the tree, in KiB (smaps_rollup)
+  proctree.py anon ROOT   summed anonymous memory of the tree, in KiB: the
+                          private part, unlike Pss not shared out with other
+                          programs mapping the same libraries
   proctree.py cpu ROOT    summed CPU time of the tree, in seconds
                           (user + system, plus reaped children's)
 """
@@ -36,11 +39,11 @@ def tree(root):
     return found, table
 
 
-def pss_kib(pid):
+def pss_kib(pid, field="Pss:"):
     try:
         with open(f"/proc/{pid}/smaps_rollup") as f:
             for line in f:
-                if line.startswith("Pss:"):
+                if line.startswith(field):
                     return int(line.split()[1])
     except OSError:
         pass
@@ -54,6 +57,8 @@ def main():
         print("\n".join(map(str, pids)))
     elif what == "pss":
         print(sum(pss_kib(p) for p in pids))
+    elif what == "anon":
+        print(sum(pss_kib(p, "Anonymous:") for p in pids))
     elif what == "cpu":
         ticks = os.sysconf("SC_CLK_TCK")
         # stat fields after the name: utime=11, stime=12, cutime=13, cstime=14 (0-based)

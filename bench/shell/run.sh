@@ -19,6 +19,7 @@ SIM="$BUILD/cloudsim/quorvo-cloudsim"
 SETTLE="${BENCH_SETTLE_S:-120}"
 IDLE="${BENCH_IDLE_S:-60}"
 LAUNCHES="${BENCH_LAUNCHES:-5}"
+ROUNDS="${BENCH_ROUNDS:-1}"
 CANDIDATES=(${BENCH_CANDIDATES:-quorvo chromium surf})
 OUT="${BENCH_OUT:-$HERE/results/$(date -u +%Y%m%dT%H%M%SZ)}"
 
@@ -119,12 +120,22 @@ launch_surf() {
   exec surf -F "$URL"
 }
 
+# doc_LABEL: the shell serving the document from the folder named by
+# BENCH_DOC_LABEL (--document-dir), for comparing changes to the document.
+launch_doc() {
+  local var="BENCH_DOC_$2"
+  exec "$QUORVO" --document-dir "${!var:?set $var to a document folder}" --data-dir "$1/dados" \
+    --api-base "$API" --cliente demo --painel recepcao-centro
+}
+
 # start NAME DIR: launches with a fresh home; prints the pid.
 start() {
   mkdir -p "$2"
+  local launch=("launch_$1" "$2")
+  [[ "$1" == doc_* ]] && launch=(launch_doc "$2" "${1#doc_}")
   # NO_AT_BRIDGE: no accessibility bus is started on the candidates' behalf.
   (export HOME="$2" XDG_CONFIG_HOME="$2/.config" XDG_CACHE_HOME="$2/.cache" \
-     XDG_DATA_HOME="$2/.local/share" NO_AT_BRIDGE=1; "launch_$1" "$2") >"$2/log" 2>&1 &
+     XDG_DATA_HOME="$2/.local/share" NO_AT_BRIDGE=1; "${launch[@]}") >"$2/log" 2>&1 &
   echo $!
 }
 
@@ -158,12 +169,15 @@ first_render() {
   CURRENT=""
 }
 
-median() { sort -n | awk '{v[NR]=$1} END {if (NR==0) print "NA"; else print v[int((NR+1)/2)]}'; }
+# The middle value; with an even count, the mean of the two middle ones.
+median() {
+  sort -n | awk '{v[NR]=$1} END {if (NR==0) print "NA"; else if (NR%2) print v[(NR+1)/2]; else printf "%.2f\n", (v[NR/2]+v[NR/2+1])/2}'
+}
 
 installed_kib() {
   local pkgs
   case "$1" in
-    quorvo | quorvo_gpu | quorvo_b) pkgs="libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0" ;;
+    quorvo | quorvo_gpu | quorvo_b | doc_*) pkgs="libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0" ;;
     chromium) pkgs="chromium chromium-common" ;;
     surf) pkgs="surf libwebkit2gtk-4.1-0 libjavascriptcoregtk-4.1-0" ;;
   esac
@@ -172,11 +186,11 @@ installed_kib() {
     size="$(dpkg-query -W -f='${Installed-Size}' "$p" 2>/dev/null || echo 0)"
     sum=$((sum + size))
   done
-  [[ "$1" == quorvo* ]] && sum=$((sum + $(stat -c %s "$QUORVO") / 1024))
+  [[ "$1" == quorvo* || "$1" == doc_* ]] && sum=$((sum + $(stat -c %s "$QUORVO") / 1024))
   echo "$sum"
 }
 
-declare -A RENDER PSS CPU SIZE
+declare -A RENDER PSS ANON CPU SIZE
 echo "first render: $LAUNCHES launches each, interleaved" >&2
 for run in $(seq "$LAUNCHES"); do
   for c in "${CANDIDATES[@]}"; do
@@ -186,48 +200,63 @@ for run in $(seq "$LAUNCHES"); do
   done
 done
 
+# Rounds interleave the candidates, so a change in the machine's load falls
+# on all of them; PSS and idle CPU are the medians of the rounds.
+declare -A PSS_ALL ANON_ALL CPU_ALL
+for round in $(seq "$ROUNDS"); do
+  for c in "${CANDIDATES[@]}"; do
+    echo "$c (round $round): settling ${SETTLE}s, then ${IDLE}s of idle CPU" >&2
+    pid="$(start "$c" "$WORK/$c-steady-$round")"
+    CURRENT="$pid"
+    sleep "$SETTLE"
+    import -window root "$OUT/$c.png" 2>/dev/null || true
+    PSS_ALL[$c]="${PSS_ALL[$c]:-} $($TREE pss "$pid")"
+    ANON_ALL[$c]="${ANON_ALL[$c]:-} $($TREE anon "$pid")"
+    cpu0="$($TREE cpu "$pid")"
+    sleep "$IDLE"
+    cpu1="$($TREE cpu "$pid")"
+    cpu="$(awk -v a="$cpu0" -v b="$cpu1" -v t="$IDLE" 'BEGIN { printf "%.2f", 100 * (b - a) / t }')"
+    echo "  $c round $round: $cpu % CPU" >&2
+    CPU_ALL[$c]="${CPU_ALL[$c]:-} $cpu"
+    SIZE[$c]="$(installed_kib "$c")"
+    stop_tree "$pid"
+    CURRENT=""
+  done
+done
 for c in "${CANDIDATES[@]}"; do
-  echo "$c: settling ${SETTLE}s, then ${IDLE}s of idle CPU" >&2
-  pid="$(start "$c" "$WORK/$c-steady")"
-  CURRENT="$pid"
-  sleep "$SETTLE"
-  import -window root "$OUT/$c.png" 2>/dev/null || true
-  PSS[$c]="$($TREE pss "$pid")"
-  cpu0="$($TREE cpu "$pid")"
-  sleep "$IDLE"
-  cpu1="$($TREE cpu "$pid")"
-  CPU[$c]="$(awk -v a="$cpu0" -v b="$cpu1" -v t="$IDLE" 'BEGIN { printf "%.2f", 100 * (b - a) / t }')"
-  SIZE[$c]="$(installed_kib "$c")"
-  stop_tree "$pid"
-  CURRENT=""
+  PSS[$c]="$(echo "${PSS_ALL[$c]}" | tr ' ' '\n' | grep -v '^$' | median)"
+  ANON[$c]="$(echo "${ANON_ALL[$c]}" | tr ' ' '\n' | grep -v '^$' | median)"
+  CPU[$c]="$(echo "${CPU_ALL[$c]}" | tr ' ' '\n' | grep -v '^$' | median)"
 done
 
 # --- Report: absolute figures and ratios to the Quorvo shell -----------------
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0 && a != "NA") printf "%.2f", a / b; else print "NA" }'; }
 base="${CANDIDATES[0]}"
-render_med() { echo "${RENDER[$1]}" | tr ' ' '\n' | grep -v '^$' | grep -v NA | median; }
+render_med() { echo "${RENDER[$1]:-}" | tr ' ' '\n' | grep -v '^$' | grep -v NA | median; }
 {
   echo "# Shell benchmark, $(date -u +%Y-%m-%dT%H:%MZ)"
   echo
   echo "Machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GiB", $2/1048576}' /proc/meminfo);" \
-    "Xvfb 1280x720, openbox; settle ${SETTLE} s, idle ${IDLE} s, $LAUNCHES launches each;" \
+    "Xvfb 1280x720, openbox; settle ${SETTLE} s, idle ${IDLE} s, $LAUNCHES launches and $ROUNDS rounds each;" \
     "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
   echo
-  echo "| | first render (ms, median) | PSS after settle (MiB) | idle CPU (% of one core) | installed (MiB) |"
-  echo "|---|---|---|---|---|"
+  echo "| | first render (ms, median) | PSS after settle (MiB, median) | anonymous (MiB) | idle CPU (% of one core, median (rounds)) | installed (MiB) |"
+  echo "|---|---|---|---|---|---|"
   for c in "${CANDIDATES[@]}"; do
-    printf "| %s | %s (%s) | %s | %s | %s |\n" "$c" "$(render_med "$c")" "${RENDER[$c]# }" \
-      "$(awk -v k="${PSS[$c]}" 'BEGIN { printf "%.0f", k / 1024 }')" "${CPU[$c]}" \
+    printf "| %s | %s (%s) | %s | %s | %s (%s) | %s |\n" "$c" "$(render_med "$c")" "${RENDER[$c]:-}" \
+      "$(awk -v k="${PSS[$c]}" 'BEGIN { printf "%.0f", k / 1024 }')" \
+      "$(awk -v k="${ANON[$c]}" 'BEGIN { printf "%.0f", k / 1024 }')" "${CPU[$c]}" "${CPU_ALL[$c]# }" \
       "$(awk -v k="${SIZE[$c]}" 'BEGIN { printf "%.0f", k / 1024 }')"
   done
   echo
   echo "Ratios to $base (above 1: the other one needs more):"
   echo
-  echo "| | first render | PSS | idle CPU | installed |"
-  echo "|---|---|---|---|---|"
+  echo "| | first render | PSS | anonymous | idle CPU | installed |"
+  echo "|---|---|---|---|---|---|"
   for c in "${CANDIDATES[@]}"; do
-    printf "| %s / %s | %s | %s | %s | %s |\n" "$c" "$base" \
+    printf "| %s / %s | %s | %s | %s | %s | %s |\n" "$c" "$base" \
       "$(ratio "$(render_med "$c")" "$(render_med "$base")")" "$(ratio "${PSS[$c]}" "${PSS[$base]}")" \
+      "$(ratio "${ANON[$c]}" "${ANON[$base]}")" \
       "$(ratio "${CPU[$c]}" "${CPU[$base]}")" "$(ratio "${SIZE[$c]}" "${SIZE[$base]}")"
   done
 } | tee "$OUT/results.md"

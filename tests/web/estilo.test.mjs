@@ -139,3 +139,38 @@ test('low viewport (480px high or less): the history footer gives its row to the
     await contexto.close();
   }
 });
+
+test('the pulsing dot is drawn as held samples of its ease-in-out curve, and rests under the call overlay', async () => {
+  const { contexto, pagina } = await painel(1280, 720);
+  await pagina.evaluate(() => {
+    document.getElementById('overlay-config').style.display = 'none';
+    document.getElementById('chamada-vazia').style.display = 'none';
+    document.getElementById('chamada-conteudo').style.display = '';
+  });
+  // the declared animation is unchanged: 1.5 s, ease-in-out, endless
+  assert.deepEqual(await estilos(pagina, '.pulse-dot', ['animation-name', 'animation-duration',
+    'animation-timing-function', 'animation-iteration-count']), {
+    'animation-name': 'pulse-red', 'animation-duration': '1.5s',
+    'animation-timing-function': 'ease-in-out', 'animation-iteration-count': 'infinite',
+  });
+  // the overlay check comes first: once a script pauses an animation, the style sheet no longer can
+  const estado = () => pagina.evaluate(() => document.getAnimations()
+    .find((a) => a.effect.target.classList.contains('pulse-dot')).playState);
+  await pagina.evaluate(() => document.getElementById('chamada-fullscreen').classList.add('ativo'));
+  assert.equal(await estado(), 'paused');
+  await pagina.evaluate(() => document.getElementById('chamada-fullscreen').classList.remove('ativo'));
+  assert.equal(await estado(), 'running');
+  const em = (ms) => pagina.evaluate((ms) => {
+    const pulso = document.getAnimations().find((a) => a.effect.target.classList.contains('pulse-dot'));
+    pulso.pause();
+    pulso.currentTime = ms;
+    const cs = getComputedStyle(pulso.effect.target);
+    return { opacity: Number(cs.opacity).toFixed(3), transform: cs.transform };
+  }, ms);
+  // a sample is held until the next one (1.5 s / 24 samples = 62.5 ms)...
+  assert.deepEqual(await em(135), await em(185));
+  assert.notDeepEqual(await em(185), await em(190));
+  // ...and the samples keep the key frames: the peak at half the cycle
+  assert.deepEqual(await em(750), { opacity: '0.600', transform: 'matrix(1.3, 0, 0, 1.3, 0, 0)' });
+  await contexto.close();
+});

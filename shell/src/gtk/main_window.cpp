@@ -10,6 +10,7 @@
 
 #include "core/data_dir.hpp"
 #include "core/embedded.hpp"
+#include "gtk/acceleration_policy.hpp"
 #include "gtk/fullscreen_requests.hpp"
 #include "gtk/gdk_monitors.hpp"
 #include "gtk/page_guard.hpp"
@@ -94,16 +95,6 @@ bool window_manager_fullscreens(GdkScreen* screen) {
   if (!GDK_IS_X11_SCREEN(screen)) return true;
   return gdk_x11_screen_supports_net_wm_hint(
              screen, gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN")) != FALSE;
-}
-
-// Off by default: without a usable GPU (most panel PCs, every virtual
-// display) accelerated compositing costs several times the CPU and memory.
-// QUORVO_HARDWARE_ACCELERATION=always lets a machine with a GPU, or a
-// benchmark, choose otherwise.
-WebKitHardwareAccelerationPolicy acceleration_policy() {
-  const auto choice = core::process_env("QUORVO_HARDWARE_ACCELERATION");
-  if (choice == "always") return WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
-  return WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
 }
 
 void set_icon(GtkWindow* window) {
