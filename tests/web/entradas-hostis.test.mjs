@@ -152,7 +152,12 @@ test('a call with a 20000-character name keeps the page answering', async () => 
   });
   try {
     await assentar(pagina);
-    await pagina.clock.runFor(3000);
+    // The call is drawn once a refresh has brought it and the announcement timer has run.
+    for (let i = 0; i < 10; i++) {
+      const desenhada = await pagina.evaluate(() => document.getElementById('cc-nome').textContent !== '');
+      if (desenhada) break;
+      await ticks(pagina);
+    }
     const r = await Promise.race([pagina.evaluate(() => PAINEL.state.statusSync), new Promise((ok) => setTimeout(() => ok('sem resposta'), 8000))]);
     assert.notEqual(r, 'sem resposta');
     const nome = await pagina.evaluate(() => document.getElementById('cc-nome').textContent);
