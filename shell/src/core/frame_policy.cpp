@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
+#include "core/ascii.hpp"
+
 namespace quorvo::core {
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return out;
-}
 
 std::string_view without_fragment(std::string_view uri) { return uri.substr(0, uri.find('#')); }
 
@@ -24,7 +18,7 @@ std::string scheme_of(std::string_view uri) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
            c == '-' || c == '.';
   });
-  return valid ? lower(scheme) : std::string();
+  return valid ? ascii_lower(scheme) : std::string();
 }
 
 bool names_the_app(std::string_view uri) {

@@ -4,16 +4,10 @@
 #include <array>
 #include <string>
 
+#include "core/ascii.hpp"
+
 namespace quorvo::core {
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return out;
-}
 
 bool has_unsafe_characters(std::string_view uri) {
   return std::any_of(uri.begin(), uri.end(), [](char c) {
@@ -28,7 +22,7 @@ bool link_may_open(std::string_view uri) {
   if (uri.empty() || has_unsafe_characters(uri)) return false;
   const auto colon = uri.find(':');
   if (colon == std::string_view::npos) return false;
-  const auto scheme = lower(uri.substr(0, colon));
+  const auto scheme = ascii_lower(uri.substr(0, colon));
   const auto rest = uri.substr(colon + 1);
   if (scheme == "http" || scheme == "https") {
     // An authority with a host: "//" followed by something that is not a
