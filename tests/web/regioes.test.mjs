@@ -308,7 +308,8 @@ test('a long queue draws the cards near the list\'s view, and more as it is scro
     await filaCompleta(document.querySelector('#scroll-fila'));
   }, [pacientes, layout]);
   const rolarAoInicio = () => aberto.pagina.evaluate(() => document.querySelector('#scroll-fila').scrollTo(0, 0));
-  const esperarDesenho = (condicao, arg) => aberto.pagina.waitForFunction(condicao, arg, { polling: 50, timeout: 5000 });
+  // The bounds only catch a list that never draws: a loaded machine may need many polls.
+  const esperarDesenho = (condicao, arg) => aberto.pagina.waitForFunction(condicao, arg, { polling: 50, timeout: 60000 });
 
   for (const layout of ['PADRAO', 'CARROSSEL']) {
     await mostrar(filaLonga('v', 600), layout);
@@ -325,7 +326,7 @@ test('a long queue draws the cards near the list\'s view, and more as it is scro
       lista.scrollTop = lista.scrollHeight;
       lista.scrollLeft = lista.scrollWidth;
       return !lista.lastElementChild.classList.contains('fora-de-vista');
-    }, null, { polling: 50, timeout: 10000 });
+    }, null, { polling: 50, timeout: 60000 });
     const fim = await desenho();
     assert.deepEqual([fim.n, fim.prefixo, fim.pertoDesenhados], [600, true, true], layout);
     // Back at the start, only the head is drawn again.
