@@ -20,8 +20,7 @@ std::string usage() {
          "                     [--panel-dir PASTA] [--paused] [--pace SEGUNDOS_POR_PASSO]\n"
          "                     [--fast] [--threads N] [--quiet]\n"
          "  --port 0 escolhe uma porta livre; --pace 0 só avança a simulação pelo controle.\n"
-         "  --pace padrão 9: na UBS Centro do demo, uma chamada a cada 30 s, em média;\n"
-         "  --fast é --pace 3.\n";
+         "  --pace padrão 24: uma chamada a cada 30 s, em média; --fast é --pace 3.\n";
 }
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& erro) {

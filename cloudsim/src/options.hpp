@@ -8,7 +8,7 @@
 
 namespace quorvo::cloudsim {
 
-inline constexpr double kDemoPace = 9.0;
+inline constexpr double kDemoPace = 24.0;
 inline constexpr double kFastPace = 3.0;
 
 struct Options {

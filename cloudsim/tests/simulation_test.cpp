@@ -107,8 +107,7 @@ TEST(Simulation, ListStaysBoundedOverAMonthOfSteps) {
 // entering EM ESCUTA or EM ATENDIMENTO, as the panel detects them, in any
 // unit) every 20 to 40 s on average, and a queue that fills and empties with
 // the arrival waves rather than sitting still.
-// The demo panel (recepcao-centro) shows UBS Centro: its calls set the pace.
-TEST(Simulation, TheDemoPanelCallsEveryHalfMinuteAndItsQueueComesInWaves) {
+TEST(Simulation, TheDemoCallsEveryHalfMinuteAndItsQueueComesInWaves) {
   Scenario s = demo();
   const SimConfig& cfg = s.find("demo")->simulacao;
   ASSERT_GT(cfg.onda_passos, 0);
@@ -121,16 +120,13 @@ TEST(Simulation, TheDemoPanelCallsEveryHalfMinuteAndItsQueueComesInWaves) {
   int lo = 1 << 30;
   int hi = 0;
   for (int i = 1; i <= steps; ++i) {
-    sim.step(s, kNow + i * static_cast<long long>(kDemoPace * 1000));
+    sim.step(s, kNow + i * 24'000LL);
     int waiting = 0;
     for (const auto& rec : demo_list(s)) {
       const std::string id = as_text(member(rec, "id_atendimento"));
       const std::string st = as_text(member(rec, "status_atendimento"));
       const Phase ph = phase_of(st);
-      const bool on_panel = as_text(member(rec, "unidade_saude")) == "UBS Centro";
-      if (on_panel && (ph == Phase::EmEscuta || ph == Phase::EmAtendimento) && last[id] != st) {
-        ++calls;
-      }
+      if ((ph == Phase::EmEscuta || ph == Phase::EmAtendimento) && last[id] != st) ++calls;
       if (ph == Phase::Aguardando) ++waiting;
       last[id] = st;
     }
@@ -146,7 +142,7 @@ TEST(Simulation, TheDemoPanelCallsEveryHalfMinuteAndItsQueueComesInWaves) {
   const double seconds_per_call = kDemoPace * steps / calls;
   EXPECT_GE(seconds_per_call, 20.0);
   EXPECT_LE(seconds_per_call, 40.0);
-  EXPECT_LT(kFastPace * steps / calls, 15.0);  // the fast pace for soaks
+  EXPECT_LT(kFastPace * steps / calls, 5.0);  // the fast pace for soaks
   EXPECT_GE(static_cast<double>(swing_total) / waves, 5.0) << "waiting count barely moves";
 }
 
