@@ -55,7 +55,9 @@ TEST(Options, RefusesBadArguments) {
   for (const auto& args : bad) {
     const auto o = parse(args);
     EXPECT_FALSE(o.ok()) << args.front();
-    if (!o.ok()) EXPECT_FALSE(o.error().message.empty());
+    if (!o.ok()) {
+      EXPECT_FALSE(o.error().message.empty());
+    }
   }
 }
 
