@@ -88,16 +88,15 @@ struct FakePasswords : PasswordStore {
   void erase(Done done) override { done(write_result); }
 };
 
-struct FakeSpeech : speech::Synthesizer {
-  std::vector<speech::Phrase> spoken;
-  std::function<void(std::optional<std::string>)> pending;
+struct FakeSpeech : Synthesizer {
+  std::vector<Phrase> spoken;
+  SpeakDone pending;
   int stops = 0;
-  void speak(const speech::Phrase& p,
-             std::function<void(std::optional<std::string>)> end) override {
+  void speak_impl(const Phrase& p, SpeakDone end) override {
     spoken.push_back(p);
     pending = std::move(end);
   }
-  void stop() override { ++stops; }
+  void stop_impl() override { ++stops; }
 };
 
 struct FakeMonitors : MonitorList {
@@ -175,7 +174,7 @@ TEST_F(Router, SpeechAnswersWhenThePhraseEnds) {
   EXPECT_EQ(speech_.spoken[0].text, "Maria, sala 2");
   EXPECT_EQ(speech_.spoken[0].rate, 0.95);
   EXPECT_FALSE(answer.has_value());  // still speaking
-  speech_.pending(std::nullopt);
+  speech_.pending(success());
   ASSERT_TRUE(answer.has_value());
   EXPECT_TRUE(answer->ok());
 
@@ -184,7 +183,7 @@ TEST_F(Router, SpeechAnswersWhenThePhraseEnds) {
                  [&](Result<json> r) { answer = std::move(r); });
   EXPECT_TRUE(ask({{"cmd", "fala.parar"}})->ok());
   EXPECT_EQ(speech_.stops, 1);
-  speech_.pending(std::string("interrompida"));
+  speech_.pending(failure("interrompida"));
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->error().message, "interrompida");
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/link_policy.hpp"
@@ -26,6 +27,36 @@ class PasswordStore {
   virtual void read(ReadDone done) = 0;
   virtual void store(const std::string& password, Done done) = 0;
   virtual void erase(Done done) = 0;
+};
+
+// A phrase for the system's speech engine.
+struct Phrase {
+  std::string text;
+  std::string language;  // BCP 47 tag as the document gives it, e.g. "pt-BR"
+  double rate;           // web rate: 1.0 is normal speed
+};
+
+// Speaks call announcements. Call speak() and stop() from the main loop's
+// thread.
+class Synthesizer {
+ public:
+  virtual ~Synthesizer() = default;
+  using SpeakDone = std::function<void(Status)>;
+
+  // Speaks `phrase`. `done` runs on the main loop exactly once: with success
+  // when the phrase was spoken to the end, or with the failure ("interrompida"
+  // when a later speak() or stop() cut it short).
+  void speak(const Phrase& phrase, SpeakDone done) {
+    if (!done) done = [](const Status&) {};
+    speak_impl(phrase, std::move(done));
+  }
+
+  // Ends the current phrase, if any; its `done` gets "interrompida".
+  void stop() { stop_impl(); }
+
+ protected:
+  virtual void speak_impl(const Phrase& phrase, SpeakDone done) = 0;
+  virtual void stop_impl() = 0;
 };
 
 // Opens an address with the system's default handler. The scheme rule is

@@ -38,7 +38,7 @@ namespace {
 
 using quorvo::core::Options;
 
-std::unique_ptr<quorvo::speech::Synthesizer> make_synthesizer() {
+std::unique_ptr<quorvo::core::Synthesizer> make_synthesizer() {
 #ifdef QUORVO_HAVE_SPEECH
   return quorvo::speech::make_espeak_synthesizer();
 #else
