@@ -6,7 +6,7 @@
 namespace quorvo::core {
 namespace {
 
-Result<Options> parse(std::vector<std::string_view> args) { return parse_options(args); }
+Result<Options> parse(const std::vector<std::string_view>& args) { return parse_options(args); }
 
 TEST(Options, NoneMeansThePlainKiosk) {
   const auto o = parse({});

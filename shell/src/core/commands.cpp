@@ -7,7 +7,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::size_t kMaxText = 64 * 1024;
+constexpr std::size_t kMaxText = std::size_t{64} * 1024;
 
 Result<std::string> string_arg(const json& args, const char* key) {
   const auto it = args.find(key);
@@ -143,7 +143,7 @@ struct Runner {
   }
 
   std::function<void(Status)> status_reply() {
-    return [reply = reply](Status status) { reply_status_to(reply, status); };
+    return [reply = reply](const Status& status) { reply_status_to(reply, status); };
   }
   void reply_status(const Status& status) { reply_status_to(reply, status); }
   static void reply_status_to(const Reply& reply, const Status& status) {

@@ -55,9 +55,13 @@ void add_script(WebKitUserContentManager* content, const std::string& source,
 void finish_with(WebKitURISchemeRequest* request, std::string body, std::string_view type,
                  int status) {
   const auto size = static_cast<gint64>(body.size());
+  // GLib owns the copy from here and frees it through the function given.
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
   auto* heap = new std::string(std::move(body));
   GBytes* bytes = g_bytes_new_with_free_func(
-      heap->data(), heap->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, heap);
+      heap->data(), heap->size(),
+      // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
+      [](gpointer p) { delete static_cast<std::string*>(p); }, heap);
   const GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
   const GObjectPtr<WebKitURISchemeResponse> response(
@@ -282,7 +286,7 @@ gboolean MainWindow::on_message(WebKitUserContentManager* /*content*/, JSCValue*
   auto pending = std::make_shared<PendingReply>(jsc_value_get_context(value), reply);
   window->router_.handle(
       request.is_discarded() ? nlohmann::json() : request,
-      [pending](core::Result<nlohmann::json> result) { pending->answer(result); });
+      [pending](const core::Result<nlohmann::json>& result) { pending->answer(result); });
   return TRUE;
 }
 

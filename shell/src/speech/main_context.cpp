@@ -13,9 +13,12 @@ gboolean run_task(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// The source owns its task and frees it through delete_task.
+// NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
 void delete_task(gpointer data) { delete static_cast<Task*>(data); }
 
 GSource* attach(GSource* source, Task task) {
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
   g_source_set_callback(source, run_task, new Task(std::move(task)), delete_task);
   g_source_attach(source, g_main_context_default());
   return source;

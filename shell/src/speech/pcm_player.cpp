@@ -23,10 +23,13 @@ core::Status ensure_gstreamer() {
 }
 
 GstBuffer* wrap_samples(std::vector<std::int16_t> samples) {
+  // The buffer owns the samples and frees them through the function given.
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
   auto* owned = new std::vector<std::int16_t>(std::move(samples));
   const gsize bytes = owned->size() * sizeof(std::int16_t);
   return gst_buffer_new_wrapped_full(
       GST_MEMORY_FLAG_READONLY, owned->data(), bytes, 0, bytes, owned,
+      // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
       [](gpointer p) { delete static_cast<std::vector<std::int16_t>*>(p); });
 }
 
