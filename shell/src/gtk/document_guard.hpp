@@ -15,6 +15,7 @@
 #include "core/document_watch.hpp"
 #include "core/platform.hpp"
 #include "core/restart_backoff.hpp"
+#include "glib/main_context.hpp"
 #include "gtk/gobject_ptr.hpp"
 
 namespace quorvo::gtk {
@@ -52,8 +53,8 @@ class DocumentGuard final : public core::DocumentKeeper {
   GObjectPtr<GCancellable> pings_;
   WebKitUserScript* recovery_mark_;  // owned
   bool recovery_marked_ = false;
-  guint tick_timer_ = 0;
-  guint reload_timer_ = 0;
+  glib::Timeout tick_timer_;
+  glib::Timeout reload_timer_;
 };
 
 // The watch's bounds: the defaults, or QUORVO_WATCH_BOUNDS (for tests, see

@@ -135,7 +135,6 @@ MainWindow::MainWindow(WindowConfig config, const core::DocumentSource& document
 }
 
 MainWindow::~MainWindow() {
-  if (quit_timer_ != 0) g_source_remove(quit_timer_);
   if (window_ != nullptr) gtk_widget_destroy(window_);
 }
 
@@ -250,15 +249,8 @@ void MainWindow::show() {
 
 void MainWindow::close() {
   gtk_widget_hide(window_);
-  if (quit_timer_ != 0) return;
-  quit_timer_ = g_timeout_add(
-      kStorageGraceMs,
-      [](gpointer self) -> gboolean {
-        static_cast<MainWindow*>(self)->quit_timer_ = 0;
-        gtk_main_quit();
-        return G_SOURCE_REMOVE;
-      },
-      this);
+  if (quit_timer_) return;
+  quit_timer_ = glib::Timeout(std::chrono::milliseconds(kStorageGraceMs), [] { gtk_main_quit(); });
 }
 
 void MainWindow::serve(WebKitURISchemeRequest* request, gpointer self) {

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "glib/main_context.hpp"
 #include "gtk/gobject_ptr.hpp"
 
 namespace quorvo::gtk {
@@ -31,22 +32,13 @@ template <typename Callback>
 struct Pending {
   Callback done;
   GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
-  guint timer = 0;
+  glib::Timeout timer;
 
-  Pending(Callback d, std::chrono::seconds timeout) : done(std::move(d)) {
-    timer = g_timeout_add_seconds(
-        static_cast<guint>(timeout.count()),
-        [](gpointer c) -> gboolean {
-          g_cancellable_cancel(static_cast<GCancellable*>(c));
-          return G_SOURCE_REMOVE;
-        },
-        cancellable.get());
-  }
+  Pending(Callback d, std::chrono::seconds timeout)
+      : done(std::move(d)), timer(timeout, [c = cancellable.get()] { g_cancellable_cancel(c); }) {}
   Pending(const Pending&) = delete;
   Pending& operator=(const Pending&) = delete;
-  ~Pending() {
-    if (timer != 0) g_source_remove(timer);
-  }
+  ~Pending() = default;
 
   // Takes the pending call back from GLib's user data.
   static std::unique_ptr<Pending> adopt(gpointer data) {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "main_context.hpp"
+#include "glib/main_context.hpp"
 #include "pcm_player.hpp"
 #include "synthesis_worker.hpp"
 #include "synthesizer.hpp"
@@ -33,8 +33,8 @@ class Session : public std::enable_shared_from_this<Session> {
     if (!on_end_) return;
     // The player may be the caller: let it go after this iteration.
     std::shared_ptr<PcmPlayer> player = std::move(player_);
-    detail::post_to_main([on_end = std::exchange(on_end_, nullptr), outcome = std::move(outcome),
-                          player] { on_end(outcome); });
+    glib::post_to_main([on_end = std::exchange(on_end_, nullptr), outcome = std::move(outcome),
+                        player] { on_end(outcome); });
   }
 
   void synthesised(std::uint64_t ticket, Synthesis result) {
@@ -79,7 +79,7 @@ class EspeakSynthesizer final : public core::Synthesizer {
   static detail::SynthesisWorker::Done deliver_to(const std::shared_ptr<Session>& session) {
     return [weak = std::weak_ptr<Session>(session)](std::uint64_t ticket, Synthesis result) {
       auto shared = std::make_shared<Synthesis>(std::move(result));
-      detail::post_to_main([weak, ticket, shared] {
+      glib::post_to_main([weak, ticket, shared] {
         if (auto self = weak.lock()) self->synthesised(ticket, std::move(*shared));
       });
     };

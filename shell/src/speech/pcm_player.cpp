@@ -62,7 +62,8 @@ std::unique_ptr<PcmPlayer> PcmPlayer::start(Audio audio, OnEnd on_end) {
   const auto duration = std::chrono::milliseconds(static_cast<long long>(audio.seconds() * 1000));
   std::unique_ptr<PcmPlayer> player(new PcmPlayer(std::move(on_end), duration));
   PcmPlayer* self = player.get();
-  player->watchdog_ = Timeout(duration + kWatchdogSlack, [self] { self->finish(core::success()); });
+  player->watchdog_ =
+      glib::Timeout(duration + kWatchdogSlack, [self] { self->finish(core::success()); });
   if (auto played = player->play(std::move(audio)); !played) player->fail(played.error().message);
   return player;
 }
@@ -97,14 +98,15 @@ void PcmPlayer::fail(std::string error) {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - started_);
   PcmPlayer* self = this;
-  deferred_end_ = Timeout(std::max(duration_ - elapsed, std::chrono::milliseconds(0)),
-                          [self, error = std::move(error)] { self->finish(core::failure(error)); });
+  deferred_end_ =
+      glib::Timeout(std::max(duration_ - elapsed, std::chrono::milliseconds(0)),
+                    [self, error = std::move(error)] { self->finish(core::failure(error)); });
 }
 
 void PcmPlayer::finish(core::Status outcome) {
   if (!on_end_) return;
-  watchdog_ = Timeout();
-  deferred_end_ = Timeout();
+  watchdog_ = glib::Timeout();
+  deferred_end_ = glib::Timeout();
   stop_watching();
   if (pipeline_) gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
   auto on_end = std::exchange(on_end_, nullptr);

@@ -12,8 +12,8 @@
 
 #include "audio.hpp"
 #include "core/result.hpp"
+#include "glib/main_context.hpp"
 #include "gst_owner.hpp"
-#include "main_context.hpp"
 
 namespace quorvo::speech::detail {
 
@@ -44,8 +44,8 @@ class PcmPlayer {
   GstOwner<GstElement> pipeline_;
   GstOwner<GstBus> bus_;
   bool watching_ = false;
-  Timeout watchdog_;
-  Timeout deferred_end_;
+  glib::Timeout watchdog_;
+  glib::Timeout deferred_end_;
 };
 
 }  // namespace quorvo::speech::detail
