@@ -80,12 +80,12 @@ struct FakePasswords : PasswordStore {
   Result<std::optional<std::string>> read_result = std::optional<std::string>{};
   Status write_result = success();
   std::optional<std::string> stored;
-  void read(ReadDone done) override { done(read_result); }
-  void store(const std::string& password, Done done) override {
+  void read_impl(ReadDone done) override { done(read_result); }
+  void store_impl(const std::string& password, Done done) override {
     stored = password;
     done(write_result);
   }
-  void erase(Done done) override { done(write_result); }
+  void erase_impl(Done done) override { done(write_result); }
 };
 
 struct FakeSpeech : Synthesizer {
@@ -100,7 +100,7 @@ struct FakeSpeech : Synthesizer {
 };
 
 struct FakeMonitors : MonitorList {
-  std::vector<MonitorInfo> list() const override { return {{"0:A", "A"}, {"1:B", "B"}}; }
+  std::vector<MonitorInfo> list_impl() const override { return {{"0:A", "A"}, {"1:B", "B"}}; }
 };
 
 struct FakeLinks : LinkOpener {
@@ -114,11 +114,11 @@ struct FakeLinks : LinkOpener {
 struct FakeKeeper : DocumentKeeper {
   int alive = 0;
   CallStatusHandoff handoff;
-  void timer_alive() override { ++alive; }
-  Status keep_call_statuses(const CallStatuses& statuses) override {
+  void timer_alive_impl() override { ++alive; }
+  Status keep_call_statuses_impl(const CallStatuses& statuses) override {
     return handoff.keep(statuses);
   }
-  std::optional<CallStatuses> resume_call_statuses() override { return handoff.resume(); }
+  std::optional<CallStatuses> resume_call_statuses_impl() override { return handoff.resume(); }
 };
 
 class Router : public ::testing::Test {

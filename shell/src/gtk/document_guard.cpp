@@ -157,13 +157,13 @@ void DocumentGuard::on_terminated(WebKitWebView*, WebKitWebProcessTerminationRea
   guard->schedule_reload();
 }
 
-void DocumentGuard::timer_alive() { watch_.timer_alive(Clock::now()); }
+void DocumentGuard::timer_alive_impl() { watch_.timer_alive(Clock::now()); }
 
-core::Status DocumentGuard::keep_call_statuses(const CallStatuses& statuses) {
+core::Status DocumentGuard::keep_call_statuses_impl(const CallStatuses& statuses) {
   return statuses_.keep(statuses);
 }
 
-std::optional<DocumentGuard::CallStatuses> DocumentGuard::resume_call_statuses() {
+std::optional<DocumentGuard::CallStatuses> DocumentGuard::resume_call_statuses_impl() {
   auto statuses = statuses_.resume();
   if (statuses) {
     std::cerr << "quorvo: handing " << statuses->size()

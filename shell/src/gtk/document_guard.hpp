@@ -30,9 +30,10 @@ class DocumentGuard final : public core::DocumentKeeper {
   // Starts guarding `view`, whose document lives at `address`. Once.
   void guard(WebKitWebView* view, std::string address);
 
-  void timer_alive() override;
-  core::Status keep_call_statuses(const CallStatuses& statuses) override;
-  std::optional<CallStatuses> resume_call_statuses() override;
+ protected:
+  void timer_alive_impl() override;
+  core::Status keep_call_statuses_impl(const CallStatuses& statuses) override;
+  std::optional<CallStatuses> resume_call_statuses_impl() override;
 
  private:
   void stop();

@@ -57,13 +57,14 @@ class SecretPasswordStore final : public core::PasswordStore {
   SecretPasswordStore(std::string account, std::chrono::seconds timeout)
       : account_(std::move(account)), timeout_(timeout) {}
 
-  void read(ReadDone done) override {
+ protected:
+  void read_impl(ReadDone done) override {
     auto* p = new Pending<ReadDone>(std::move(done), timeout_);
     secret_password_lookup(schema(), p->cancellable.get(), &SecretPasswordStore::read_finished, p,
                            "conta", account_.c_str(), nullptr);
   }
 
-  void store(const std::string& password, Done done) override {
+  void store_impl(const std::string& password, Done done) override {
     auto* p = new Pending<Done>(std::move(done), timeout_);
     secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, "Quorvo: senha do operador",
                           password.c_str(), p->cancellable.get(),
@@ -71,7 +72,7 @@ class SecretPasswordStore final : public core::PasswordStore {
                           "conta", account_.c_str(), nullptr);
   }
 
-  void erase(Done done) override {
+  void erase_impl(Done done) override {
     auto* p = new Pending<Done>(std::move(done), timeout_);
     secret_password_clear(schema(), p->cancellable.get(),
                           &SecretPasswordStore::status_finished<&secret_password_clear_finish>, p,
