@@ -3,7 +3,7 @@
 # Run as root on Debian 12. Safe to run again.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake pkg-config git ca-certificates curl
+  build-essential cmake pkg-config git ca-certificates curl clang-format clang-tidy
   libwebkit2gtk-4.1-dev libsecret-1-dev libbrotli-dev libegl-dev
   libx11-dev libxss-dev libxext-dev libwayland-dev wayland-protocols
   libespeak-ng-dev espeak-ng-data espeak-ng

@@ -11,17 +11,32 @@ BUILD=${QUORVO_BUILD_DIR:-$ROOT/build}
 
 if [ "$(id -u)" -eq 0 ]; then tools/deps-debian.sh; fi
 npm ci --no-audit --no-fund
+
+# Style first, in seconds, before the slow build and tests. A slip here fails
+# the run at its end rather than at once, so the same run still reports every
+# test as well.
+style_status=0
+echo "== C++ format (clang-format)"
+git ls-files -z '*.c' '*.h' '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run -Werror || style_status=1
+echo "== JavaScript style (eslint)"
+npx eslint . || style_status=1
+
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)"
+# clang-tidy needs the build's compile commands; it checks the shell sources
+# this branch changes (over all of them it takes minutes: tools/tidy.sh --all).
+echo "== C++ checks (clang-tidy)"
+QUORVO_BUILD_DIR="$BUILD" tools/tidy.sh || style_status=1
 
 export QUORVO_BIN="$BUILD/shell/quorvo"
 export QUORVO_CLOUDSIM="$BUILD/cloudsim/quorvo-cloudsim"
 export QUORVO_BUILD_DIR="$BUILD"
+export QUORVO_STYLE_STATUS=$style_status
 
 # Everything runs inside one virtual display with a window manager, a D-Bus
 # session with an unlocked keyring and a null audio sink.
 exec tools/test-session.sh bash -c '
-  status=0
+  status=$QUORVO_STYLE_STATUS
   echo "== C++ tests (CTest)"
   ctest --test-dir "$QUORVO_BUILD_DIR" --output-on-failure -j2 || status=1
   echo "== Debian package"
@@ -37,8 +52,6 @@ exec tools/test-session.sh bash -c '
   else
     status=1
   fi
-  echo "== JavaScript style (eslint)"
-  npx eslint . || status=1
   echo "== JavaScript, browser and shell tests (node --test)"
   node --test --test-concurrency=1 tests/unit/ tests/web/ tests/soak/ tests/shell/ || status=1
   exit $status

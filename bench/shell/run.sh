@@ -44,7 +44,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-cc -O2 -o "$WORK/first_paint" "$HERE/first_paint.c" -lX11
+cc -O2 -Wall -Wextra -o "$WORK/first_paint" "$HERE/first_paint.c" -lX11
 TREE="python3 $HERE/proctree.py"
 
 # --- The cloud stand-in, serving the document set and the demo data ---------

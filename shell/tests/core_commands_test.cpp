@@ -80,28 +80,27 @@ struct FakePasswords : PasswordStore {
   Result<std::optional<std::string>> read_result = std::optional<std::string>{};
   Status write_result = success();
   std::optional<std::string> stored;
-  void read(ReadDone done) override { done(read_result); }
-  void store(const std::string& password, Done done) override {
+  void read_impl(ReadDone done) override { done(read_result); }
+  void store_impl(const std::string& password, Done done) override {
     stored = password;
     done(write_result);
   }
-  void erase(Done done) override { done(write_result); }
+  void erase_impl(Done done) override { done(write_result); }
 };
 
-struct FakeSpeech : speech::Synthesizer {
-  std::vector<speech::Phrase> spoken;
-  std::function<void(std::optional<std::string>)> pending;
+struct FakeSpeech : Synthesizer {
+  std::vector<Phrase> spoken;
+  SpeakDone pending;
   int stops = 0;
-  void speak(const speech::Phrase& p,
-             std::function<void(std::optional<std::string>)> end) override {
+  void speak_impl(const Phrase& p, SpeakDone end) override {
     spoken.push_back(p);
     pending = std::move(end);
   }
-  void stop() override { ++stops; }
+  void stop_impl() override { ++stops; }
 };
 
 struct FakeMonitors : MonitorList {
-  std::vector<MonitorInfo> list() const override { return {{"0:A", "A"}, {"1:B", "B"}}; }
+  std::vector<MonitorInfo> list_impl() const override { return {{"0:A", "A"}, {"1:B", "B"}}; }
 };
 
 struct FakeLinks : LinkOpener {
@@ -115,11 +114,11 @@ struct FakeLinks : LinkOpener {
 struct FakeKeeper : DocumentKeeper {
   int alive = 0;
   CallStatusHandoff handoff;
-  void timer_alive() override { ++alive; }
-  Status keep_call_statuses(const CallStatuses& statuses) override {
+  void timer_alive_impl() override { ++alive; }
+  Status keep_call_statuses_impl(const CallStatuses& statuses) override {
     return handoff.keep(statuses);
   }
-  std::optional<CallStatuses> resume_call_statuses() override { return handoff.resume(); }
+  std::optional<CallStatuses> resume_call_statuses_impl() override { return handoff.resume(); }
 };
 
 class Router : public ::testing::Test {
@@ -175,7 +174,7 @@ TEST_F(Router, SpeechAnswersWhenThePhraseEnds) {
   EXPECT_EQ(speech_.spoken[0].text, "Maria, sala 2");
   EXPECT_EQ(speech_.spoken[0].rate, 0.95);
   EXPECT_FALSE(answer.has_value());  // still speaking
-  speech_.pending(std::nullopt);
+  speech_.pending(success());
   ASSERT_TRUE(answer.has_value());
   EXPECT_TRUE(answer->ok());
 
@@ -184,7 +183,7 @@ TEST_F(Router, SpeechAnswersWhenThePhraseEnds) {
                  [&](Result<json> r) { answer = std::move(r); });
   EXPECT_TRUE(ask({{"cmd", "fala.parar"}})->ok());
   EXPECT_EQ(speech_.stops, 1);
-  speech_.pending(std::string("interrompida"));
+  speech_.pending(failure("interrompida"));
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->error().message, "interrompida");
 }

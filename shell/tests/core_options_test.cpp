@@ -6,7 +6,7 @@
 namespace quorvo::core {
 namespace {
 
-Result<Options> parse(std::vector<std::string_view> args) { return parse_options(args); }
+Result<Options> parse(const std::vector<std::string_view>& args) { return parse_options(args); }
 
 TEST(Options, NoneMeansThePlainKiosk) {
   const auto o = parse({});
@@ -55,7 +55,9 @@ TEST(Options, RefusesBadArguments) {
   for (const auto& args : bad) {
     const auto o = parse(args);
     EXPECT_FALSE(o.ok()) << args.front();
-    if (!o.ok()) EXPECT_FALSE(o.error().message.empty());
+    if (!o.ok()) {
+      EXPECT_FALSE(o.error().message.empty());
+    }
   }
 }
 

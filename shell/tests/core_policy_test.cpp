@@ -176,7 +176,7 @@ TEST(ContentType, StandardTypesByExtension) {
 }
 
 TEST(DataDir, OverrideThenXdgThenHome) {
-  const auto env_of = [](std::map<std::string, std::string> vars) -> EnvLookup {
+  const auto env_of = [](const std::map<std::string, std::string>& vars) -> EnvLookup {
     return [vars](const char* name) -> std::optional<std::string> {
       const auto it = vars.find(name);
       if (it == vars.end()) return std::nullopt;

@@ -7,7 +7,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::size_t kMaxText = 64 * 1024;
+constexpr std::size_t kMaxText = std::size_t{64} * 1024;
 
 Result<std::string> string_arg(const json& args, const char* key) {
   const auto it = args.find(key);
@@ -21,7 +21,7 @@ Result<std::string> string_arg(const json& args, const char* key) {
 Result<Command> parse_speak(const json& args) {
   auto text = string_arg(args, "texto");
   if (!text) return text.error();
-  speech::Phrase phrase{std::move(text).value(), "pt-BR", 1.0};
+  Phrase phrase{std::move(text).value(), "pt-BR", 1.0};
   if (args.contains("idioma")) {
     auto language = string_arg(args, "idioma");
     if (!language) return language.error();
@@ -118,15 +118,7 @@ struct Runner {
     s.passwords.store(c.password, status_reply());
   }
   void operator()(const command::ErasePassword&) { s.passwords.erase(status_reply()); }
-  void operator()(const command::Speak& c) {
-    s.speech.speak(c.phrase, [reply = reply](std::optional<std::string> error) {
-      if (error) {
-        reply(failure(*error));
-      } else {
-        reply(json(nullptr));
-      }
-    });
-  }
+  void operator()(const command::Speak& c) { s.speech.speak(c.phrase, status_reply()); }
   void operator()(const command::StopSpeech&) {
     s.speech.stop();
     reply(json(nullptr));
@@ -150,8 +142,8 @@ struct Runner {
     reply(statuses ? json(*statuses) : json(nullptr));
   }
 
-  PasswordStore::Done status_reply() {
-    return [reply = reply](Status status) { reply_status_to(reply, status); };
+  std::function<void(Status)> status_reply() {
+    return [reply = reply](const Status& status) { reply_status_to(reply, status); };
   }
   void reply_status(const Status& status) { reply_status_to(reply, status); }
   static void reply_status_to(const Reply& reply, const Status& status) {

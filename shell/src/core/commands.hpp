@@ -11,7 +11,6 @@
 #include "core/monitor_choice.hpp"
 #include "core/platform.hpp"
 #include "core/result.hpp"
-#include "speech/synthesizer.hpp"
 
 namespace quorvo::core {
 
@@ -22,7 +21,7 @@ struct StorePassword {
 };
 struct ErasePassword {};
 struct Speak {
-  speech::Phrase phrase;
+  Phrase phrase;
 };
 struct StopSpeech {};
 struct ListMonitors {};
@@ -54,7 +53,7 @@ Result<Command> parse_command(const nlohmann::json& request);
 
 struct Services {
   PasswordStore& passwords;
-  speech::Synthesizer& speech;
+  Synthesizer& speech;
   MonitorList& monitors;
   MonitorChoice& monitor_choice;
   LinkOpener& links;

@@ -2,17 +2,16 @@
 // once, so the document falls back to its own voice.
 #pragma once
 
-#include "speech/synthesizer.hpp"
+#include "core/platform.hpp"
 
 namespace quorvo::core {
 
-class NoSpeech final : public speech::Synthesizer {
- public:
-  void speak(const speech::Phrase& /*phrase*/,
-             std::function<void(std::optional<std::string>)> on_end) override {
-    on_end(std::string("fala indisponível"));
+class NoSpeech final : public Synthesizer {
+ protected:
+  void speak_impl(const Phrase& /*phrase*/, SpeakDone done) override {
+    done(failure("fala indisponível"));
   }
-  void stop() override {}
+  void stop_impl() override {}
 };
 
 }  // namespace quorvo::core

@@ -1,5 +1,7 @@
 // The services a platform backend gives the shell's command layer. Small on
-// purpose: a Windows backend implements the same few calls.
+// purpose: a Windows backend implements the same few calls. Each interface
+// has public calls over protected `_impl` ones, so a rule every backend must
+// keep lives once, in the public call (as LinkOpener's scheme rule does).
 #pragma once
 
 #include <functional>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/link_policy.hpp"
@@ -23,9 +26,44 @@ class PasswordStore {
   using ReadDone = std::function<void(Result<std::optional<std::string>>)>;
   using Done = std::function<void(Status)>;
 
-  virtual void read(ReadDone done) = 0;
-  virtual void store(const std::string& password, Done done) = 0;
-  virtual void erase(Done done) = 0;
+  void read(ReadDone done) { read_impl(std::move(done)); }
+  void store(const std::string& password, Done done) { store_impl(password, std::move(done)); }
+  void erase(Done done) { erase_impl(std::move(done)); }
+
+ protected:
+  virtual void read_impl(ReadDone done) = 0;
+  virtual void store_impl(const std::string& password, Done done) = 0;
+  virtual void erase_impl(Done done) = 0;
+};
+
+// A phrase for the system's speech engine.
+struct Phrase {
+  std::string text;
+  std::string language;  // BCP 47 tag as the document gives it, e.g. "pt-BR"
+  double rate;           // web rate: 1.0 is normal speed
+};
+
+// Speaks call announcements. Call speak() and stop() from the main loop's
+// thread.
+class Synthesizer {
+ public:
+  virtual ~Synthesizer() = default;
+  using SpeakDone = std::function<void(Status)>;
+
+  // Speaks `phrase`. `done` runs on the main loop exactly once: with success
+  // when the phrase was spoken to the end, or with the failure ("interrompida"
+  // when a later speak() or stop() cut it short).
+  void speak(const Phrase& phrase, SpeakDone done) {
+    if (!done) done = [](const Status&) {};
+    speak_impl(phrase, std::move(done));
+  }
+
+  // Ends the current phrase, if any; its `done` gets "interrompida".
+  void stop() { stop_impl(); }
+
+ protected:
+  virtual void speak_impl(const Phrase& phrase, SpeakDone done) = 0;
+  virtual void stop_impl() = 0;
 };
 
 // Opens an address with the system's default handler. The scheme rule is
@@ -51,7 +89,10 @@ struct MonitorInfo {
 class MonitorList {
  public:
   virtual ~MonitorList() = default;
-  virtual std::vector<MonitorInfo> list() const = 0;
+  std::vector<MonitorInfo> list() const { return list_impl(); }
+
+ protected:
+  virtual std::vector<MonitorInfo> list_impl() const = 0;
 };
 
 // Keeps the screen from blanking, powering down or locking while the panel is
@@ -62,7 +103,10 @@ class DisplayKeepAwake {
  public:
   virtual ~DisplayKeepAwake() = default;
   // What took effect, in words for the log; empty when nothing could.
-  virtual std::vector<std::string> in_effect() const = 0;
+  std::vector<std::string> in_effect() const { return in_effect_impl(); }
+
+ protected:
+  virtual std::vector<std::string> in_effect_impl() const = 0;
 };
 
 // The shell side that keeps the document running: the document reports that
@@ -73,10 +117,17 @@ class DocumentKeeper {
   virtual ~DocumentKeeper() = default;
   using CallStatuses = std::map<std::string, std::string>;
 
-  virtual void timer_alive() = 0;
-  virtual Status keep_call_statuses(const CallStatuses& statuses) = 0;
+  void timer_alive() { timer_alive_impl(); }
+  Status keep_call_statuses(const CallStatuses& statuses) {
+    return keep_call_statuses_impl(statuses);
+  }
   // The statuses kept, when the current document was loaded for recovery.
-  virtual std::optional<CallStatuses> resume_call_statuses() = 0;
+  std::optional<CallStatuses> resume_call_statuses() { return resume_call_statuses_impl(); }
+
+ protected:
+  virtual void timer_alive_impl() = 0;
+  virtual Status keep_call_statuses_impl(const CallStatuses& statuses) = 0;
+  virtual std::optional<CallStatuses> resume_call_statuses_impl() = 0;
 };
 
 }  // namespace quorvo::core

@@ -14,7 +14,8 @@ class GtkDisplayKeepAwake final : public core::DisplayKeepAwake {
   explicit GtkDisplayKeepAwake(GtkWindow* window)
       : x11_(gtk_widget_get_display(GTK_WIDGET(window))), wayland_(window), session_(window) {}
 
-  std::vector<std::string> in_effect() const override {
+ protected:
+  std::vector<std::string> in_effect_impl() const override {
     auto done = session_.in_effect();
     for (auto& x : x11_.in_effect()) done.push_back(std::move(x));
     if (wayland_.active()) done.emplace_back("Wayland idle inhibitor");

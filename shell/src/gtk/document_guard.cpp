@@ -46,9 +46,8 @@ DocumentGuard::~DocumentGuard() {
 
 void DocumentGuard::stop() {
   g_cancellable_cancel(pings_.get());
-  if (tick_timer_ != 0) g_source_remove(tick_timer_);
-  if (reload_timer_ != 0) g_source_remove(reload_timer_);
-  tick_timer_ = reload_timer_ = 0;
+  tick_timer_ = glib::Timeout();
+  reload_timer_ = glib::Timeout();
   view_ = nullptr;
 }
 
@@ -62,14 +61,7 @@ void DocumentGuard::guard(WebKitWebView* view, std::string address) {
                    }),
                    this);
   const auto every = std::min(watch_.bounds().ping_every, core::DocumentWatch::ms(1000));
-  tick_timer_ = g_timeout_add(
-      static_cast<guint>(every.count()),
-      [](gpointer self) -> gboolean {
-        auto* guard = static_cast<DocumentGuard*>(self);
-        guard->apply(guard->watch_.tick(Clock::now()));
-        return G_SOURCE_CONTINUE;
-      },
-      this);
+  tick_timer_ = glib::Timeout::repeating(every, [this] { apply(watch_.tick(Clock::now())); });
 }
 
 void DocumentGuard::apply(core::DocumentWatch::Action action) {
@@ -113,20 +105,15 @@ void DocumentGuard::send_ping(std::uint64_t number) {
 }
 
 void DocumentGuard::schedule_reload() {
-  if (reload_timer_ != 0 || view_ == nullptr) return;
+  if (reload_timer_ || view_ == nullptr) return;
   const auto delay = backoff_.next(core::RestartBackoff::Clock::now());
   std::cerr << "quorvo: reloading the panel in " << delay.count() << " ms\n";
-  reload_timer_ = g_timeout_add(
-      static_cast<guint>(delay.count()),
-      [](gpointer self) -> gboolean {
-        auto* guard = static_cast<DocumentGuard*>(self);
-        guard->reload_timer_ = 0;
-        guard->mark_recovery_load(true);
-        guard->statuses_.recovery_load_started();
-        webkit_web_view_load_uri(guard->view_, guard->address_.c_str());
-        return G_SOURCE_REMOVE;
-      },
-      this);
+  reload_timer_ = glib::Timeout(delay, [this] {
+    reload_timer_ = glib::Timeout();
+    mark_recovery_load(true);
+    statuses_.recovery_load_started();
+    webkit_web_view_load_uri(view_, address_.c_str());
+  });
 }
 
 void DocumentGuard::mark_recovery_load(bool on) {
@@ -170,13 +157,13 @@ void DocumentGuard::on_terminated(WebKitWebView*, WebKitWebProcessTerminationRea
   guard->schedule_reload();
 }
 
-void DocumentGuard::timer_alive() { watch_.timer_alive(Clock::now()); }
+void DocumentGuard::timer_alive_impl() { watch_.timer_alive(Clock::now()); }
 
-core::Status DocumentGuard::keep_call_statuses(const CallStatuses& statuses) {
+core::Status DocumentGuard::keep_call_statuses_impl(const CallStatuses& statuses) {
   return statuses_.keep(statuses);
 }
 
-std::optional<DocumentGuard::CallStatuses> DocumentGuard::resume_call_statuses() {
+std::optional<DocumentGuard::CallStatuses> DocumentGuard::resume_call_statuses_impl() {
   auto statuses = statuses_.resume();
   if (statuses) {
     std::cerr << "quorvo: handing " << statuses->size()

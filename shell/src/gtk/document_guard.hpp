@@ -15,6 +15,7 @@
 #include "core/document_watch.hpp"
 #include "core/platform.hpp"
 #include "core/restart_backoff.hpp"
+#include "glib/main_context.hpp"
 #include "gtk/gobject_ptr.hpp"
 
 namespace quorvo::gtk {
@@ -29,9 +30,10 @@ class DocumentGuard final : public core::DocumentKeeper {
   // Starts guarding `view`, whose document lives at `address`. Once.
   void guard(WebKitWebView* view, std::string address);
 
-  void timer_alive() override;
-  core::Status keep_call_statuses(const CallStatuses& statuses) override;
-  std::optional<CallStatuses> resume_call_statuses() override;
+ protected:
+  void timer_alive_impl() override;
+  core::Status keep_call_statuses_impl(const CallStatuses& statuses) override;
+  std::optional<CallStatuses> resume_call_statuses_impl() override;
 
  private:
   void stop();
@@ -52,8 +54,8 @@ class DocumentGuard final : public core::DocumentKeeper {
   GObjectPtr<GCancellable> pings_;
   WebKitUserScript* recovery_mark_;  // owned
   bool recovery_marked_ = false;
-  guint tick_timer_ = 0;
-  guint reload_timer_ = 0;
+  glib::Timeout tick_timer_;
+  glib::Timeout reload_timer_;
 };
 
 // The watch's bounds: the defaults, or QUORVO_WATCH_BOUNDS (for tests, see

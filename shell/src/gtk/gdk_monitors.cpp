@@ -29,7 +29,7 @@ std::string monitor_name(int index, GdkMonitor* monitor) {
 
 }  // namespace
 
-std::vector<core::MonitorInfo> GdkMonitors::list() const {
+std::vector<core::MonitorInfo> GdkMonitors::list_impl() const {
   std::vector<core::MonitorInfo> out;
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) return out;

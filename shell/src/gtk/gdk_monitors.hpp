@@ -13,12 +13,13 @@ namespace quorvo::gtk {
 
 class GdkMonitors final : public core::MonitorList {
  public:
-  std::vector<core::MonitorInfo> list() const override;
-
   // The monitor with this id, else the primary one, else the first.
   static GdkMonitor* find_or_default(const std::optional<std::string>& id);
   // The monitor's number on its display, or -1.
   static int index_of(GdkMonitor* monitor);
+
+ protected:
+  std::vector<core::MonitorInfo> list_impl() const override;
 };
 
 }  // namespace quorvo::gtk

@@ -37,8 +37,10 @@
 namespace {
 
 using quorvo::core::Options;
+using quorvo::core::Result;
+using quorvo::core::Status;
 
-std::unique_ptr<quorvo::speech::Synthesizer> make_synthesizer() {
+std::unique_ptr<quorvo::core::Synthesizer> make_synthesizer() {
 #ifdef QUORVO_HAVE_SPEECH
   return quorvo::speech::make_espeak_synthesizer();
 #else
@@ -46,23 +48,27 @@ std::unique_ptr<quorvo::speech::Synthesizer> make_synthesizer() {
 #endif
 }
 
-std::unique_ptr<quorvo::core::DocumentSource> make_documents(const Options& options) {
+Result<std::unique_ptr<quorvo::core::DocumentSource>> make_documents(const Options& options) {
   if (!options.document_dir)
     return quorvo::core::make_embedded_source(quorvo::generated::document_set());
   std::error_code ec;
   if (!std::filesystem::is_directory(*options.document_dir, ec)) {
-    throw std::runtime_error("--document-dir is not a folder: " + options.document_dir->string());
+    return quorvo::core::failure("--document-dir is not a folder: " +
+                                 options.document_dir->string());
   }
   return quorvo::core::make_directory_source(std::filesystem::absolute(*options.document_dir));
 }
 
-std::filesystem::path prepare_data_dir(const Options& options) {
+Result<std::filesystem::path> prepare_data_dir(const Options& options) {
   auto dir = quorvo::core::resolve_data_dir(options.data_dir, quorvo::core::process_env);
-  if (!dir) throw std::runtime_error(dir.error().message);
-  if (auto made = quorvo::core::ensure_data_dir(dir.value()); !made) {
-    throw std::runtime_error(made.error().message);
-  }
+  if (!dir) return dir.error();
+  if (auto made = quorvo::core::ensure_data_dir(dir.value()); !made) return made.error();
   return dir.value();
+}
+
+int fail(const Status& status) {
+  std::cerr << "quorvo: running the application failed: " << status.error().message << '\n';
+  return 1;
 }
 
 int run(const Options& options) {
@@ -70,10 +76,14 @@ int run(const Options& options) {
   g_set_prgname(quorvo::core::kAppId);
   g_set_application_name("Quorvo");
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
-    throw std::runtime_error("cannot open the display (DISPLAY or WAYLAND_DISPLAY)");
+    return fail(quorvo::core::failure("cannot open the display (DISPLAY or WAYLAND_DISPLAY)"));
   }
-  const auto data_dir = prepare_data_dir(options);
-  const auto documents = make_documents(options);
+  auto data_dir_made = prepare_data_dir(options);
+  if (!data_dir_made) return fail(data_dir_made.error());
+  const auto data_dir = std::move(data_dir_made).value();
+  auto documents_made = make_documents(options);
+  if (!documents_made) return fail(documents_made.error());
+  const auto documents = std::move(documents_made).value();
   const auto passwords = quorvo::gtk::make_secret_password_store();
   const auto speech = make_synthesizer();
   quorvo::gtk::GdkMonitors monitors;
@@ -107,7 +117,7 @@ int run(const Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   auto options = quorvo::core::parse_options(args);
   if (!options) {
@@ -122,10 +132,9 @@ int main(int argc, char** argv) {
     std::cout << "Quorvo " << QUORVO_VERSION << '\n';
     return 0;
   }
-  try {
-    return run(options.value());
-  } catch (const std::exception& e) {
-    std::cerr << "quorvo: running the application failed: " << e.what() << '\n';
-    return 1;
-  }
+  return run(options.value());
+} catch (const std::exception& e) {
+  // Only faults of the build itself (a carried file missing) are thrown.
+  std::cerr << "quorvo: running the application failed: " << e.what() << '\n';
+  return 1;
 }

@@ -56,9 +56,13 @@ void add_script(WebKitUserContentManager* content, const std::string& source,
 void finish_with(WebKitURISchemeRequest* request, std::string body, std::string_view type,
                  int status) {
   const auto size = static_cast<gint64>(body.size());
+  // GLib owns the copy from here and frees it through the function given.
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
   auto* heap = new std::string(std::move(body));
   GBytes* bytes = g_bytes_new_with_free_func(
-      heap->data(), heap->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, heap);
+      heap->data(), heap->size(),
+      // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
+      [](gpointer p) { delete static_cast<std::string*>(p); }, heap);
   const GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
   const GObjectPtr<WebKitURISchemeResponse> response(
@@ -122,7 +126,6 @@ MainWindow::MainWindow(WindowConfig config, const core::DocumentSource& document
 }
 
 MainWindow::~MainWindow() {
-  if (quit_timer_ != 0) g_source_remove(quit_timer_);
   if (window_ != nullptr) gtk_widget_destroy(window_);
 }
 
@@ -237,15 +240,8 @@ void MainWindow::show() {
 
 void MainWindow::close() {
   gtk_widget_hide(window_);
-  if (quit_timer_ != 0) return;
-  quit_timer_ = g_timeout_add(
-      kStorageGraceMs,
-      [](gpointer self) -> gboolean {
-        static_cast<MainWindow*>(self)->quit_timer_ = 0;
-        gtk_main_quit();
-        return G_SOURCE_REMOVE;
-      },
-      this);
+  if (quit_timer_) return;
+  quit_timer_ = glib::Timeout(std::chrono::milliseconds(kStorageGraceMs), [] { gtk_main_quit(); });
 }
 
 void MainWindow::serve(WebKitURISchemeRequest* request, gpointer self) {
@@ -273,7 +269,7 @@ gboolean MainWindow::on_message(WebKitUserContentManager* /*content*/, JSCValue*
   auto pending = std::make_shared<PendingReply>(jsc_value_get_context(value), reply);
   window->router_.handle(
       request.is_discarded() ? nlohmann::json() : request,
-      [pending](core::Result<nlohmann::json> result) { pending->answer(result); });
+      [pending](const core::Result<nlohmann::json>& result) { pending->answer(result); });
   return TRUE;
 }
 

@@ -12,6 +12,7 @@
 #include "core/commands.hpp"
 #include "core/document_source.hpp"
 #include "core/result.hpp"
+#include "glib/main_context.hpp"
 #include "gtk/document_guard.hpp"
 #include "gtk/gobject_ptr.hpp"
 
@@ -61,7 +62,7 @@ class MainWindow {
   GObjectPtr<WebKitUserContentManager> content_;
   WebKitWebView* view_ = nullptr;  // owned by window_
   GtkWidget* window_ = nullptr;    // owned by GTK's toplevel list until destroyed
-  guint quit_timer_ = 0;
+  glib::Timeout quit_timer_;
 };
 
 }  // namespace quorvo::gtk

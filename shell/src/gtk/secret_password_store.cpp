@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "glib/main_context.hpp"
 #include "gtk/gobject_ptr.hpp"
 
 namespace quorvo::gtk {
@@ -31,22 +32,13 @@ template <typename Callback>
 struct Pending {
   Callback done;
   GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
-  guint timer = 0;
+  glib::Timeout timer;
 
-  Pending(Callback d, std::chrono::seconds timeout) : done(std::move(d)) {
-    timer = g_timeout_add_seconds(
-        static_cast<guint>(timeout.count()),
-        [](gpointer c) -> gboolean {
-          g_cancellable_cancel(static_cast<GCancellable*>(c));
-          return G_SOURCE_REMOVE;
-        },
-        cancellable.get());
-  }
+  Pending(Callback d, std::chrono::seconds timeout)
+      : done(std::move(d)), timer(timeout, [c = cancellable.get()] { g_cancellable_cancel(c); }) {}
   Pending(const Pending&) = delete;
   Pending& operator=(const Pending&) = delete;
-  ~Pending() {
-    if (timer != 0) g_source_remove(timer);
-  }
+  ~Pending() = default;
 
   // Takes the pending call back from GLib's user data.
   static std::unique_ptr<Pending> adopt(gpointer data) {
@@ -65,13 +57,14 @@ class SecretPasswordStore final : public core::PasswordStore {
   SecretPasswordStore(std::string account, std::chrono::seconds timeout)
       : account_(std::move(account)), timeout_(timeout) {}
 
-  void read(ReadDone done) override {
+ protected:
+  void read_impl(ReadDone done) override {
     auto* p = new Pending<ReadDone>(std::move(done), timeout_);
     secret_password_lookup(schema(), p->cancellable.get(), &SecretPasswordStore::read_finished, p,
                            "conta", account_.c_str(), nullptr);
   }
 
-  void store(const std::string& password, Done done) override {
+  void store_impl(const std::string& password, Done done) override {
     auto* p = new Pending<Done>(std::move(done), timeout_);
     secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, "Quorvo: senha do operador",
                           password.c_str(), p->cancellable.get(),
@@ -79,7 +72,7 @@ class SecretPasswordStore final : public core::PasswordStore {
                           "conta", account_.c_str(), nullptr);
   }
 
-  void erase(Done done) override {
+  void erase_impl(Done done) override {
     auto* p = new Pending<Done>(std::move(done), timeout_);
     secret_password_clear(schema(), p->cancellable.get(),
                           &SecretPasswordStore::status_finished<&secret_password_clear_finish>, p,

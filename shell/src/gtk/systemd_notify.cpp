@@ -28,32 +28,19 @@ SystemdNotifier::SystemdNotifier() {
   for (const char* name : {"NOTIFY_SOCKET", "WATCHDOG_USEC", "WATCHDOG_PID"}) ::unsetenv(name);
 }
 
-SystemdNotifier::~SystemdNotifier() {
-  if (start_source_ != 0) g_source_remove(start_source_);
-  if (feed_source_ != 0) g_source_remove(feed_source_);
-}
+SystemdNotifier::~SystemdNotifier() = default;
 
 void SystemdNotifier::start_with_main_loop() {
-  if (!active() || start_source_ != 0 || feed_source_ != 0) return;
-  start_source_ = g_idle_add(
-      [](gpointer self) -> gboolean {
-        auto* notifier = static_cast<SystemdNotifier*>(self);
-        notifier->start_source_ = 0;
-        notifier->send("READY=1");
-        if (notifier->feed_every_) {
-          const auto ms =
-              std::chrono::duration_cast<std::chrono::milliseconds>(*notifier->feed_every_);
-          notifier->feed_source_ = g_timeout_add(
-              static_cast<guint>(std::max<long long>(1, ms.count())),
-              [](gpointer n) -> gboolean {
-                static_cast<SystemdNotifier*>(n)->send("WATCHDOG=1");
-                return G_SOURCE_CONTINUE;
-              },
-              notifier);
-        }
-        return G_SOURCE_REMOVE;
-      },
-      this);
+  if (!active() || start_source_ || feed_source_) return;
+  start_source_ = glib::Timeout::idle([this] {
+    start_source_ = glib::Timeout();
+    send("READY=1");
+    if (feed_every_) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*feed_every_);
+      feed_source_ = glib::Timeout::repeating(std::max(ms, std::chrono::milliseconds(1)),
+                                              [this] { send("WATCHDOG=1"); });
+    }
+  });
 }
 
 bool SystemdNotifier::send(std::string_view message) const {

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "glib/main_context.hpp"
+
 namespace quorvo::gtk {
 
 class SystemdNotifier {
@@ -38,8 +40,8 @@ class SystemdNotifier {
 
   std::string socket_;
   std::optional<std::chrono::microseconds> feed_every_;
-  guint start_source_ = 0;
-  guint feed_source_ = 0;
+  glib::Timeout start_source_;
+  glib::Timeout feed_source_;
 };
 
 }  // namespace quorvo::gtk

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-using Display = struct _XDisplay;
+// Xlib's own name for its display type, declared here to keep Xlib out.
+using Display = struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
 
 namespace quorvo::gtk {
 

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <variant>
 #include <vector>
+
+#include "core/result.hpp"
 
 namespace quorvo::speech {
 
@@ -18,10 +18,6 @@ struct Audio {
   }
 };
 
-struct SynthesisError {
-  std::string message;
-};
-
-using Synthesis = std::variant<Audio, SynthesisError>;
+using Synthesis = core::Result<Audio>;
 
 }  // namespace quorvo::speech

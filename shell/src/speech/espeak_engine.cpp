@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
-#include <optional>
 
 #include "voice_choice.hpp"
 
@@ -17,7 +16,7 @@ namespace {
 std::mutex engine_mutex;  // guards every espeak-ng call
 
 struct Engine {
-  std::optional<std::string> error;  // set when espeak-ng could not start
+  core::Status started = core::success();  // a failure when espeak-ng could not start
   int sample_rate = 0;
   std::set<std::string> languages;
 };
@@ -71,7 +70,7 @@ Engine start_engine() {
   espeak_ng_ClearErrorContext(&context);
   if (status == ENS_OK) status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
   if (status != ENS_OK) {
-    engine.error = "espeak-ng não iniciou: " + status_text(status);
+    engine.started = core::failure("espeak-ng não iniciou: " + status_text(status));
     return engine;
   }
   espeak_SetSynthCallback(collect);
@@ -94,41 +93,43 @@ espeak_ng_STATUS select_voice(const std::string& language) {
   return espeak_ng_SetVoiceByProperties(&selector);
 }
 
-std::optional<std::string> configure(const Phrase& phrase) {
+core::Status configure(const Phrase& phrase) {
   const std::string voice = choose_voice(phrase.language, engine().languages);
   espeak_ng_STATUS status = select_voice(voice);
   if (status != ENS_OK) status = select_voice(std::string(kDefaultVoice));
-  if (status != ENS_OK) return "voz indisponível (" + voice + "): " + status_text(status);
+  if (status != ENS_OK)
+    return core::failure("voz indisponível (" + voice + "): " + status_text(status));
   status = espeak_ng_SetParameter(espeakRATE, espeak_words_per_minute(phrase.rate), 0);
-  if (status != ENS_OK) return "velocidade recusada: " + status_text(status);
-  return std::nullopt;
+  if (status != ENS_OK) return core::failure("velocidade recusada: " + status_text(status));
+  return core::success();
 }
 
 }  // namespace
 
 Synthesis synthesize_pcm(const Phrase& phrase, const std::function<bool()>& should_stop) {
   std::lock_guard lock(engine_mutex);
-  if (engine().error) return SynthesisError{*engine().error};
+  if (!engine().started) return engine().started.error();
   Audio audio{.samples = {}, .sample_rate = engine().sample_rate};
   if (phrase.text.find_first_not_of(" \t\r\n") == std::string::npos) return audio;
-  if (auto error = configure(phrase)) return SynthesisError{*error};
+  if (auto configured = configure(phrase); !configured) return configured.error();
 
   Collector collector{&audio.samples, &should_stop};
   const espeak_ng_STATUS status =
       espeak_ng_Synthesize(phrase.text.c_str(), phrase.text.size() + 1, 0, POS_CHARACTER, 0,
                            espeakCHARS_UTF8, nullptr, &collector);
-  if (collector.stopped) return SynthesisError{"interrompida"};
-  if (status != ENS_OK) return SynthesisError{"síntese falhou: " + status_text(status)};
+  if (collector.stopped) return core::failure("interrompida");
+  if (status != ENS_OK) return core::failure("síntese falhou: " + status_text(status));
   return audio;
 }
 
-std::variant<std::string, SynthesisError> voice_in_use_for(const std::string& language) {
+core::Result<std::string> voice_in_use_for(const std::string& language) {
   std::lock_guard lock(engine_mutex);
-  if (engine().error) return SynthesisError{*engine().error};
-  if (auto error = configure({.text = {}, .language = language, .rate = 1.0}))
-    return SynthesisError{*error};
+  if (!engine().started) return engine().started.error();
+  if (auto configured = configure({.text = {}, .language = language, .rate = 1.0}); !configured)
+    return configured.error();
   const espeak_VOICE* voice = espeak_GetCurrentVoice();
-  if (voice == nullptr || voice->languages == nullptr || voice->languages[0] == 0) return "";
+  if (voice == nullptr || voice->languages == nullptr || voice->languages[0] == 0)
+    return std::string();
   return std::string(voice->languages + 1);  // after the priority byte
 }
 

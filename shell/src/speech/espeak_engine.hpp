@@ -21,6 +21,6 @@ std::set<std::string> available_languages();
 
 // Selects the voice a phrase in `language` would get and answers that voice's
 // language as espeak-ng reports it ("pt-br"), or the error.
-std::variant<std::string, SynthesisError> voice_in_use_for(const std::string& language);
+core::Result<std::string> voice_in_use_for(const std::string& language);
 
 }  // namespace quorvo::speech

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "main_context.hpp"
+#include "glib/main_context.hpp"
 #include "pcm_player.hpp"
 #include "synthesis_worker.hpp"
 #include "synthesizer.hpp"
@@ -13,7 +13,7 @@ namespace quorvo::speech {
 namespace {
 
 using detail::PcmPlayer;
-using OnEnd = std::function<void(std::optional<std::string>)>;
+using OnEnd = core::Synthesizer::SpeakDone;
 
 constexpr const char* kInterrupted = "interrompida";
 
@@ -23,29 +23,29 @@ constexpr const char* kInterrupted = "interrompida";
 class Session : public std::enable_shared_from_this<Session> {
  public:
   std::uint64_t begin(OnEnd on_end) {
-    end(kInterrupted);
+    end(core::failure(kInterrupted));
     on_end_ = std::move(on_end);
     return ++ticket_;
   }
 
   // Ends the current phrase, if any, reporting `error` on a later iteration.
-  void end(std::optional<std::string> error) {
+  void end(core::Status outcome) {
     if (!on_end_) return;
     // The player may be the caller: let it go after this iteration.
     std::shared_ptr<PcmPlayer> player = std::move(player_);
-    detail::post_to_main([on_end = std::exchange(on_end_, nullptr), error = std::move(error),
-                          player] { on_end(error); });
+    glib::post_to_main([on_end = std::exchange(on_end_, nullptr), outcome = std::move(outcome),
+                        player] { on_end(outcome); });
   }
 
   void synthesised(std::uint64_t ticket, Synthesis result) {
     if (ticket != ticket_ || !on_end_) return;
-    if (auto* error = std::get_if<SynthesisError>(&result)) return end(error->message);
-    auto& audio = std::get<Audio>(result);
-    if (audio.samples.empty()) return end(std::nullopt);
+    if (!result) return end(result.error());
+    auto& audio = result.value();
+    if (audio.samples.empty()) return end(core::success());
     std::weak_ptr<Session> weak = weak_from_this();
-    player_ = PcmPlayer::start(std::move(audio), [weak, ticket](std::optional<std::string> error) {
+    player_ = PcmPlayer::start(std::move(audio), [weak, ticket](core::Status outcome) {
       auto self = weak.lock();
-      if (self && self->ticket_ == ticket) self->end(std::move(error));
+      if (self && self->ticket_ == ticket) self->end(std::move(outcome));
     });
   }
 
@@ -55,23 +55,23 @@ class Session : public std::enable_shared_from_this<Session> {
   std::unique_ptr<PcmPlayer> player_;
 };
 
-class EspeakSynthesizer final : public Synthesizer {
+class EspeakSynthesizer final : public core::Synthesizer {
  public:
   EspeakSynthesizer() : session_(std::make_shared<Session>()), worker_(deliver_to(session_)) {}
 
   ~EspeakSynthesizer() override {
     worker_.cancel();
-    session_->end(kInterrupted);
+    session_->end(core::failure(kInterrupted));
   }
 
-  void speak(const Phrase& phrase, OnEnd on_end) override {
-    if (!on_end) on_end = [](const std::optional<std::string>&) {};
+ protected:
+  void speak_impl(const Phrase& phrase, OnEnd on_end) override {
     worker_.submit(session_->begin(std::move(on_end)), phrase);
   }
 
-  void stop() override {
+  void stop_impl() override {
     worker_.cancel();
-    session_->end(kInterrupted);
+    session_->end(core::failure(kInterrupted));
   }
 
  private:
@@ -79,7 +79,7 @@ class EspeakSynthesizer final : public Synthesizer {
   static detail::SynthesisWorker::Done deliver_to(const std::shared_ptr<Session>& session) {
     return [weak = std::weak_ptr<Session>(session)](std::uint64_t ticket, Synthesis result) {
       auto shared = std::make_shared<Synthesis>(std::move(result));
-      detail::post_to_main([weak, ticket, shared] {
+      glib::post_to_main([weak, ticket, shared] {
         if (auto self = weak.lock()) self->synthesised(ticket, std::move(*shared));
       });
     };
@@ -91,7 +91,7 @@ class EspeakSynthesizer final : public Synthesizer {
 
 }  // namespace
 
-std::unique_ptr<Synthesizer> make_espeak_synthesizer() {
+std::unique_ptr<core::Synthesizer> make_espeak_synthesizer() {
   return std::make_unique<EspeakSynthesizer>();
 }
 

@@ -14,19 +14,22 @@ using namespace std::chrono_literals;
 // treated as the end (a stalled or silent output device).
 constexpr auto kWatchdogSlack = 3000ms;
 
-std::optional<std::string> ensure_gstreamer() {
+core::Status ensure_gstreamer() {
   GError* error = nullptr;
-  if (gst_init_check(nullptr, nullptr, &error)) return std::nullopt;
+  if (gst_init_check(nullptr, nullptr, &error)) return core::success();
   std::string text = error != nullptr ? error->message : "erro desconhecido";
   g_clear_error(&error);
-  return "GStreamer indisponível: " + text;
+  return core::failure("GStreamer indisponível: " + text);
 }
 
 GstBuffer* wrap_samples(std::vector<std::int16_t> samples) {
+  // The buffer owns the samples and frees them through the function given.
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
   auto* owned = new std::vector<std::int16_t>(std::move(samples));
   const gsize bytes = owned->size() * sizeof(std::int16_t);
   return gst_buffer_new_wrapped_full(
       GST_MEMORY_FLAG_READONLY, owned->data(), bytes, 0, bytes, owned,
+      // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
       [](gpointer p) { delete static_cast<std::vector<std::int16_t>*>(p); });
 }
 
@@ -37,7 +40,7 @@ GstCaps* pcm_caps(int sample_rate) {
                              "interleaved", nullptr);
 }
 
-std::variant<GstOwner<GstElement>, std::string> build_pipeline() {
+core::Result<GstOwner<GstElement>> build_pipeline() {
   GError* error = nullptr;
   GstElement* pipeline = gst_parse_launch(
       "appsrc name=src format=time ! audioconvert ! audioresample ! autoaudiosink", &error);
@@ -45,7 +48,7 @@ std::variant<GstOwner<GstElement>, std::string> build_pipeline() {
     std::string text = error->message;
     g_clear_error(&error);
     if (pipeline != nullptr) gst_object_unref(pipeline);
-    return "pipeline de áudio: " + text;
+    return core::failure("pipeline de áudio: " + text);
   }
   return GstOwner<GstElement>(GST_ELEMENT(gst_object_ref_sink(pipeline)));
 }
@@ -59,16 +62,17 @@ std::unique_ptr<PcmPlayer> PcmPlayer::start(Audio audio, OnEnd on_end) {
   const auto duration = std::chrono::milliseconds(static_cast<long long>(audio.seconds() * 1000));
   std::unique_ptr<PcmPlayer> player(new PcmPlayer(std::move(on_end), duration));
   PcmPlayer* self = player.get();
-  player->watchdog_ = Timeout(duration + kWatchdogSlack, [self] { self->finish(std::nullopt); });
-  if (auto error = player->play(std::move(audio))) player->fail(std::move(*error));
+  player->watchdog_ =
+      glib::Timeout(duration + kWatchdogSlack, [self] { self->finish(core::success()); });
+  if (auto played = player->play(std::move(audio)); !played) player->fail(played.error().message);
   return player;
 }
 
-std::optional<std::string> PcmPlayer::play(Audio audio) {
-  if (auto error = ensure_gstreamer()) return error;
+core::Status PcmPlayer::play(Audio audio) {
+  if (auto started = ensure_gstreamer(); !started) return started;
   auto built = build_pipeline();
-  if (auto* error = std::get_if<std::string>(&built)) return *error;
-  pipeline_ = std::move(std::get<GstOwner<GstElement>>(built));
+  if (!built) return built.error();
+  pipeline_ = std::move(built).value();
 
   GstOwner<GstElement> src(gst_bin_get_by_name(GST_BIN(pipeline_.get()), "src"));
   GstCaps* caps = pcm_caps(audio.sample_rate);
@@ -83,8 +87,8 @@ std::optional<std::string> PcmPlayer::play(Audio audio) {
   bus_.reset(gst_element_get_bus(pipeline_.get()));
   watching_ = gst_bus_add_watch(bus_.get(), on_bus_message, this) != 0;
   if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-    return std::string("saída de áudio indisponível");
-  return std::nullopt;
+    return core::failure("saída de áudio indisponível");
+  return core::success();
 }
 
 // Playback failed: keep the caller's pacing by ending when the audio would
@@ -94,25 +98,26 @@ void PcmPlayer::fail(std::string error) {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - started_);
   PcmPlayer* self = this;
-  deferred_end_ = Timeout(std::max(duration_ - elapsed, std::chrono::milliseconds(0)),
-                          [self, error = std::move(error)] { self->finish(error); });
+  deferred_end_ =
+      glib::Timeout(std::max(duration_ - elapsed, std::chrono::milliseconds(0)),
+                    [self, error = std::move(error)] { self->finish(core::failure(error)); });
 }
 
-void PcmPlayer::finish(std::optional<std::string> error) {
+void PcmPlayer::finish(core::Status outcome) {
   if (!on_end_) return;
-  watchdog_ = Timeout();
-  deferred_end_ = Timeout();
+  watchdog_ = glib::Timeout();
+  deferred_end_ = glib::Timeout();
   stop_watching();
   if (pipeline_) gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
   auto on_end = std::exchange(on_end_, nullptr);
-  on_end(std::move(error));  // may destroy this player: nothing after
+  on_end(std::move(outcome));  // may destroy this player: nothing after
 }
 
 gboolean PcmPlayer::on_bus_message(GstBus*, GstMessage* message, gpointer data) {
   auto* self = static_cast<PcmPlayer*>(data);
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
-      self->finish(std::nullopt);  // may destroy self
+      self->finish(core::success());  // may destroy self
       return G_SOURCE_REMOVE;
     case GST_MESSAGE_ERROR: {
       GError* error = nullptr;

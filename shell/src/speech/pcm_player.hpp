@@ -8,21 +8,21 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "audio.hpp"
+#include "core/result.hpp"
+#include "glib/main_context.hpp"
 #include "gst_owner.hpp"
-#include "main_context.hpp"
 
 namespace quorvo::speech::detail {
 
 class PcmPlayer {
  public:
-  using OnEnd = std::function<void(std::optional<std::string> error)>;
+  using OnEnd = std::function<void(core::Status outcome)>;
 
-  // Starts at once; `on_end` runs on the main context with std::nullopt at
-  // the end of the stream, or with an error text. Main thread only.
+  // Starts at once; `on_end` runs on the main context with success at the
+  // end of the stream, or with the failure. Main thread only.
   static std::unique_ptr<PcmPlayer> start(Audio audio, OnEnd on_end);
 
   // Stops the sound; `on_end` is not called afterwards.
@@ -32,9 +32,9 @@ class PcmPlayer {
 
  private:
   PcmPlayer(OnEnd on_end, std::chrono::milliseconds duration);
-  std::optional<std::string> play(Audio audio);
+  core::Status play(Audio audio);
   void fail(std::string error);
-  void finish(std::optional<std::string> error);
+  void finish(core::Status outcome);
   void stop_watching();
   static gboolean on_bus_message(GstBus* bus, GstMessage* message, gpointer self);
 
@@ -44,8 +44,8 @@ class PcmPlayer {
   GstOwner<GstElement> pipeline_;
   GstOwner<GstBus> bus_;
   bool watching_ = false;
-  Timeout watchdog_;
-  Timeout deferred_end_;
+  glib::Timeout watchdog_;
+  glib::Timeout deferred_end_;
 };
 
 }  // namespace quorvo::speech::detail

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <variant>
-
 #include "espeak_engine.hpp"
 
 namespace quorvo::speech {
@@ -9,9 +7,8 @@ namespace {
 
 Audio synthesised(const Phrase& phrase) {
   Synthesis result = synthesize_pcm(phrase);
-  if (auto* error = std::get_if<SynthesisError>(&result)) ADD_FAILURE() << error->message;
-  auto* audio = std::get_if<Audio>(&result);
-  return audio != nullptr ? std::move(*audio) : Audio{};
+  if (!result) ADD_FAILURE() << result.error().message;
+  return result ? std::move(result).value() : Audio{};
 }
 
 const Phrase kCall{"Maria da Silva, compareça ao consultório 3", "pt-BR", 0.95};
@@ -29,8 +26,8 @@ TEST(SynthesizePcm, SelectsTheVoiceOfTheLanguage) {
                         {"fr-FR", "fr-fr"}, {"es-ES", "es"}, {"xx-ZZ", "pt-br"}};
   for (const auto& c : cases) {
     auto voice = voice_in_use_for(c.language);
-    ASSERT_TRUE(std::holds_alternative<std::string>(voice)) << c.language;
-    EXPECT_EQ(std::get<std::string>(voice), c.voice) << c.language;
+    ASSERT_TRUE(voice.ok()) << c.language;
+    EXPECT_EQ(voice.value(), c.voice) << c.language;
   }
 }
 
@@ -64,8 +61,8 @@ TEST(SynthesizePcm, BlankTextGivesNoAudio) {
 
 TEST(SynthesizePcm, StopRequestAbandonsSynthesis) {
   Synthesis result = synthesize_pcm(kCall, [] { return true; });
-  ASSERT_TRUE(std::holds_alternative<SynthesisError>(result));
-  EXPECT_EQ(std::get<SynthesisError>(result).message, "interrompida");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().message, "interrompida");
 }
 
 }  // namespace

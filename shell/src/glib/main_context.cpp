@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace quorvo::speech::detail {
+namespace quorvo::glib {
 namespace {
 
 using Task = std::function<void()>;
@@ -13,10 +13,22 @@ gboolean run_task(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+gboolean run_task_again(gpointer data) {
+  (*static_cast<Task*>(data))();
+  return G_SOURCE_CONTINUE;
+}
+
+guint milliseconds(std::chrono::milliseconds delay) {
+  return static_cast<guint>(std::max<long long>(0, delay.count()));
+}
+
+// The source owns its task and frees it through delete_task.
+// NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
 void delete_task(gpointer data) { delete static_cast<Task*>(data); }
 
-GSource* attach(GSource* source, Task task) {
-  g_source_set_callback(source, run_task, new Task(std::move(task)), delete_task);
+GSource* attach(GSource* source, Task task, GSourceFunc run = run_task) {
+  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
+  g_source_set_callback(source, run, new Task(std::move(task)), delete_task);
   g_source_attach(source, g_main_context_default());
   return source;
 }
@@ -29,9 +41,16 @@ void post_to_main(std::function<void()> task) {
 }
 
 Timeout::Timeout(std::chrono::milliseconds delay, std::function<void()> fire)
-    : source_(
-          attach(g_timeout_source_new(static_cast<guint>(std::max<long long>(0, delay.count()))),
-                 std::move(fire))) {}
+    : source_(attach(g_timeout_source_new(milliseconds(delay)), std::move(fire))) {}
+
+Timeout Timeout::repeating(std::chrono::milliseconds delay, std::function<void()> fire) {
+  return Timeout(
+      attach(g_timeout_source_new(milliseconds(delay)), std::move(fire), run_task_again));
+}
+
+Timeout Timeout::idle(std::function<void()> fire) {
+  return Timeout(attach(g_idle_source_new(), std::move(fire)));
+}
 
 Timeout::~Timeout() { release(); }
 
@@ -51,4 +70,4 @@ void Timeout::release() {
   g_source_unref(std::exchange(source_, nullptr));
 }
 
-}  // namespace quorvo::speech::detail
+}  // namespace quorvo::glib

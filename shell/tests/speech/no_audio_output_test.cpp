@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "espeak_engine.hpp"
 #include "synthesizer.hpp"
@@ -18,12 +21,13 @@ using End = std::optional<std::string>;
 
 TEST(NoAudioOutput, PhraseEndsWithTheReasonAfterItsDuration) {
   const Phrase call{"Maria da Silva, compareça ao consultório 3", "pt-BR", 0.95};
-  const double seconds = std::get<Audio>(synthesize_pcm(call)).seconds();
+  const double seconds = synthesize_pcm(call).value().seconds();
 
   auto synth = make_espeak_synthesizer();
   std::vector<End> ends;
   const auto start = std::chrono::steady_clock::now();
-  synth->speak(call, [&](End e) { ends.push_back(std::move(e)); });
+  synth->speak(call,
+               [&](const core::Status& s) { ends.push_back(s ? End() : End(s.error().message)); });
   bool expired = false;
   g_timeout_add_seconds(
       60, [](gpointer f) { return *static_cast<bool*>(f) = true, G_SOURCE_REMOVE; }, &expired);

@@ -6,6 +6,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,9 +39,9 @@ struct Recorder {
   std::vector<End> ends;
   std::vector<std::thread::id> threads;
 
-  std::function<void(End)> callback() {
-    return [this](End e) {
-      ends.push_back(std::move(e));
+  core::Synthesizer::SpeakDone callback() {
+    return [this](const core::Status& s) {
+      ends.push_back(s ? End() : End(s.error().message));
       threads.push_back(std::this_thread::get_id());
     };
   }
@@ -111,7 +113,7 @@ TEST(Synthesizer, EndReportMaySpeakTheNextPhrase) {
   auto synth = make_espeak_synthesizer();
   Recorder second;
   bool first_ended = false;
-  synth->speak({"Sala 1", "pt-BR", 0.95}, [&](End) {
+  synth->speak({"Sala 1", "pt-BR", 0.95}, [&](const core::Status&) {
     first_ended = true;
     synth->speak({"Sala 2", "pt-BR", 0.95}, second.callback());
   });
