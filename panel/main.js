@@ -1,10 +1,12 @@
 // Entry point of the panel document. At load, in this order: the environment
 // and the endpoint addresses, the debugging hook, the constants, the
-// controller with its state and settings record, start-up registered for
+// controller with its state and settings record, the routes wired to it
+// (the announcer), start-up registered for
 // when the document is ready and the password has been read (and, after a
 // recovery reload by the shell, the call statuses taken back), and the
 // controller on the global scope.
 import { App } from './app/App.js';
+import { criarAnunciador } from './app/anunciador.js';
 import { criarEstado } from './app/estado.js';
 import { CHAVE_CONFIG } from './app/configuracao.js';
 import { getAmbienteSalvo, getApiBaseFor, CHAVE_OVERRIDE } from './lib/ambiente.js';
@@ -12,6 +14,8 @@ import { enderecosApi } from './lib/acoes.js';
 import { lerConfigArmazenada, novoPainelDefault } from './lib/config.js';
 import * as armazenamento from './plataforma/armazenamento.js';
 import { baseDaExecucao } from './plataforma/execucao.js';
+import { falar, pararFala } from './plataforma/fala.js';
+import { tocarChime } from './plataforma/chime.js';
 
 // 1. Environment and endpoints.
 const endereco = () => globalThis.location?.href ?? '';
@@ -42,6 +46,29 @@ const app = new App({
 });
 app.API_URL_NOVA = enderecos.API_URL_NOVA;
 app.API_URL_LEGADA = enderecos.API_URL_LEGADA;
+
+// The announcer: detected calls → audio queue → chime, overlay, voice →
+// history and upload. Its effects reach the controller through its named
+// methods, looked up at each use, so a replaced method is the one used.
+app.anunciador = criarAnunciador({
+  estado: app.state,
+  efeitos: {
+    log: (area, msg, tipo, msgConsola) => app.addLog(area, msg, tipo, msgConsola),
+    renderChamada: () => app.renderChamadaAtual(),
+    renderHistorico: () => app.renderHistorico(),
+    mostrarOverlay: (ctx) => app.mostrarFullscreenChamada(ctx),
+    ocultarOverlay: () => app.ocultarFullscreenChamada(),
+    mutarVideo: (mudo) => app.mutarTransmissao(mudo),
+    tocarChime: () => tocarChime(document.getElementById('beep')),
+    falar: (pedido) => falar(pedido),
+    pararFala: () => pararFala(),
+    enviarHistorico: (pedido) => app.httpPost(app.API_URL_LEGADA, pedido),
+    guardarEstados: (estados) => app.guardarEstadosDeChamada(estados),
+    relogio: { agora: () => Date.now(), setTimeout: (fn, ms) => setTimeout(fn, ms), clearTimeout: (id) => clearTimeout(id) },
+    consola: console,
+  },
+});
+
 const senhaLida = app.lerSenhaArmazenada(passLegado, textoLido, lido).catch((e) => {
   console.error('Falha ao ler a senha:', e);
 });
