@@ -10,6 +10,7 @@ import { pedidoSincronizar } from '../lib/acoes.js';
 import { comoTexto } from '../lib/texto.js';
 import { iniciais } from '../lib/log.js';
 import { contextoVoz, idiomaFala, fraseAnuncio, limiteFalaMs, TAXA_FALA } from '../lib/voz.js';
+import { rodarPasso } from '../lib/passo.js';
 
 export const ATRASO_VOZ_MS = 1200;
 export const FECHAMENTO_MS = 1800;
@@ -43,13 +44,7 @@ export function criarAnunciador({ estado: s, efeitos: ef }) {
   const pendentes = new WeakMap();
 
   // Runs one step of an announcement; a failing step must not stop the rest.
-  const passo = (nome, fn) => {
-    try {
-      fn();
-    } catch (e) {
-      consola.error(`anúncio: ${nome} falhou:`, e);
-    }
-  };
+  const passo = (nome, fn) => rodarPasso(fn, (e) => consola.error(`anúncio: ${nome} falhou:`, e));
 
   /**
    * Queues every attendance of a refresh's answer that has just entered a

@@ -7,15 +7,11 @@ import {
   candidatoCanonico, candidatoSincronizados, precisaLegado, ordenarCandidatos, linhaSync,
 } from '../lib/atendimentos.js';
 import { textoHora } from '../lib/datas.js';
+import { rodarPasso } from '../lib/passo.js';
 
 /** Runs a step that belongs to another part of the panel; its failure must not stop the refresh. */
 function protegido(nome, passo) {
-  try {
-    const r = passo();
-    if (r && typeof r.catch === 'function') r.catch((e) => console.error(`${nome} falhou:`, e));
-  } catch (e) {
-    console.error(`${nome} falhou:`, e);
-  }
+  rodarPasso(passo, (e) => console.error(`${nome} falhou:`, e));
 }
 
 export const metodosSincronizacao = {

@@ -1,7 +1,7 @@
 // Methods of App: see app/App.js for how they are composed.
 // The announcement of a call: façades over the announcer (app/anunciador.js),
 // and the voice rules the announcer speaks by.
-import { regrasValidas, regrasVencidas, acharRegraVoz, aplicarTemplateVoz, frasarComparecimento } from '../lib/voz.js';
+import { regrasValidas, regrasVencidas } from '../lib/voz.js';
 import { pedidoLerDadosPainel } from '../lib/acoes.js';
 import { comoTexto, verdadeiro } from '../lib/texto.js';
 import { mostrarChamadaFullscreen, ocultarChamadaFullscreen } from '../vista/chamada-fullscreen.js';
@@ -37,19 +37,6 @@ export const metodosVoz = {
       s.vozCboRegras = regrasValidas(r.data);
       s._vozCboUltimaCarga = agora;
     }
-  },
-
-  /** @param {unknown} categoria @returns {{cbo: string, frase: string}|null} */
-  matchRegraVozCbo(categoria) {
-    return acharRegraVoz(this.state.vozCboRegras, categoria);
-  },
-
-  aplicarTemplateVoz(template, ctx) {
-    return aplicarTemplateVoz(template, ctx);
-  },
-
-  frasarComparecimento(destino) {
-    return frasarComparecimento(destino);
   },
 
   /** Fills the call overlay (as text) and shows it. */
