@@ -1,12 +1,13 @@
 // Entry point of the panel document. At load, in this order: the environment
 // and the endpoint addresses, the debugging hook, the constants, the
 // controller with its state and settings record, the routes wired to it
-// (the announcer), start-up registered for
+// (the announcer and the refresh), start-up registered for
 // when the document is ready and the password has been read (and, after a
 // recovery reload by the shell, the call statuses taken back), and the
 // controller on the global scope.
 import { App } from './app/App.js';
 import { criarAnunciador } from './app/anunciador.js';
+import { criarAtualizacao } from './app/atualizacao.js';
 import { criarEstado } from './app/estado.js';
 import { CHAVE_CONFIG } from './app/configuracao.js';
 import { getAmbienteSalvo, getApiBaseFor, CHAVE_OVERRIDE } from './lib/ambiente.js';
@@ -65,6 +66,29 @@ app.anunciador = criarAnunciador({
     enviarHistorico: (pedido) => app.httpPost(app.API_URL_LEGADA, pedido),
     guardarEstados: (estados) => app.guardarEstadosDeChamada(estados),
     relogio: { agora: () => Date.now(), setTimeout: (fn, ms) => setTimeout(fn, ms), clearTimeout: (id) => clearTimeout(id) },
+    consola: console,
+  },
+});
+
+// The refresh: sources → choice → state (calls to the announcer) → regions.
+app.atualizacao = criarAtualizacao({
+  estado: app.state,
+  efeitos: {
+    pedir: (url, corpo) => app.httpPost(url, corpo),
+    enderecos: { nova: () => app.API_URL_NOVA, legada: () => app.API_URL_LEGADA },
+    carregarRegrasVoz: () => app.carregarRegrasVozCbo(),
+    detectar: (dados) => app.anunciador.detectar(dados),
+    log: (area, msg, tipo) => app.addLog(area, msg, tipo),
+    tamanhoFila: () => app._filaAtual().length,
+    renderSync: () => app.renderSyncIndicator(),
+    regioes: {
+      renderFila: () => app.renderFila(),
+      renderChamadaAtual: () => app.renderChamadaAtual(),
+      renderContador: () => app.renderContador(),
+      renderSyncIndicator: () => app.renderSyncIndicator(),
+      renderDiag: () => app.renderDiag(),
+    },
+    agora: () => Date.now(),
     consola: console,
   },
 });
