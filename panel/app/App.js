@@ -24,16 +24,6 @@ export class App {
   constructor({ state }) {
     this.state = state;
   }
-
-  // Refreshes started and applied, counted by the refresh route; read by the
-  // tests and the soak run to wait for the panel to settle.
-  get _seqAtualizacao() {
-    return this.atualizacao?.seq.iniciada ?? 0;
-  }
-
-  get _seqAplicada() {
-    return this.atualizacao?.seq.aplicada ?? 0;
-  }
 }
 
 Object.assign(

@@ -9,6 +9,15 @@ export const metodosSincronizacao = {
   },
 
   /**
+   * How many refreshes have started, and the number of the last one applied
+   * (an overtaken refresh is never applied): the panel has settled when they agree.
+   * @returns {{iniciadas: number, aplicada: number}}
+   */
+  contagemAtualizacoes() {
+    return { iniciadas: this.atualizacao.seq.iniciada, aplicada: this.atualizacao.seq.aplicada };
+  },
+
+  /**
    * Applies a refresh's outcome as if it had just arrived; the benchmark
    * drives the screen through it.
    * @param {import('../lib/atendimentos.js').Candidato[]} candidatos

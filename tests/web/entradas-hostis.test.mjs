@@ -92,9 +92,9 @@ test('hostile values from the cloud in every field', { skip: semNuvem ?? false }
       assert.equal(r.ok, true, JSON.stringify(r));
       // Past the panel configuration's reload, with an announcement on the way.
       await ticks(pagina, 31);
-      const antes = await pagina.evaluate(() => PAINEL._seqAplicada);
+      const antes = await pagina.evaluate(() => PAINEL.contagemAtualizacoes().aplicada);
       await ticks(pagina, 1);
-      const depois = await pagina.evaluate(() => ({ seq: PAINEL._seqAplicada, sync: PAINEL.state.statusSync }));
+      const depois = await pagina.evaluate(() => ({ seq: PAINEL.contagemAtualizacoes().aplicada, sync: PAINEL.state.statusSync }));
       assert.ok(depois.seq > antes, `round ${k}: refreshes go on`);
       assert.equal(depois.sync, 'ok', `round ${k}`);
       const v = await vestigios(pagina);

@@ -7,8 +7,10 @@ import { setTimeout as esperar } from 'node:timers/promises';
 export async function assentar(pagina, limiteMs = 60000) {
   const fim = Date.now() + limiteMs;
   for (;;) {
-    const pronto = await pagina.evaluate(() => (PAINEL._seqAplicada ?? 0) >= (PAINEL._seqAtualizacao ?? 0)
-      && PAINEL.state.statusSync !== 'sincronizando');
+    const pronto = await pagina.evaluate(() => {
+      const { iniciadas, aplicada } = PAINEL.contagemAtualizacoes();
+      return aplicada >= iniciadas && PAINEL.state.statusSync !== 'sincronizando';
+    });
     if (pronto) return;
     if (Date.now() > fim) throw new Error('refreshes never settled');
     await esperar(20);
