@@ -151,7 +151,8 @@ test('a call with a 20000-character name keeps the page answering', async () => 
     nuvem: suite.nuvem.base, armazenamento: { painel_v6: v6, __cofre: 'demo123' }, scripts: [scriptFalaWeb(), scriptFimAutomatico(), scriptShell()],
   });
   try {
-    await assentar(pagina);
+    // The first refresh comes after start-up has loaded the panel configuration and the units.
+    await assentar(pagina, 60000, 1);
     await pagina.clock.runFor(3000);
     const r = await Promise.race([pagina.evaluate(() => PAINEL.state.statusSync), new Promise((ok) => setTimeout(() => ok('sem resposta'), 8000))]);
     assert.notEqual(r, 'sem resposta');
