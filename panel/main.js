@@ -1,10 +1,13 @@
 // Entry point of the panel document. At load, in this order: the environment
 // and the endpoint addresses, the debugging hook, the constants, the
-// controller with its state and settings record, start-up registered for
+// controller with its state and settings record, the routes wired to it
+// (the announcer and the refresh), start-up registered for
 // when the document is ready and the password has been read (and, after a
 // recovery reload by the shell, the call statuses taken back), and the
 // controller on the global scope.
 import { App } from './app/App.js';
+import { criarAnunciador } from './app/anunciador.js';
+import { criarAtualizacao } from './app/atualizacao.js';
 import { criarEstado } from './app/estado.js';
 import { CHAVE_CONFIG } from './app/configuracao.js';
 import { getAmbienteSalvo, getApiBaseFor, CHAVE_OVERRIDE } from './lib/ambiente.js';
@@ -12,6 +15,8 @@ import { enderecosApi } from './lib/acoes.js';
 import { lerConfigArmazenada, novoPainelDefault } from './lib/config.js';
 import * as armazenamento from './plataforma/armazenamento.js';
 import { baseDaExecucao } from './plataforma/execucao.js';
+import { falar, pararFala } from './plataforma/fala.js';
+import { tocarChime } from './plataforma/chime.js';
 
 // 1. Environment and endpoints.
 const endereco = () => globalThis.location?.href ?? '';
@@ -42,6 +47,52 @@ const app = new App({
 });
 app.API_URL_NOVA = enderecos.API_URL_NOVA;
 app.API_URL_LEGADA = enderecos.API_URL_LEGADA;
+
+// The announcer: detected calls → audio queue → chime, overlay, voice →
+// history and upload. Its effects reach the controller through its named
+// methods, looked up at each use, so a replaced method is the one used.
+app.anunciador = criarAnunciador({
+  estado: app.state,
+  efeitos: {
+    log: (area, msg, tipo, msgConsola) => app.addLog(area, msg, tipo, msgConsola),
+    renderChamada: () => app.renderChamadaAtual(),
+    renderHistorico: () => app.renderHistorico(),
+    mostrarOverlay: (ctx) => app.mostrarFullscreenChamada(ctx),
+    ocultarOverlay: () => app.ocultarFullscreenChamada(),
+    mutarVideo: (mudo) => app.mutarTransmissao(mudo),
+    tocarChime: () => tocarChime(document.getElementById('beep')),
+    falar: (pedido) => falar(pedido),
+    pararFala: () => pararFala(),
+    enviarHistorico: (pedido) => app.httpPost(app.API_URL_LEGADA, pedido),
+    guardarEstados: (estados) => app.guardarEstadosDeChamada(estados),
+    relogio: { agora: () => Date.now(), setTimeout: (fn, ms) => setTimeout(fn, ms), clearTimeout: (id) => clearTimeout(id) },
+    consola: console,
+  },
+});
+
+// The refresh: sources → choice → state (calls to the announcer) → regions.
+app.atualizacao = criarAtualizacao({
+  estado: app.state,
+  efeitos: {
+    pedir: (url, corpo) => app.httpPost(url, corpo),
+    enderecos: { nova: () => app.API_URL_NOVA, legada: () => app.API_URL_LEGADA },
+    carregarRegrasVoz: () => app.carregarRegrasVozCbo(),
+    detectar: (dados) => app.anunciador.detectar(dados),
+    log: (area, msg, tipo) => app.addLog(area, msg, tipo),
+    tamanhoFila: () => app._filaAtual().length,
+    renderSync: () => app.renderSyncIndicator(),
+    regioes: {
+      renderFila: () => app.renderFila(),
+      renderChamadaAtual: () => app.renderChamadaAtual(),
+      renderContador: () => app.renderContador(),
+      renderSyncIndicator: () => app.renderSyncIndicator(),
+      renderDiag: () => app.renderDiag(),
+    },
+    agora: () => Date.now(),
+    consola: console,
+  },
+});
+
 const senhaLida = app.lerSenhaArmazenada(passLegado, textoLido, lido).catch((e) => {
   console.error('Falha ao ler a senha:', e);
 });

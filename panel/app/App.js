@@ -3,6 +3,7 @@
 import { metodosInicio } from './inicio.js';
 import { metodosConfiguracao } from './configuracao.js';
 import { metodosAmbiente } from './ambiente.js';
+import { metodosHttpPost } from './http-post.js';
 import { metodosCarregadores } from './carregadores.js';
 import { metodosLog } from './log.js';
 import { metodosSincronizacao } from './sincronizacao.js';
@@ -30,6 +31,7 @@ Object.assign(
   metodosInicio,
   metodosConfiguracao,
   metodosAmbiente,
+  metodosHttpPost,
   metodosCarregadores,
   metodosLog,
   metodosSincronizacao,

@@ -1,6 +1,5 @@
 // Methods of App: see app/App.js for how they are composed.
-// The network operation and the two list loaders of the settings overlay.
-import { httpPost } from '../lib/http.js';
+// The two list loaders of the settings overlay.
 import {
   pedidoLerDadosPainel, pedidoDadosSincronizados, pedidoLerDadosLegado, pedidoListarPaineis,
 } from '../lib/acoes.js';
@@ -9,15 +8,6 @@ import { preenchido } from '../lib/config.js';
 import { verdadeiro } from '../lib/texto.js';
 
 export const metodosCarregadores = {
-  /**
-   * Posts `data` as JSON to `url`; completes with the parsed answer or the
-   * failure answer {success: false, error}; never rejects.
-   * @param {string} url @param {object} data
-   */
-  httpPost(url, data) {
-    return httpPost(url, data);
-  },
-
   /**
    * Unit list for a tenant: the current endpoint's unit list, else the units of
    * the synchronised tables, else the legacy unit list, else none.

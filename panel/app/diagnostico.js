@@ -1,8 +1,7 @@
 // Methods of App: see app/App.js for how they are composed.
 // The logs tab's diagnosis box and its API tester.
-import {
-  htmlGradeDiag, htmlAlertaDiag, diagnosticoVazio, textoSenhaDiag,
-} from '../lib/diagnostico-vista.js';
+import { gradeDiag, alertaDiag, textoSenhaDiag } from '../vista/diagnostico.js';
+import { diagnosticoVazio } from '../lib/fila.js';
 import {
   MSG_SEM_SLUG, sondaLerDados, sondaSincronizados, sondaLegado, linhaInicioTeste, juntarBlocos,
 } from '../lib/teste-api.js';
@@ -10,8 +9,7 @@ import { pedidoLerDadosPainel, pedidoDadosSincronizados, pedidoLerDadosLegado, C
 import { preenchido } from '../lib/config.js';
 import { comoTexto } from '../lib/texto.js';
 import { textoCargaPainel } from '../lib/carga-painel.js';
-
-const $ = (id) => document.getElementById(id);
+import { $, mostrar } from '../vista/dom.js';
 
 const texto = (id, valor) => {
   const el = $(id);
@@ -41,12 +39,12 @@ export const metodosDiagnostico = {
     texto('teste-resultado-pre', comoTexto(s.ultimoTesteApi));
 
     const grade = $('diag-grid');
-    if (grade) grade.innerHTML = htmlGradeDiag(d);
+    grade?.replaceChildren(...gradeDiag(document, d));
     const alerta = $('diag-alert');
     if (alerta) {
-      const html = htmlAlertaDiag(d);
-      alerta.innerHTML = html ?? '';
-      alerta.style.display = html === null ? 'none' : '';
+      const conteudo = alertaDiag(document, d);
+      alerta.replaceChildren(...(conteudo ?? []));
+      mostrar(alerta, conteudo !== null);
     }
 
     const sync = $('diag-status-sync');

@@ -4,6 +4,7 @@
 import { clampInterval, preenchido } from '../lib/config.js';
 import { lerParametros } from '../lib/parametros.js';
 import { teclaDoEvento, estaDigitando } from '../lib/teclas.js';
+import { rodarPasso } from '../lib/passo.js';
 
 const PERIODO_AUDIO_MS = 1500;
 const PERIODO_CONFIG_MS = 60000;
@@ -18,22 +19,13 @@ const ATRASO_FOCO_MS = 200;
  */
 export function tickSeguro(nome, fn) {
   return () => {
-    try {
-      const r = fn();
-      if (r && typeof r.then === 'function') r.then(undefined, (e) => console.error(`Falha no timer ${nome}:`, e));
-    } catch (e) {
-      console.error(`Falha no timer ${nome}:`, e);
-    }
+    rodarPasso(fn, (e) => console.error(`Falha no timer ${nome}:`, e));
   };
 }
 
 /** Runs one step of start-up; a failure is written to the console and start-up goes on. */
-async function passo(nome, fn) {
-  try {
-    await fn();
-  } catch (e) {
-    console.error(`Falha na inicialização (${nome}):`, e);
-  }
+function passo(nome, fn) {
+  return rodarPasso(fn, (e) => console.error(`Falha na inicialização (${nome}):`, e));
 }
 
 export const metodosInicio = {

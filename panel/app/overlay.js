@@ -11,18 +11,12 @@ import { listarMonitores, escolherMonitor } from '../plataforma/monitores.js';
 import { temShell } from '../plataforma/ponte.js';
 import { prepararTecladoOverlay, primeiroControle } from './overlay-teclado.js';
 import { comoTexto } from '../lib/texto.js';
+import { $, mostrar } from '../vista/dom.js';
 
 export const MSG_CAMPOS_VAZIOS = 'Preencha usuário e senha';
 export const MSG_FALHA_CONEXAO = 'Falha de conexão. Verifique se o ambiente está correto.';
 export const MSG_FALHA_PAINEIS = '⚠️ Falha ao carregar a lista de painéis. Verifique a conexão e use Recarregar.';
 export const MSG_FALHA_UNIDADES = '⚠️ Falha ao carregar a lista de unidades. Verifique a conexão e use Recarregar.';
-
-const $ = (id) => document.getElementById(id);
-
-/** @param {HTMLElement|null} el @param {boolean} sim */
-function mostrar(el, sim) {
-  if (el) el.style.display = sim ? '' : 'none';
-}
 
 /**
  * Rebuilds a list from its view and selects its entry (-1: none).

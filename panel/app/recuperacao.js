@@ -18,35 +18,13 @@ export const metodosRecuperacao = {
   },
 
   /**
-   * Hands the shell statuses that changed, except new calls: those are
-   * handed over when they are announced (`guardarChamadaAnunciada`), so a
-   * call still waiting in the queue is announced after a recovery.
+   * Hands the shell statuses that changed. The announcer hands over a new
+   * call's status only once the call is announced, so a call still waiting
+   * in the queue is announced after a recovery.
    * @param {Record<string, string>} estados id → normalised status
    */
   guardarEstadosDeChamada(estados) {
     if (Object.keys(estados).length > 0) avisarShell('chamadas.guardar', { estados });
-  },
-
-  /**
-   * Remembers which id and status a queued call item stands for.
-   * @param {object} item @param {string} chave @param {string} status
-   */
-  marcarChamadaPendente(item, chave, status) {
-    this._chamadasPendentes ??= new WeakMap();
-    this._chamadasPendentes.set(item, { chave, status });
-  },
-
-  /**
-   * A call became current: its status goes to the shell, unless the
-   * attendance has moved on since it was queued.
-   * @param {object} item
-   */
-  guardarChamadaAnunciada(item) {
-    const pendente = this._chamadasPendentes?.get(item);
-    if (!pendente) return;
-    this._chamadasPendentes.delete(item);
-    if (this.state._cacheStatus.get(pendente.chave) !== pendente.status) return;
-    this.guardarEstadosDeChamada({ [pendente.chave]: pendente.status });
   },
 
   /**

@@ -4,15 +4,12 @@
 // state; every value from the cloud or the operator is placed as text.
 import { comoTexto, textoTela } from '../lib/texto.js';
 import { textoFiltroUnidade } from '../lib/fila.js';
-import * as formatos from '../lib/formatos.js';
+import { relativeTime } from '../lib/formatos.js';
 import { textoHora, textoData } from '../lib/datas.js';
 import { el, comIcone, chipsStats, conteudoBannerRelax, itemHistorico } from '../vista/marcacao.js';
 import { preencherFila } from '../vista/lista-fila.js';
-
-const $ = (id) => document.getElementById(id);
-
-const mostrar = (e) => { if (e) e.style.display = ''; };
-const esconder = (e) => { if (e) e.style.display = 'none'; };
+import { rodarPasso } from '../lib/passo.js';
+import { $, mostrar, esconder } from '../vista/dom.js';
 
 /** A region flag of the panel configuration (1 shows, 0 hides). */
 function ligado(v) {
@@ -42,13 +39,7 @@ export const MSG_AGUARDANDO_SYNC = 'Aguardando primeira sincronização...';
 export const metodosRegioes = {
   /** Rebuilds every region, in a fixed order; one failing region does not keep the others from rendering. */
   renderTudo() {
-    for (const nome of ORDEM_RENDER_TUDO) {
-      try {
-        this[nome]();
-      } catch (e) {
-        console.error(`${nome} falhou:`, e);
-      }
-    }
+    for (const nome of ORDEM_RENDER_TUDO) rodarPasso(() => this[nome](), (e) => console.error(`${nome} falhou:`, e));
   },
 
   renderHeader() {
@@ -229,7 +220,7 @@ export const metodosRegioes = {
         trilha.replaceChildren(el(document, 'div', 'history-empty', 'Nenhuma chamada ainda hoje'));
       } else {
         const fragmento = document.createDocumentFragment();
-        for (const entrada of historico) fragmento.appendChild(itemHistorico(document, entrada, (ts) => this.relativeTime(ts)));
+        for (const entrada of historico) fragmento.appendChild(itemHistorico(document, entrada, (ts) => relativeTime(ts, st.agoraTs)));
         trilha.replaceChildren(fragmento);
       }
     }
@@ -243,27 +234,5 @@ export const metodosRegioes = {
         esconder(rodape);
       }
     }
-  },
-
-  // Display helpers, reading the clock's current time from the state.
-  /** @param {import('../lib/atendimentos.js').Atendimento} p */
-  tempoEspera(p) {
-    return formatos.tempoEspera(p, this.state.agoraTs);
-  },
-  /** @param {number} ts */
-  relativeTime(ts) {
-    return formatos.relativeTime(ts, this.state.agoraTs);
-  },
-  statusCurto(status) {
-    return formatos.statusCurto(status);
-  },
-  ehGestante(p) {
-    return formatos.ehGestante(p);
-  },
-  classeRisco(p) {
-    return formatos.classeRisco(p);
-  },
-  classeTag(p) {
-    return formatos.classeTag(p);
   },
 };

@@ -155,6 +155,14 @@ export function stats(pacientes, painel, config, fila = listaOrdenada(pacientes,
   return { aguardando, emAtendimento };
 }
 
+/** A diagnosis with nothing loaded, for when the record is not available. @returns {Diagnostico} */
+export function diagnosticoVazio() {
+  return {
+    total_pacientes: 0, na_fila: 0, filtrados: 0, unidade_filtro: SEM_FILTRO,
+    unidades_distintas_nos_dados: [], status_distintos: new Map(), bate_unidade: 'N/A',
+  };
+}
+
 /**
  * Why records are or are not in the queue.
  * @param {Atendimento[]} pacientes

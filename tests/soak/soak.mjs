@@ -67,7 +67,7 @@ async function medir(pagina, cdp) {
     historico: PAINEL.state.ultimosChamados.length,
     filaAudio: PAINEL.state.filaAudio.length,
     pacientes: PAINEL.state.pacientes.length,
-    refreshes: PAINEL._seqAtualizacao ?? 0,
+    refreshes: PAINEL.contagemAtualizacoes().iniciadas,
     // Call detection remembers every attendance ever seen, by design: the
     // one structure expected to grow.
     statusVistos: PAINEL.state._cacheStatus?.size ?? null,

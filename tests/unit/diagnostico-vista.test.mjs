@@ -1,7 +1,36 @@
-// The diagnosis grid and its alert.
+// The diagnosis grid and its alert, built on a minimal document whose nodes
+// serialise as a browser's do, so the markup they make can be read.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { htmlGradeDiag, htmlAlertaDiag, diagnosticoVazio } from '../../panel/lib/diagnostico-vista.js';
+import { gradeDiag, alertaDiag } from '../../panel/vista/diagnostico.js';
+import { diagnosticoVazio } from '../../panel/lib/fila.js';
+
+const escapar = (t) => String(t).replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;');
+const noTexto = (t) => ({ outerHTML: escapar(t) });
+class Elemento {
+  constructor(tag) {
+    this.tag = tag;
+    this.className = '';
+    this.filhos = [];
+  }
+  set textContent(t) {
+    this.filhos = [noTexto(t)];
+  }
+  append(...nos) {
+    for (const n of nos) this.filhos.push(typeof n === 'string' ? noTexto(n) : n);
+  }
+  get outerHTML() {
+    const classe = this.className ? ` class="${this.className}"` : '';
+    return `<${this.tag}${classe}>${this.filhos.map((f) => f.outerHTML).join('')}</${this.tag}>`;
+  }
+}
+const doc = { createElement: (tag) => new Elemento(tag), createTextNode: noTexto };
+const marcacao = (nos) => nos.map((n) => (typeof n === 'string' ? escapar(n) : n.outerHTML)).join('');
+const htmlGradeDiag = (d) => marcacao(gradeDiag(doc, d));
+const htmlAlertaDiag = (d) => {
+  const nos = alertaDiag(doc, d);
+  return nos === null ? null : marcacao(nos);
+};
 
 const diag = (extra) => ({ ...diagnosticoVazio(), ...extra });
 

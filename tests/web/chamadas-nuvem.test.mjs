@@ -35,7 +35,7 @@ test('the stand-in: a call is announced with the voice rule and its history uplo
     armazenamento: { painel_v6: v6, __cofre: 'demo123' },
     scripts: [scriptFalaWeb(), scriptShell()],
   });
-  const aplicadas = () => pagina.evaluate(() => PAINEL._seqAplicada ?? 0);
+  const aplicadas = () => pagina.evaluate(() => PAINEL.contagemAtualizacoes().aplicada);
   await ate(async () => (await aplicadas()) >= 1 && (await pagina.evaluate(() => PAINEL.state.vozCboRegras.length)) > 0,
     'the first refresh and the voice rules');
 

@@ -92,9 +92,9 @@ test('hostile values from the cloud in every field', { skip: semNuvem ?? false }
       assert.equal(r.ok, true, JSON.stringify(r));
       // Past the panel configuration's reload, with an announcement on the way.
       await ticks(pagina, 31);
-      const antes = await pagina.evaluate(() => PAINEL._seqAplicada);
+      const antes = await pagina.evaluate(() => PAINEL.contagemAtualizacoes().aplicada);
       await ticks(pagina, 1);
-      const depois = await pagina.evaluate(() => ({ seq: PAINEL._seqAplicada, sync: PAINEL.state.statusSync }));
+      const depois = await pagina.evaluate(() => ({ seq: PAINEL.contagemAtualizacoes().aplicada, sync: PAINEL.state.statusSync }));
       assert.ok(depois.seq > antes, `round ${k}: refreshes go on`);
       assert.equal(depois.sync, 'ok', `round ${k}`);
       const v = await vestigios(pagina);
@@ -151,7 +151,8 @@ test('a call with a 20000-character name keeps the page answering', async () => 
     nuvem: suite.nuvem.base, armazenamento: { painel_v6: v6, __cofre: 'demo123' }, scripts: [scriptFalaWeb(), scriptFimAutomatico(), scriptShell()],
   });
   try {
-    await assentar(pagina);
+    // The first refresh comes after start-up has loaded the panel configuration and the units.
+    await assentar(pagina, 60000, 1);
     // The call is drawn once a refresh has brought it and the announcement timer has run.
     for (let i = 0; i < 10; i++) {
       const desenhada = await pagina.evaluate(() => document.getElementById('cc-nome').textContent !== '');

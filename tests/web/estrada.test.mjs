@@ -50,8 +50,8 @@ test('an answer older than the last applied one never calls a patient twice; the
   });
   const nAtendimentos = () => pedidos.filter((p) => p.tipo === 'ATENDIMENTOS').length;
   const chamadasMaria = () => pagina.evaluate(() => PAINEL.state.logs.filter((l) => l.area === 'CHAMADA').length);
-  const aplicadas = () => pagina.evaluate(() => PAINEL._seqAplicada ?? 0);
-  const iniciadas = () => pagina.evaluate(() => PAINEL._seqAtualizacao ?? 0);
+  const aplicadas = () => pagina.evaluate(() => PAINEL.contagemAtualizacoes().aplicada);
+  const iniciadas = () => pagina.evaluate(() => PAINEL.contagemAtualizacoes().iniciadas);
 
   await ate(async () => (await aplicadas()) >= 1, 'the first refresh');
   assert.equal(await chamadasMaria(), 0);

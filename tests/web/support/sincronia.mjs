@@ -3,12 +3,18 @@
 // paused clock: the clock starts the timers, the answers arrive in real time.
 import { setTimeout as esperar } from 'node:timers/promises';
 
-/** Waits (in real time) until every refresh started so far has applied its result. */
-export async function assentar(pagina, limiteMs = 60000) {
+/**
+ * Waits (in real time) until every refresh started so far has applied its
+ * result, and at least `minimo` refreshes have been applied (start-up may
+ * still be on its way to the first one).
+ */
+export async function assentar(pagina, limiteMs = 60000, minimo = 0) {
   const fim = Date.now() + limiteMs;
   for (;;) {
-    const pronto = await pagina.evaluate(() => (PAINEL._seqAplicada ?? 0) >= (PAINEL._seqAtualizacao ?? 0)
-      && PAINEL.state.statusSync !== 'sincronizando');
+    const pronto = await pagina.evaluate((min) => {
+      const { iniciadas, aplicada } = PAINEL.contagemAtualizacoes();
+      return aplicada >= Math.max(iniciadas, min) && PAINEL.state.statusSync !== 'sincronizando';
+    }, minimo);
     if (pronto) return;
     if (Date.now() > fim) throw new Error('refreshes never settled');
     await esperar(20);

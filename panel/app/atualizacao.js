@@ -1,0 +1,110 @@
+// The refresh: the road from the cloud's attendance sources to the screen.
+// The sources are asked one after the other, the richest answer is chosen,
+// handed to call detection and put into the state, and the regions that show
+// it are re-rendered. Every effect is handed in, so the road can be read here
+// and driven without a page.
+import { pedidoLerDadosPainel, pedidoDadosSincronizados, pedidoLerDadosLegado } from '../lib/acoes.js';
+import {
+  ORIGEM_NOVA, ORIGEM_LEGADA, MSG_FALHA_SYNC,
+  candidatoCanonico, candidatoSincronizados, precisaLegado, ordenarCandidatos, linhaSync,
+} from '../lib/atendimentos.js';
+import { textoHora } from '../lib/datas.js';
+import { rodarPasso } from '../lib/passo.js';
+
+/**
+ * What the refresh acts through.
+ * @typedef {object} EfeitosAtualizacao
+ * @property {(url: string, corpo: object) => Promise<unknown>} pedir posts a request; never rejects
+ * @property {{nova: () => string, legada: () => string}} enderecos the endpoints in force at each request
+ * @property {() => unknown} carregarRegrasVoz refreshes the voice rules when due
+ * @property {(dados: object[]) => void} detectar call detection
+ * @property {(area: string, msg: string, tipo: string) => void} log the panel's log
+ * @property {() => number} tamanhoFila the length of the queue as shown
+ * @property {() => void} renderSync re-renders the sync indicator
+ * @property {Record<string, () => void>} regioes the renderers run after each refresh, in order
+ * @property {() => number} agora
+ * @property {Pick<Console, 'error'>} consola
+ */
+
+/**
+ * @param {{estado: object, efeitos: EfeitosAtualizacao}} deps the controller's state record and the effects
+ */
+export function criarAtualizacao({ estado: st, efeitos: ef }) {
+  // Refreshes may overlap (the timer does not wait); each is numbered when it
+  // starts, and one that ends after a newer one has been applied is dropped:
+  // applying it would roll the queue back and put old statuses back into
+  // call detection, which would call again.
+  const seq = { iniciada: 0, aplicada: 0 };
+
+  // A step that belongs to another part of the panel: its failure must not stop the refresh.
+  const protegido = (nome, passo) => rodarPasso(passo, (e) => ef.consola.error(`${nome} falhou:`, e));
+
+  /** One refresh; nothing to do before a tenant is chosen. */
+  async function atualizar() {
+    const slug = st.config?.slug;
+    if (!slug) return;
+    const numero = ++seq.iniciada;
+    protegido('carregarRegrasVozCbo', () => ef.carregarRegrasVoz());
+    st.statusSync = 'sincronizando';
+    protegido('renderSyncIndicator', () => ef.renderSync());
+
+    const candidatos = await buscarCandidatos(slug);
+
+    if (numero < seq.aplicada) return;
+    seq.aplicada = numero;
+    aplicar(candidatos);
+  }
+
+  /**
+   * Asks the sources in order and returns every usable answer.
+   * @param {string} slug
+   * @returns {Promise<import('../lib/atendimentos.js').Candidato[]>}
+   */
+  async function buscarCandidatos(slug) {
+    // The requests never fail; this guard only keeps a fault elsewhere from
+    // leaving the refresh half done.
+    const pedir = async (url, corpo) => {
+      try {
+        return await ef.pedir(url, corpo);
+      } catch (e) {
+        ef.consola.error('httpPost falhou:', e);
+        return null;
+      }
+    };
+    const candidatos = [];
+    const c1 = candidatoCanonico(await pedir(ef.enderecos.nova(), pedidoLerDadosPainel(slug, 'ATENDIMENTOS')), ORIGEM_NOVA);
+    if (c1) candidatos.push(c1);
+    const c2 = candidatoSincronizados(await pedir(ef.enderecos.nova(), pedidoDadosSincronizados(slug)));
+    if (c2) candidatos.push(c2);
+    if (precisaLegado(candidatos)) {
+      const c3 = candidatoCanonico(await pedir(ef.enderecos.legada(), pedidoLerDadosLegado(slug, 'ATENDIMENTOS')), ORIGEM_LEGADA);
+      if (c3) candidatos.push(c3);
+    }
+    return candidatos;
+  }
+
+  /**
+   * Applies a refresh's outcome to the state, logs it and re-renders.
+   * @param {import('../lib/atendimentos.js').Candidato[]} candidatos
+   */
+  function aplicar(candidatos) {
+    if (candidatos.length > 0) {
+      const ordenados = ordenarCandidatos(candidatos);
+      const escolhido = ordenados[0];
+      // Detection compares with what it saw before, so it runs while
+      // `pacientes` still holds the previous list.
+      protegido('detectarNovasChamadas', () => ef.detectar(escolhido.dados));
+      st.pacientes = escolhido.dados;
+      st.ultimaAtualizacao = textoHora(ef.agora());
+      st.statusSync = 'ok';
+      const { msg, tipo } = linhaSync(ordenados, ef.tamanhoFila());
+      protegido('addLog', () => ef.log('SYNC', msg, tipo));
+    } else {
+      st.statusSync = 'erro';
+      protegido('addLog', () => ef.log('SYNC', MSG_FALHA_SYNC, 'error'));
+    }
+    for (const [nome, render] of Object.entries(ef.regioes)) protegido(nome, render);
+  }
+
+  return { atualizar, aplicar, seq };
+}
