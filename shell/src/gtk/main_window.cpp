@@ -154,10 +154,13 @@ void MainWindow::build_content_manager() {
   add_script(content_.get(), resource("bridge.js"));
   add_script(content_.get(), resource("link-opener.js"));
   if (config_.api_base) {
-    add_script(
-        content_.get(),
-        "(" + resource("api-override.js") + ")(" + nlohmann::json(*config_.api_base).dump() + ");",
-        nullptr);
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + string&&.
+    std::string script = "(";
+    script += resource("api-override.js");
+    script += ")(";
+    script += nlohmann::json(*config_.api_base).dump();
+    script += ");";
+    add_script(content_.get(), script, nullptr);
   }
 }
 
