@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "http_server.hpp"
+#include "running_server.hpp"
 #include "test_support.hpp"
 
 namespace quorvo::cloudsim {
@@ -141,14 +142,8 @@ std::string nested(std::size_t depth) {
 class HostilePeers : public ::testing::Test {
  protected:
   void SetUp() override {
-    port_ = server_.bind();
+    port_ = running_.port();
     ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.run(); });
-    while (!server_.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  void TearDown() override {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
   }
 
   // A panel's request, on a connection of its own.
@@ -167,9 +162,8 @@ class HostilePeers : public ::testing::Test {
   }
 
   Service svc_{ServiceConfig{testing::small_scenario(), 1, true, now_ms}};
-  HttpServer server_{svc_, options()};
+  testing::RunningServer running_{svc_, options()};
   int port_ = -1;
-  std::thread thread_;
 };
 
 TEST_F(HostilePeers, NoRequestCrashesOrBalloonsTheServer) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "http_server.hpp"
+#include "running_server.hpp"
 #include "test_support.hpp"
 
 namespace quorvo::cloudsim {
@@ -17,14 +18,8 @@ constexpr const char* kJson = "application/json";
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    port_ = server_.bind();
+    port_ = running_.port();
     ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.run(); });
-    while (!server_.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  void TearDown() override {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
   }
 
   // Every request of these tests carries the control interface's header;
@@ -52,9 +47,8 @@ class ServerTest : public ::testing::Test {
   }
 
   Service svc_{ServiceConfig{testing::small_scenario(), 1, true, now_ms}};
-  HttpServer server_{svc_, options()};
+  testing::RunningServer running_{svc_, options()};
   int port_ = -1;
-  std::thread thread_;
 };
 
 constexpr const char* kLogin = R"({"acao":"LOGIN_PAINEL","user":"ana","pass":"senha1"})";
