@@ -8,7 +8,7 @@ import { setTimeout as esperar } from 'node:timers/promises';
 import { scriptShell } from './support/controlador.mjs';
 import { scriptFalaWeb } from './support/fala.mjs';
 import { abrirComFala, estado, avancarPara } from './support/anuncio.mjs';
-import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
+import { suiteComNuvem, semNuvem } from './support/suite.mjs';
 
 const suite = suiteComNuvem();
 
@@ -30,7 +30,7 @@ test('the stand-in: a call is announced with the voice rule and its history uplo
     }],
   });
   const v6 = JSON.stringify({ slug: 'demo', monitorId: null, unidadeNome: null, user: 'operador', painelUrlSlug: 'recepcao-centro' });
-  const { contexto, pagina } = await abrirComFala(suite.navegador, suite.docs.url, {
+  const { contexto, pagina } = await abrirComFala(suite, {
     nuvem: suite.nuvem.base,
     armazenamento: { painel_v6: v6, __cofre: 'demo123' },
     scripts: [scriptFalaWeb(), scriptShell()],
