@@ -3,20 +3,11 @@
 /* global PAINEL */
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { setTimeout as esperar } from 'node:timers/promises';
 import { abrirComFala, estado, avancarAte, avancarPara } from './support/anuncio.mjs';
 import { suiteWeb } from './support/suite.mjs';
+import { ate } from './support/sincronia.mjs';
 
 const suite = suiteWeb();
-
-/** Polls (in real time) until `cond()` holds. */
-async function ate(cond, descricao) {
-  for (let i = 0; i < 300; i++) {
-    if (await cond()) return;
-    await esperar(100);
-  }
-  throw new Error(`never happened: ${descricao}`);
-}
 
 test('an answer older than the last applied one never calls a patient twice; the call is spoken and uploaded', async () => {
   let status = 'AGUARDANDO';

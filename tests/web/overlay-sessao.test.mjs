@@ -19,6 +19,20 @@ beforeEach(async () => {
 const opcoes = (pagina, sel) => pagina.evaluate((s) => [...document.querySelectorAll(`${s} option`)].map((o) => o.textContent), sel);
 const focado = (pagina) => pagina.evaluate(() => document.activeElement?.id ?? '');
 
+/**
+ * Opens the panel with the settings record `guardado` stored (and more
+ * storage items and init scripts), once start-up's refresh has ended; then
+ * stops its timers.
+ */
+async function abrirGuardado(guardado, { armazenamento = {}, scripts = [] } = {}) {
+  const aberto = await suite.abrir({
+    api: suite.nuvem.base, relogio: true, armazenamento: { painel_v6: configGuardada(guardado), ...armazenamento }, scripts,
+  });
+  await aberto.pagina.waitForFunction(() => PAINEL.state.statusSync !== 'aguardando' && PAINEL.state.statusSync !== 'sincronizando');
+  await pararRelogio(aberto.pagina);
+  return aberto;
+}
+
 /** Presses Tab (or Shift+Tab) until the element with `id` has the focus. */
 async function tabAte(pagina, id, tecla = 'Tab') {
   for (let i = 0; i < 25; i++) {
@@ -132,13 +146,7 @@ test('logging out removes the stored settings, shows the login block and leaves 
 });
 
 test('a stored unit that is no longer offered selects nothing, and saving then stores no unit', async () => {
-  const { pagina, contexto } = await suite.abrir({
-    api: suite.nuvem.base,
-    relogio: true,
-    armazenamento: { painel_v6: configGuardada({ slug: 'demo', user: 'operador', unidadeNome: 'UBS Fechada' }) },
-  });
-  await pagina.waitForFunction(() => PAINEL.state.statusSync !== 'aguardando' && PAINEL.state.statusSync !== 'sincronizando');
-  await pararRelogio(pagina);
+  const { pagina, contexto } = await abrirGuardado({ slug: 'demo', user: 'operador', unidadeNome: 'UBS Fechada' });
   await abrirComF2(pagina);
   assert.equal(await pagina.textContent('#unidades-count'), '(3)');
   assert.equal(await pagina.evaluate(() => document.querySelector('#cfg-unidade').selectedIndex), -1);
@@ -150,14 +158,9 @@ test('a stored unit that is no longer offered selects nothing, and saving then s
 
 test('inside the shell, its displays follow "Padrão" and the chosen one is told to the shell at saving', async () => {
   const monitores = [{ id: '\\\\.\\DISPLAY1', name: 'LG 43' }, { id: '\\\\.\\DISPLAY2', name: 'Samsung 50' }];
-  const { pagina, contexto } = await suite.abrir({
-    api: suite.nuvem.base,
-    relogio: true,
-    armazenamento: { painel_v6: configGuardada({ slug: 'demo', user: 'operador', monitorId: '\\\\.\\DISPLAY1' }) },
+  const { pagina, contexto } = await abrirGuardado({ slug: 'demo', user: 'operador', monitorId: '\\\\.\\DISPLAY1' }, {
     scripts: [scriptShell({ monitores })],
   });
-  await pagina.waitForFunction(() => PAINEL.state.statusSync !== 'aguardando' && PAINEL.state.statusSync !== 'sincronizando');
-  await pararRelogio(pagina);
   await abrirComF2(pagina);
   await pagina.waitForFunction(() => document.querySelectorAll('#cfg-monitor option').length === 3);
   assert.deepEqual(await opcoes(pagina, '#cfg-monitor'), ['Padrão', 'LG 43', 'Samsung 50']);
@@ -193,14 +196,7 @@ test('a stored panel and unit that the lists cannot confirm stay selected, and s
     await t.test(caso.nome, async () => {
       await suite.nuvem.controle('POST', 'reset');
       await suite.nuvem.controle('POST', 'falhas', { falhas: caso.falhas });
-      const { pagina, contexto } = await suite.abrir({
-        api: suite.nuvem.base,
-        relogio: true,
-        armazenamento: { painel_v6: configGuardada(guardado), ...caso.cofre },
-        scripts: [scriptShell({ monitores: [], ...caso.shell })],
-      });
-      await pagina.waitForFunction(() => PAINEL.state.statusSync !== 'aguardando' && PAINEL.state.statusSync !== 'sincronizando');
-      await pararRelogio(pagina);
+      const { pagina, contexto } = await abrirGuardado(guardado, { armazenamento: caso.cofre, scripts: [scriptShell({ monitores: [], ...caso.shell })] });
       await abrirComF2(pagina);
       assert.deepEqual(await opcoes(pagina, '#cfg-painel'), ['— Modo livre (sem personalização) —', 'sao-jose (não confirmado)']);
       assert.deepEqual(await opcoes(pagina, '#cfg-unidade'), ['Todas as unidades', 'Centro de Saúde São José (não confirmado)']);

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { rotearApi } from './support/navegador.mjs';
-import { esperarSync, configArmazenada, atendimento } from './support/painel-parado.mjs';
+import { abrirComAtendimentos, atendimento } from './support/painel-parado.mjs';
 import { suiteComNuvem, semNuvem } from './support/suite.mjs';
 
 const AGORA = new Date(2026, 11, 15, 9, 0, 0).getTime();
@@ -40,12 +40,7 @@ const CINCO = [
 ];
 
 test('source choice, requests asked and the log line, case by case', { skip: pular }, async () => {
-  await suite.nuvem.controle('POST', 'reset');
-  await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: CINCO });
-  const { pagina, contexto, erros } = await suite.abrir({
-    api: suite.nuvem.base, agora: AGORA, armazenamento: { painel_v6: configArmazenada() },
-  });
-  await esperarSync(pagina);
+  const { pagina, contexto, erros } = await abrirComAtendimentos(suite, CINCO, { agora: AGORA });
 
   // [what, attendances, faults, requests, log line, kind, state, records kept]
   const casos = [
@@ -132,12 +127,8 @@ test('states: aguardando, sincronizando while waiting, erro, ok; the time of the
 });
 
 test('elements of a list that are not records are skipped and later refreshes go on', { skip: pular }, async () => {
-  await suite.nuvem.controle('POST', 'reset');
-  await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: [null, 3, 'x', atendimento(1), [1], true, atendimento(2)] });
-  const { pagina, contexto, erros } = await suite.abrir({
-    api: suite.nuvem.base, agora: AGORA, armazenamento: { painel_v6: configArmazenada() },
-  });
-  await esperarSync(pagina);
+  const lista = [null, 3, 'x', atendimento(1), [1], true, atendimento(2)];
+  const { pagina, contexto, erros } = await abrirComAtendimentos(suite, lista, { agora: AGORA });
   const estado = () => pagina.evaluate(() => ({
     s: globalThis.PAINEL.state.statusSync,
     ids: globalThis.PAINEL.state.pacientes.map((p) => p.id_atendimento),

@@ -1,7 +1,7 @@
 // For the tests that open the panel with Playwright's clock paused at a
 // chosen moment (the opener's `agora`), so refreshes and announcements run
 // only when the test asks for them: stored settings, a waiting attendance,
-// and a wait for the refresh under way.
+// a wait for the refresh under way, and an opening on given attendances.
 import { binarioCloudsim } from './cloudsim.mjs';
 
 /** The stored settings record of a tenant that is logged in (no panel chosen). */
@@ -12,6 +12,22 @@ export function configArmazenada(extra = {}) {
 /** Waits until the start-up refresh (or the one under way) has finished. */
 export async function esperarSync(pagina) {
   await pagina.waitForFunction(() => ['ok', 'erro'].includes(globalThis.PAINEL.state.statusSync));
+}
+
+/**
+ * Puts `atendimentos` on the stand-in's demo tenant (after a reset), opens the
+ * panel logged in to it with the clock paused at `agora`, and waits for the
+ * start-up refresh.
+ * @param {{nuvem: any, abrir: Function}} suite the file's fixture, with the stand-in
+ * @param {unknown[]} atendimentos
+ * @param {{agora: number, config?: string}} opcoes `config`: the stored settings record
+ */
+export async function abrirComAtendimentos(suite, atendimentos, { agora, config = configArmazenada() }) {
+  await suite.nuvem.controle('POST', 'reset');
+  await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos });
+  const aberto = await suite.abrir({ api: suite.nuvem.base, agora, armazenamento: { painel_v6: config } });
+  await esperarSync(aberto.pagina);
+  return aberto;
 }
 
 /** Whether the stand-in can be started here. */
