@@ -2,7 +2,6 @@
 // chosen moment (the opener's `agora`), so refreshes and announcements run
 // only when the test asks for them: stored settings, a waiting attendance,
 // a wait for the refresh under way, and an opening on given attendances.
-import { binarioCloudsim } from './cloudsim.mjs';
 
 /** The stored settings record of a tenant that is logged in (no panel chosen). */
 export function configArmazenada(extra = {}) {
@@ -28,16 +27,6 @@ export async function abrirComAtendimentos(suite, atendimentos, { agora, config 
   const aberto = await suite.abrir({ api: suite.nuvem.base, agora, armazenamento: { painel_v6: config } });
   await esperarSync(aberto.pagina);
   return aberto;
-}
-
-/** Whether the stand-in can be started here. */
-export function temCloudsim() {
-  try {
-    binarioCloudsim();
-    return true;
-  } catch {
-    return false;
-  }
 }
 
 /** A waiting attendance of the demo tenant's first unit, with fields to override. */
