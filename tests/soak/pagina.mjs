@@ -1,11 +1,9 @@
-// Init script of the long run's page. (Its refreshes are awaited through the
-// controller spy of the browser tests, `scriptEspiao` with `emCurso`: the
-// page's own timers are on Playwright's paused clock, so the wait uses
-// promises only.)
-//
-// Animations off: CSS animations run on real time whatever the clock does,
-// so a headless page repaints 60 times a second for a pulsing dot. The run
-// measures memory, timers and calls, not drawing.
+// Init script of the long run's page: animations off. CSS animations run on
+// real time whatever the clock does, so a headless page repaints 60 times a
+// second for a pulsing dot. The run measures memory, timers and calls, not
+// drawing. (Its refreshes are awaited through the controller spy,
+// `scriptEspiao` with `emCurso`: the page's own timers are on Playwright's
+// paused clock, so that wait uses promises only.)
 
 export function scriptSemAnimacoes() {
   return [() => {

@@ -106,7 +106,10 @@ export async function correrSoak({ horas, passoS = 30, semente = 1, marcoHoras =
   const navegador = await abrirNavegador();
   const nuvem = await iniciarCloudsim(['--paused', '--seed', String(semente), '--quiet']);
   try {
-    const scripts = [scriptEspiao(['atualizarDados'], { registrar: false, emCurso: true }), scriptSemAnimacoes(), scriptContadorTimers(), scriptFalaWeb(), scriptFimAutomatico(), scriptShell()];
+    const scripts = [
+      scriptEspiao(['atualizarDados'], { registrar: false, emCurso: true }),
+      scriptSemAnimacoes(), scriptContadorTimers(), scriptFalaWeb(), scriptFimAutomatico(), scriptShell(),
+    ];
     const { pagina, erros } = await abrirPainel(navegador, {
       documentos: docs.url,
       api: nuvem.base,

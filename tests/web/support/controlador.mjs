@@ -48,9 +48,8 @@ export function scriptEspiao(nomes, { registrar = true, emCurso = false } = {}) 
 
 /**
  * Init script: a stand-in for the shell's bridge. Marks the root element and
- * answers the commands the document sends; what it is not told to answer
- * fails, as an older shell would. Commands are recorded in
- * `globalThis.__pedidosShell`.
+ * answers the commands the document sends; a command it is not told to
+ * answer fails as unknown. Commands are recorded in `globalThis.__pedidosShell`.
  * - the password commands: from a store kept in local storage under `__cofre`
  *   (it survives reloads; the opener's `armazenamento` seeds it);
  * - `falhar`: commands that fail; `atrasoLerMs` delays the password read's answer;
