@@ -4,16 +4,13 @@
 // shell's output.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { setTimeout as esperar } from 'node:timers/promises';
-import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, arquivosSob } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, arquivosSob, teclas } from './shell.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
 const motivo = semAmbiente();
 const SENHA = 'demo123';
 const TIMER = /Painel atualiza dados a cada/;
-
-const teclas = (...args) => execFileSync('xdotool', args);
 
 /** A call waiting on the stand-in, so the panel uploads its history (with the stored password). */
 async function semearChamada(nuvem) {
@@ -60,13 +57,8 @@ test('a login typed in the overlay and saved survives a restart; the password st
         // after it; the start-up's body focus leaves the open overlay alone,
         // so the operator just types: user, Tab, password, Enter.
         await primeiro.esperarConsole(TIMER);
-        teclas('windowactivate', '--sync', janela);
-        teclas('type', '--delay', '40', 'operador');
-        teclas('key', 'Tab');
-        teclas('type', '--delay', '40', SENHA);
-        teclas('key', 'Return');
+        await primeiro.entrarPeloTeclado(janela, 'operador', SENHA);
         await primeiro.esperarConsole(/\[LOGIN\] ✓ Autenticado como demo$/);
-        await primeiro.esperarConsole(/\[LOGIN\] \d+ unidades, \d+ painéis disponíveis$/);
         await esperar(1000);
         // Closed and opened again with the 0 key, the overlay puts the focus
         // on the panel list; unit, template, display, Recarregar, then SALVAR.

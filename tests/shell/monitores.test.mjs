@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, infoJanela } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, infoJanela, teclas } from './shell.mjs';
 import { esperarTela, caixasSolidas } from './tela.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
@@ -83,16 +83,10 @@ async function salvarPadraoNoOverlay(dir) {
   const nuvem = await iniciarCloudsim();
   const gerenciador = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
   const shell = new Shell(['--data-dir', dir, '--api-base', nuvem.base]);
-  const teclas = (...args) => execFileSync('xdotool', args);
   try {
     const janela = await janelaPrincipal(shell.proc.pid);
     await shell.esperarConsole(/Painel atualiza dados a cada/);
-    teclas('windowactivate', '--sync', janela);
-    teclas('type', '--delay', '40', 'operador');
-    teclas('key', 'Tab');
-    teclas('type', '--delay', '40', 'demo123');
-    teclas('key', 'Return');
-    await shell.esperarConsole(/\[LOGIN\] \d+ unidades, \d+ painéis disponíveis$/);
+    await shell.entrarPeloTeclado(janela, 'operador', 'demo123');
     // Closed and opened again with 0, the overlay puts the focus on the panel
     // list; unit, template, monitor ("Padrão"), Recarregar, then SALVAR.
     teclas('key', 'Escape');

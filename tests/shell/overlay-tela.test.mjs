@@ -4,7 +4,6 @@
 // QUORVO_CAPTURAS to a folder to keep the two screens as PNG files.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal } from './shell.mjs';
 import { esperarTela, caixasSolidas, contrasteDoTexto, gravarPng } from './tela.mjs';
@@ -15,7 +14,6 @@ const SALVAR = 0x4caf50;
 // Normal text needs a contrast of 4.5 to 1 (WCAG AA).
 const CONTRASTE_MIN = 4.5;
 
-const teclas = (...args) => execFileSync('xdotool', args);
 
 /** Each list's text against its field; names the list in the message. */
 function verificarListas(tela, caixas, nomes) {
@@ -44,12 +42,7 @@ test('the overlay lists read light on dark in the shell, logged out and logged i
     assert.equal(caixasFora[1].cor, caixasFora[0].cor, 'the list has the look of the text fields');
     if (process.env.QUORVO_CAPTURAS) gravarPng(fora, join(process.env.QUORVO_CAPTURAS, 'overlay-sem-login.png'));
 
-    teclas('windowactivate', '--sync', janela);
-    teclas('type', '--delay', '40', 'operador');
-    teclas('key', 'Tab');
-    teclas('type', '--delay', '40', 'demo123');
-    teclas('key', 'Return');
-    await shell.esperarConsole(/\[LOGIN\] \d+ unidades, \d+ painéis disponíveis$/);
+    await shell.entrarPeloTeclado(janela, 'operador', 'demo123');
     // Logged in: the environment, panel, unit, template and monitor lists
     // above Recarregar and SALVAR; the lists are loaded (a list being loaded
     // is dimmed, so all five share one colour only once they are done).

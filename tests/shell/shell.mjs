@@ -127,6 +127,20 @@ export class Shell {
     });
   }
 
+  /**
+   * Logs in through the settings overlay shown in `janela`, by keyboard as
+   * an operator would (user, Tab, password, Enter), and waits until the lists
+   * have been loaded.
+   */
+  async entrarPeloTeclado(janela, usuario, senha) {
+    teclas('windowactivate', '--sync', janela);
+    teclas('type', '--delay', '40', usuario);
+    teclas('key', 'Tab');
+    teclas('type', '--delay', '40', senha);
+    teclas('key', 'Return');
+    await this.esperarConsole(/\[LOGIN\] \d+ unidades, \d+ painéis disponíveis$/);
+  }
+
   /** Asks the shell to end (as a service manager would) and waits for the exit. */
   async encerrar() {
     if (this.proc.exitCode === null && this.proc.signalCode === null) this.proc.kill('SIGTERM');
@@ -141,6 +155,9 @@ export class Shell {
     return fim;
   }
 }
+
+/** Sends keys (or a window command) through xdotool. */
+export const teclas = (...args) => execFileSync('xdotool', args);
 
 /** The X window id of the shell's main window (waits until it is shown). */
 export async function janelaPrincipal(pid, limiteMs = 60000) {

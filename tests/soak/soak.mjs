@@ -17,14 +17,14 @@ import { parseArgs } from 'node:util';
 import { writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { servirDocumentos } from '../web/support/servidor-estatico.mjs';
-import { abrirNavegador } from '../web/support/navegador.mjs';
+import { abrirNavegador, abrirPainel } from '../web/support/navegador.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
-import { scriptShell, INICIO_RELOGIO } from '../web/support/controlador.mjs';
-import { abrirPainelParado, configArmazenada } from '../web/support/painel-parado.mjs';
+import { scriptShell, scriptEspiao, INICIO_RELOGIO } from '../web/support/controlador.mjs';
+import { configArmazenada } from '../web/support/painel-parado.mjs';
 import { scriptFalaWeb } from '../web/support/fala.mjs';
 import { scriptFimAutomatico } from '../web/support/fala-automatica.mjs';
 import { scriptContadorTimers } from './contadores.mjs';
-import { scriptRefreshes, scriptSemAnimacoes } from './pagina.mjs';
+import { scriptSemAnimacoes } from './pagina.mjs';
 
 const EM_CHAMADA = /EM ATENDIMENTO|EM ESCUTA/;
 
@@ -50,7 +50,7 @@ async function atendimentosDaNuvem(nuvem) {
 async function rodar(pagina, ms) {
   await pagina.clock.runFor(ms);
   return pagina.evaluate(async () => {
-    await globalThis.__refreshes.assentar();
+    await globalThis.__espiao.assentar();
     return globalThis.__fala.retirar();
   });
 }
@@ -106,24 +106,25 @@ export async function correrSoak({ horas, passoS = 30, semente = 1, marcoHoras =
   const navegador = await abrirNavegador();
   const nuvem = await iniciarCloudsim(['--paused', '--seed', String(semente), '--quiet']);
   try {
-    const scripts = [scriptRefreshes(), scriptSemAnimacoes(), scriptContadorTimers(), scriptFalaWeb(), scriptFimAutomatico(), scriptShell()];
-    const { pagina, erros } = await abrirPainelParado(navegador, {
+    const scripts = [
+      scriptEspiao(['atualizarDados'], { registrar: false, emCurso: true }),
+      scriptSemAnimacoes(), scriptContadorTimers(), scriptFalaWeb(), scriptFimAutomatico(), scriptShell(),
+    ];
+    const { pagina, erros } = await abrirPainel(navegador, {
       documentos: docs.url,
       api: nuvem.base,
       agora: INICIO_RELOGIO,
       armazenamento: { painel_v6: configArmazenada({ painelUrlSlug: 'recepcao-centro' }), __cofre: 'demo123' },
       consola: false,
-      antes: async (p) => {
-        // A small screen: layout and painting cost follow the pixels.
-        await p.setViewportSize({ width: 480, height: 270 });
-        for (const s of scripts) await p.addInitScript(...s);
-      },
+      // A small screen: layout and painting cost follow the pixels.
+      viewport: { width: 480, height: 270 },
+      scripts,
     });
     const cdp = await pagina.context().newCDPSession(pagina);
     await cdp.send('Performance.enable');
     // Start-up, the panel configuration, and the calls already on the
     // stand-in at start announced before counting begins.
-    await pagina.waitForFunction(() => globalThis.__refreshes);
+    await pagina.waitForFunction(() => globalThis.__espiao);
     for (let i = 0; i < 3; i++) await rodar(pagina, 60000);
     const visto = new Map();
     novasChamadas(visto, await atendimentosDaNuvem(nuvem));

@@ -5,11 +5,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { correrSoak } from './soak.mjs';
-import { temCloudsim } from '../web/support/painel-parado.mjs';
+import { semNuvem } from '../web/support/suite.mjs';
 
 const HORAS = Number(process.env.QUORVO_SOAK_HORAS ?? 0.5);
 
-test(`${HORAS} simulated hour(s) of the living waiting room`, { skip: !temCloudsim() && 'no quorvo-cloudsim' }, async () => {
+test(`${HORAS} simulated hour(s) of the living waiting room`, { skip: semNuvem ?? false }, async () => {
   const r = await correrSoak({ horas: HORAS });
   assert.ok(r.refreshes >= 1700 * HORAS, `refreshes: ${r.refreshes}`);
   assert.ok(r.chamadasDaNuvem > 20 * HORAS, `calls: ${r.chamadasDaNuvem}`);

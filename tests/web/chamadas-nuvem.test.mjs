@@ -4,21 +4,13 @@
 /* global PAINEL */
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { setTimeout as esperar } from 'node:timers/promises';
 import { scriptShell } from './support/controlador.mjs';
 import { scriptFalaWeb } from './support/fala.mjs';
 import { abrirComFala, estado, avancarPara } from './support/anuncio.mjs';
-import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
+import { suiteComNuvem, semNuvem } from './support/suite.mjs';
+import { ate } from './support/sincronia.mjs';
 
 const suite = suiteComNuvem();
-
-async function ate(cond, descricao) {
-  for (let i = 0; i < 300; i++) {
-    if (await cond()) return;
-    await esperar(100);
-  }
-  throw new Error(`never happened: ${descricao}`);
-}
 
 test('the stand-in: a call is announced with the voice rule and its history uploaded', { skip: semNuvem ?? false }, async () => {
   await suite.nuvem.controle('POST', 'reset');
@@ -30,7 +22,7 @@ test('the stand-in: a call is announced with the voice rule and its history uplo
     }],
   });
   const v6 = JSON.stringify({ slug: 'demo', monitorId: null, unidadeNome: null, user: 'operador', painelUrlSlug: 'recepcao-centro' });
-  const { contexto, pagina } = await abrirComFala(suite.navegador, suite.docs.url, {
+  const { contexto, pagina } = await abrirComFala(suite, {
     nuvem: suite.nuvem.base,
     armazenamento: { painel_v6: v6, __cofre: 'demo123' },
     scripts: [scriptFalaWeb(), scriptShell()],

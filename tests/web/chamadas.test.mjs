@@ -1,26 +1,17 @@
 // Calls in the browser: detection, the announcement queue and its pacing, the
 // overlay, the history and its upload, and the announcement that always ends.
 /* global PAINEL */
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
 import {
   abrirComFala, estado, avancarAte, avancarPara, atendimento, detectar, anunciarProxima, esperarPedidos,
 } from './support/anuncio.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador;
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+const suite = suiteWeb();
 
 test('three calls in one answer are announced in order: chime and overlay, voice at 1200 ms, closing 1800 ms after the end', async () => {
-  const { contexto, pagina, erros, consola } = await abrirComFala(navegador, docs.url);
+  const { contexto, pagina, erros, consola } = await abrirComFala(suite);
   const buscasChime = [];
   pagina.on('request', (r) => { if (r.url().endsWith('/ding.mp3') && r.resourceType() === 'fetch') buscasChime.push(r.url()); });
   await detectar(pagina, [
@@ -91,7 +82,7 @@ test('three calls in one answer are announced in order: chime and overlay, voice
 });
 
 test('a call detected during an announcement waits for the closing and the next tick', async () => {
-  const { contexto, pagina } = await abrirComFala(navegador, docs.url);
+  const { contexto, pagina } = await abrirComFala(suite);
   await detectar(pagina, [atendimento(1, 'EM ATENDIMENTO')]);
   const e = await avancarAte(pagina, (s) => s.atual === 'P1', 'P1 current');
   await detectar(pagina, [atendimento(1, 'EM ATENDIMENTO'), atendimento(2, 'EM ATENDIMENTO')]);
@@ -113,7 +104,7 @@ test('a call detected during an announcement waits for the closing and the next 
 });
 
 test('detection across refreshes: the status sequence, the id in two forms, records without id', async () => {
-  const { contexto, pagina } = await abrirComFala(navegador, docs.url);
+  const { contexto, pagina } = await abrirComFala(suite);
   const filaApos = async (lista) => {
     await detectar(pagina, lista);
     return pagina.evaluate(() => PAINEL.state.filaAudio.splice(0).map((i) => `${i.nome_paciente} → ${i.destino}`));
@@ -133,7 +124,7 @@ test('detection across refreshes: the status sequence, the id in two forms, reco
 });
 
 test('history of ten: the eleventh call drops the first; each call uploads the whole history', async () => {
-  const { contexto, pagina, pedidos } = await abrirComFala(navegador, docs.url);
+  const { contexto, pagina, pedidos } = await abrirComFala(suite);
   await pagina.evaluate(() => {
     Object.assign(PAINEL.state.config, { slug: 'demo', user: 'operador', pass: 'demo123' });
     PAINEL.state.painel.unidade_saude = 'UBS São José';
@@ -170,7 +161,7 @@ test('history of ten: the eleventh call drops the first; each call uploads the w
 });
 
 test('no upload without a stored user; the unit falls back to GERAL', async () => {
-  const { contexto, pagina, pedidos } = await abrirComFala(navegador, docs.url);
+  const { contexto, pagina, pedidos } = await abrirComFala(suite);
   await pagina.evaluate(() => { PAINEL.state.config.slug = 'demo'; });
   await detectar(pagina, [atendimento(1, 'EM ATENDIMENTO')]);
   await anunciarProxima(pagina);
@@ -185,7 +176,7 @@ test('no upload without a stored user; the unit falls back to GERAL', async () =
 
 test('the announcement always ends: a bound on a phrase whose end never comes, an error report', async (t) => {
   await t.test('bound', async () => {
-    const { contexto, pagina, consola } = await abrirComFala(navegador, docs.url);
+    const { contexto, pagina, consola } = await abrirComFala(suite);
     await detectar(pagina, [atendimento(1, 'EM ATENDIMENTO', { nome_paciente: 'ANA' }), atendimento(2, 'EM ATENDIMENTO')]);
     const e = await avancarAte(pagina, (s) => s.atual === 'ANA', 'ANA current');
     await avancarPara(pagina, e.ts + 1200);
@@ -209,7 +200,7 @@ test('the announcement always ends: a bound on a phrase whose end never comes, a
   });
 
   await t.test('error report', async () => {
-    const { contexto, pagina } = await abrirComFala(navegador, docs.url);
+    const { contexto, pagina } = await abrirComFala(suite);
     await detectar(pagina, [atendimento(1, 'EM ATENDIMENTO')]);
     const e = await avancarAte(pagina, (s) => s.atual === 'P1', 'P1 current');
     await avancarPara(pagina, e.ts + 1200);
@@ -222,7 +213,7 @@ test('the announcement always ends: a bound on a phrase whose end never comes, a
   });
 
   await t.test('no speech facility and no chime', async () => {
-    const { contexto, pagina, erros } = await abrirComFala(navegador, docs.url, {
+    const { contexto, pagina, erros } = await abrirComFala(suite, {
       scripts: [[() => {
         delete globalThis.speechSynthesis;
         Object.defineProperty(globalThis, 'speechSynthesis', { value: undefined, configurable: true });
@@ -243,7 +234,7 @@ test('voice rules: loaded once a minute, matched by category, names inserted lit
     { cbo: 'Coren', frase: '{NOME},  dirija-se\n à {destino}. {Profissional}' },
     { cbo: 'CRO', frase: '' },
   ];
-  const { contexto, pagina, pedidos } = await abrirComFala(navegador, docs.url, {
+  const { contexto, pagina, pedidos } = await abrirComFala(suite, {
     responder: (c) => (c.tipo === 'VOZ_CBO_REGRAS' ? { success: true, data: regras } : { success: true, data: [] }),
   });
   const pedidosRegras = () => pedidos.filter((p) => p.tipo === 'VOZ_CBO_REGRAS').length;

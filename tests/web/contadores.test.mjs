@@ -4,8 +4,8 @@
 /* global PAINEL */
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abrirPainelParado, esperarSync, configArmazenada, atendimento } from './support/painel-parado.mjs';
-import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
+import { abrirComAtendimentos, atendimento } from './support/painel-parado.mjs';
+import { suiteComNuvem, semNuvem } from './support/suite.mjs';
 
 const AGORA = new Date(2026, 11, 15, 9, 0, 0).getTime();
 const suite = suiteComNuvem();
@@ -36,12 +36,7 @@ const mostrado = (pagina) => pagina.evaluate(() => {
 });
 
 test('the counts equal the queue: exact unit, other letter case and spaces, relaxed filter, no filter', { skip: semNuvem ?? false }, async () => {
-  await suite.nuvem.controle('POST', 'reset');
-  await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: REGISTROS });
-  const { pagina, contexto, erros } = await abrirPainelParado(suite.navegador, {
-    documentos: suite.docs.url, api: suite.nuvem.base, agora: AGORA, armazenamento: { painel_v6: configArmazenada() },
-  });
-  await esperarSync(pagina);
+  const { pagina, contexto, erros } = await abrirComAtendimentos(suite, REGISTROS, { agora: AGORA });
   // [unit chosen in the settings, queue ids, relaxed]
   const casos = [
     ['UBS Centro', ['1', '2', '3', '4'], false],

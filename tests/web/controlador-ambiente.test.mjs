@@ -1,27 +1,15 @@
 /* global PAINEL, PAINEL_DEBUG */
 // Environments in the document: the debugging hook, the environment list and
 // its labels, and the endpoint addresses the controller uses.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import { abrirPainelPreparado, gravarPedidos, pararRelogio } from './support/controlador.mjs';
+import { gravarPedidos, RELOGIO_PARADO } from './support/controlador.mjs';
 import { SERVIDORES } from '../../panel/lib/servidores.js';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador;
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+const suite = suiteWeb();
 
-const abrir = (opcoes) => abrirPainelPreparado(navegador, { documentos: docs.url, ...opcoes }, async (p) => {
-  await pararRelogio(p);
-  await gravarPedidos(p, () => ({ success: false }));
-});
+const abrir = (opcoes) => suite.abrir({ ...opcoes, agora: RELOGIO_PARADO, antes: (p) => gravarPedidos(p, () => ({ success: false })) });
 
 const enderecos = (pagina) => pagina.evaluate(() => ({
   nova: PAINEL.API_URL_NOVA,

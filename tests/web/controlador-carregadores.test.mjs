@@ -1,20 +1,20 @@
 /* global PAINEL */
 // The list loaders of the settings overlay: the unit list's three sources in
 // order, and the panel list with the stored credentials.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import { abrirPainelPreparado, gravarPedidos, pararRelogio, nomePedido } from './support/controlador.mjs';
+import { gravarPedidos, nomePedido, RELOGIO_PARADO } from './support/controlador.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador, aberto, pedidos;
+const suite = suiteWeb({ preparar: montar });
+let aberto, pedidos;
 let respostas = {};
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-  aberto = await abrirPainelPreparado(navegador, { documentos: docs.url, api: 'http://nuvem.test' }, async (p) => {
-    await pararRelogio(p);
-    pedidos = await gravarPedidos(p, (c) => respostas[nomePedido(c)] ?? { success: false, error: 'sem resposta' });
+/** The file's own set-up, once the fixture is up. */
+async function montar() {
+  aberto = await suite.abrir({
+    api: 'http://nuvem.test',
+    agora: RELOGIO_PARADO,
+    antes: async (p) => { pedidos = await gravarPedidos(p, (c) => respostas[nomePedido(c)] ?? { success: false, error: 'sem resposta' }); },
   });
   await aberto.pagina.waitForFunction(() => PAINEL.state.showConfig);
   await aberto.pagina.evaluate(() => {
@@ -24,11 +24,7 @@ before(async () => {
       return original.call(this);
     };
   });
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+}
 
 const U = (n) => ({ no_unidade_saude: n });
 const UNID = 'LER_DADOS_PAINEL:UNIDADES';

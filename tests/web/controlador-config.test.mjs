@@ -1,21 +1,12 @@
 /* global PAINEL */
 // The stored settings record: its stored form, the password kept by the shell
 // (or in memory only, without a shell) and the move of an old stored password.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import { abrirPainelPreparado, gravarPedidos, scriptShell, pararRelogio } from './support/controlador.mjs';
+import { gravarPedidos, scriptShell, RELOGIO_PARADO } from './support/controlador.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador;
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+const suite = suiteWeb();
 
 // An older record: members out of order, the password inside, an unknown member.
 const ANTIGO = JSON.stringify({
@@ -24,10 +15,12 @@ const ANTIGO = JSON.stringify({
 const ANTIGO_SEM_SENHA = '{"slug":"demo","monitorId":null,"unidadeNome":"UBS Centro","user":"op","painelUrlSlug":"sala","templateOverride":"VERTICAL"}';
 
 async function abrir({ armazenamento, shell }) {
-  return abrirPainelPreparado(navegador, { documentos: docs.url, api: 'http://nuvem.test', armazenamento }, async (p) => {
-    await pararRelogio(p);
-    if (shell) await p.addInitScript(...scriptShell(shell));
-    await gravarPedidos(p, () => ({ success: false, error: 'fora do ar' }));
+  return suite.abrir({
+    api: 'http://nuvem.test',
+    armazenamento,
+    agora: RELOGIO_PARADO,
+    scripts: shell ? [scriptShell(shell)] : [],
+    antes: (p) => gravarPedidos(p, () => ({ success: false, error: 'fora do ar' })),
   });
 }
 

@@ -1,23 +1,12 @@
 /* global PAINEL */
 // Start-up of the controller: the four start modes, what each loads and in
 // which order, and that start-up waits for the password.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import {
-  abrirPainelPreparado, scriptEspiao, gravarPedidos, nomePedido, scriptShell, pararRelogio,
-} from './support/controlador.mjs';
+import { scriptEspiao, gravarPedidos, nomePedido, scriptShell, RELOGIO_PARADO } from './support/controlador.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador;
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+const suite = suiteWeb();
 
 const API = 'http://nuvem.test';
 const ESPIADOS = ['init', 'carregarPainelConfig', 'carregarUnidades', 'atualizarDados', 'renderTudo', 'carregarPaineis'];
@@ -35,11 +24,13 @@ function responderPadrao(corpo) {
  */
 async function abrir({ query = '', armazenamento = {}, shell } = {}) {
   let pedidos;
-  const aberto = await abrirPainelPreparado(navegador, { documentos: docs.url, api: API, query, armazenamento }, async (p) => {
-    await pararRelogio(p);
-    await p.addInitScript(...scriptEspiao(ESPIADOS));
-    if (shell) await p.addInitScript(...scriptShell(shell));
-    pedidos = await gravarPedidos(p, responderPadrao);
+  const aberto = await suite.abrir({
+    api: API,
+    query,
+    armazenamento,
+    agora: RELOGIO_PARADO,
+    scripts: [scriptEspiao(ESPIADOS), ...(shell ? [scriptShell(shell)] : [])],
+    antes: async (p) => { pedidos = await gravarPedidos(p, responderPadrao); },
   });
   return { ...aberto, pedidos };
 }
@@ -122,15 +113,12 @@ test('nothing stored: the overlay opens on the configuration tab for a first log
 });
 
 test('start-up waits for the password read from the shell', async () => {
-  const { contexto, pagina } = await abrirPainelPreparado(
-    navegador,
-    { documentos: docs.url, api: API, armazenamento: { __cofre: 's3nh4', painel_v6: v6({ slug: 'demo', user: 'op' }) } },
-    async (p) => {
-      await p.addInitScript(...scriptEspiao(['init']));
-      await p.addInitScript(...scriptShell({ atrasoLerMs: 300 }));
-      await gravarPedidos(p, responderPadrao);
-    },
-  );
+  const { contexto, pagina } = await suite.abrir({
+    api: API,
+    armazenamento: { __cofre: 's3nh4', painel_v6: v6({ slug: 'demo', user: 'op' }) },
+    scripts: [scriptEspiao(['init']), scriptShell({ atrasoLerMs: 300 })],
+    antes: (p) => gravarPedidos(p, responderPadrao),
+  });
   await pagina.waitForFunction(() => globalThis.__chamadas.length >= 1);
   assert.deepEqual(await pagina.evaluate(() => globalThis.__chamadas), ['init(pass=s3nh4)']);
   assert.deepEqual(await pagina.evaluate(() => globalThis.__pedidosShell.map((p) => p.cmd)), ['senha.ler']);

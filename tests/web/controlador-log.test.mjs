@@ -1,25 +1,17 @@
 /* global PAINEL */
 // The in-memory log: at most 100 entries, newest first, the console mirror,
 // messages shown as text, and the clear button.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import { abrirPainelPreparado, gravarPedidos, pararRelogio } from './support/controlador.mjs';
+import { gravarPedidos, RELOGIO_PARADO } from './support/controlador.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador, aberto;
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-  aberto = await abrirPainelPreparado(navegador, { documentos: docs.url, api: 'http://nuvem.test' }, async (p) => {
-    await pararRelogio(p);
-    await gravarPedidos(p, () => ({ success: false }));
-  });
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+const suite = suiteWeb({ preparar: montar });
+let aberto;
+/** The file's own set-up, once the fixture is up. */
+async function montar() {
+  aberto = await suite.abrir({ api: 'http://nuvem.test', agora: RELOGIO_PARADO, antes: (p) => gravarPedidos(p, () => ({ success: false })) });
+}
 
 const vista = (pagina) => pagina.evaluate(() => {
   const badge = document.getElementById('badge-logs');

@@ -4,21 +4,19 @@
 // without a login, and stores nothing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abrirPainelPreparado, scriptEspiao, pararRelogio } from './support/controlador.mjs';
-import { suiteComNuvem } from './support/suite-nuvem.mjs';
+import { scriptEspiao, RELOGIO_PARADO } from './support/controlador.mjs';
+import { suiteComNuvem } from './support/suite.mjs';
 
 const suite = suiteComNuvem();
 
 test('?cliente=demo&painel=recepcao-centro loads that configuration and sends one refresh without a login', async () => {
   await suite.nuvem.controle('DELETE', 'requisicoes');
-  const { contexto, pagina, erros } = await abrirPainelPreparado(
-    suite.navegador,
-    { documentos: suite.docs.url, api: suite.nuvem.base, query: '?cliente=demo&painel=recepcao-centro' },
-    async (p) => {
-      await pararRelogio(p);
-      await p.addInitScript(...scriptEspiao(['init', 'renderTudo', 'carregarPainelConfig', 'atualizarDados']));
-    },
-  );
+  const { contexto, pagina, erros } = await suite.abrir({
+    api: suite.nuvem.base,
+    query: '?cliente=demo&painel=recepcao-centro',
+    agora: RELOGIO_PARADO,
+    scripts: [scriptEspiao(['init', 'renderTudo', 'carregarPainelConfig', 'atualizarDados'])],
+  });
   await pagina.waitForFunction(() => globalThis.__chamadas.length >= 5);
   assert.deepEqual(await pagina.evaluate(() => globalThis.__chamadas), ['init(pass=null)', 'renderTudo', 'carregarPainelConfig', 'atualizarDados', 'renderTudo']);
 

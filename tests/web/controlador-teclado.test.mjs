@@ -1,20 +1,20 @@
 /* global PAINEL */
 // The keyboard: 0 and F2 open the settings, Esc closes them unless a blocking
 // message is shown, F11 switches full screen once per press.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import { abrirPainelPreparado, scriptEspiao, gravarPedidos, pararRelogio } from './support/controlador.mjs';
+import { scriptEspiao, gravarPedidos, RELOGIO_PARADO } from './support/controlador.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador, aberto;
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-  aberto = await abrirPainelPreparado(navegador, { documentos: docs.url, api: 'http://nuvem.test' }, async (p) => {
-    await pararRelogio(p);
-    await p.addInitScript(...scriptEspiao(['abrirConfig', 'fecharConfig', 'init']));
-    await gravarPedidos(p, () => ({ success: false }));
+const suite = suiteWeb({ preparar: montar });
+let aberto;
+/** The file's own set-up, once the fixture is up. */
+async function montar() {
+  aberto = await suite.abrir({
+    api: 'http://nuvem.test',
+    agora: RELOGIO_PARADO,
+    scripts: [scriptEspiao(['abrirConfig', 'fecharConfig', 'init'])],
+    antes: (p) => gravarPedidos(p, () => ({ success: false })),
   });
   await aberto.pagina.waitForFunction(() => PAINEL.state.showConfig === true);
   // Keys that get past the panel's handler reach this listener of the page.
@@ -22,11 +22,7 @@ before(async () => {
     globalThis.__passaram = [];
     document.body.addEventListener('keydown', (ev) => globalThis.__passaram.push(ev.key));
   });
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+}
 
 /** Closes the overlay, clears the records, focuses the body. */
 async function preparar(pagina, { msgBloqueio = '' } = {}) {

@@ -1,30 +1,23 @@
 /* global PAINEL */
 // The periodic timers: their periods, the refresh timer's restart when the
 // panel configuration changes the interval, and callbacks that never throw out.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import { abrirPainelPreparado, scriptEspiao, gravarPedidos, pararRelogio } from './support/controlador.mjs';
+import { scriptEspiao, gravarPedidos, RELOGIO_PARADO } from './support/controlador.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador;
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+const suite = suiteWeb();
 
 const API = 'http://nuvem.test';
 const TIMERS = ['atualizarDados', 'processarFilaAudio', 'recarregarPainelConfig'];
 
 async function abrir(armazenamento, responder) {
-  const aberto = await abrirPainelPreparado(navegador, { documentos: docs.url, api: API, armazenamento }, async (p) => {
-    await pararRelogio(p);
-    await p.addInitScript(...scriptEspiao([...TIMERS, 'init']));
-    await gravarPedidos(p, responder);
+  const aberto = await suite.abrir({
+    api: API,
+    armazenamento,
+    agora: RELOGIO_PARADO,
+    scripts: [scriptEspiao([...TIMERS, 'init'])],
+    antes: (p) => gravarPedidos(p, responder),
   });
   await aberto.pagina.waitForFunction(() => globalThis.__chamadas.some((c) => c.startsWith('init')));
   return aberto;

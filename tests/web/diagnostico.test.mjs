@@ -1,30 +1,19 @@
 /* global PAINEL -- the controller, on the page's global scope */
 // The logs tab: the diagnosis box with its grid and alert, the sync state,
 // and the API tester against an unreachable server and odd answers.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador, abrirPainel, rotearApi } from './support/navegador.mjs';
+import { rotearApi } from './support/navegador.mjs';
 import { abrirComF2, configGuardada, logs, pararRelogio, visivel } from './support/operador.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador;
-
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-});
-
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+const suite = suiteWeb();
 
 const texto = (pagina, sel) => pagina.evaluate((s) => document.querySelector(s).textContent, sel);
 
 /** Opens the panel logged in as `demo` (from storage), opens the overlay and its logs tab. */
 async function abrirLogs({ api = 'http://nuvem.quorvo.test', unidade = null, responder } = {}) {
-  const aberto = await abrirPainel(navegador, {
-    documentos: docs.url,
+  const aberto = await suite.abrir({
     api,
     armazenamento: { painel_v6: configGuardada({ slug: 'demo', user: 'operador', unidadeNome: unidade }) },
     relogio: true,
@@ -143,7 +132,7 @@ test('the diagnosis: its items, and the alert explaining why every record is fil
 });
 
 test('with no records the alert is hidden and item 1 reads erro; a test without a slug sends nothing', async () => {
-  const { pagina, contexto } = await abrirPainel(navegador, { documentos: docs.url, api: 'http://127.0.0.1:9' });
+  const { pagina, contexto } = await suite.abrir({ api: 'http://127.0.0.1:9' });
   await pagina.waitForSelector('#overlay-config', { state: 'visible' });
   await pagina.click('.tab-btn[data-tab="logs"]');
   assert.equal(await visivel(pagina, '#diag-alert'), false);

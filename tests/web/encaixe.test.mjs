@@ -1,24 +1,13 @@
 // Nothing the panel shows is cut off by its own region: the header's items in
 // its row under every template, and a long current call inside its region and
 // inside the call overlay, at the common screen sizes.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador, abrirPainel } from './support/navegador.mjs';
 import { aplicarLayout } from './support/layout.mjs';
 import { TEMPLATE_IDS } from '../../panel/lib/grid.js';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador;
-
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-});
-
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+const suite = suiteWeb();
 
 const TELAS = [[1920, 1080], [1280, 720], [1080, 1920], [3840, 2160]];
 const VIDEO = { mostrar_video: 1, video_url: 'https://exemplo.invalid/v.mp4', video_tipo: 'MP4' };
@@ -62,7 +51,7 @@ test('header items, a long current call and the call overlay stay inside their b
   const falhas = [];
   const conferir = (cortes, onde) => { if (cortes.length) falhas.push(`${onde}: ${cortes.join(' ')}`); };
   for (const [width, height] of TELAS) {
-    const { contexto, pagina } = await abrirPainel(navegador, { documentos: docs.url, viewport: { width, height } });
+    const { contexto, pagina } = await suite.abrir({ viewport: { width, height } });
     await chamadaLonga(pagina);
     for (const layout of TEMPLATE_IDS) {
       for (const extra of [{}, VIDEO]) {

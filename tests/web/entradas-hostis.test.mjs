@@ -10,7 +10,7 @@ import { scriptFalaWeb } from './support/fala.mjs';
 import { scriptFimAutomatico } from './support/fala-automatica.mjs';
 import { abrirComFala } from './support/anuncio.mjs';
 import { assentar, ticks } from './support/sincronia.mjs';
-import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
+import { suiteComNuvem, semNuvem } from './support/suite.mjs';
 
 const PWN = 'globalThis.__pwned=1';
 const HOSTIS = [
@@ -70,7 +70,7 @@ test('hostile values from the cloud in every field', { skip: semNuvem ?? false }
   await suite.nuvem.controle('POST', 'reset');
   const original = await suite.nuvem.controle('GET', 'scenario');
   const v6 = JSON.stringify({ slug: 'demo', monitorId: null, unidadeNome: null, user: 'operador', painelUrlSlug: 'recepcao-centro' });
-  const { contexto, pagina, erros } = await abrirComFala(suite.navegador, suite.docs.url, {
+  const { contexto, pagina, erros } = await abrirComFala(suite, {
     nuvem: suite.nuvem.base,
     armazenamento: { painel_v6: v6, __cofre: 'demo123' },
     scripts: [scriptFalaWeb(), scriptFimAutomatico(), scriptShell()],
@@ -112,7 +112,7 @@ test('hostile values from the cloud in every field', { skip: semNuvem ?? false }
 
 test('hostile values in the operator inputs', { skip: semNuvem ?? false }, async () => {
   await suite.nuvem.controle('POST', 'reset');
-  const { contexto, pagina, erros } = await abrirComFala(suite.navegador, suite.docs.url, {
+  const { contexto, pagina, erros } = await abrirComFala(suite, {
     nuvem: suite.nuvem.base, scripts: [scriptFalaWeb(), scriptShell()],
   });
   try {
@@ -147,7 +147,7 @@ test('a call with a 20000-character name keeps the page answering', async () => 
   t.atendimentos = [{ id_atendimento: 1, unidade_saude: 'UBS Centro', status_atendimento: 'EM ATENDIMENTO', nome_paciente: 'A'.repeat(20000) }];
   await suite.nuvem.controle('POST', 'scenario', { nome: c.nome, clientes: c.clientes });
   const v6 = JSON.stringify({ slug: 'demo', monitorId: null, unidadeNome: null, user: 'operador', painelUrlSlug: 'recepcao-centro' });
-  const { contexto, pagina } = await abrirComFala(suite.navegador, suite.docs.url, {
+  const { contexto, pagina } = await abrirComFala(suite, {
     nuvem: suite.nuvem.base, armazenamento: { painel_v6: v6, __cofre: 'demo123' }, scripts: [scriptFalaWeb(), scriptFimAutomatico(), scriptShell()],
   });
   try {

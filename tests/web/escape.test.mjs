@@ -2,8 +2,8 @@
 // the characters they are, in every field the regions show.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abrirPainelParado, esperarSync, configArmazenada, atendimento } from './support/painel-parado.mjs';
-import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
+import { esperarSync, configArmazenada, atendimento } from './support/painel-parado.mjs';
+import { suiteComNuvem, semNuvem } from './support/suite.mjs';
 
 const AGORA = new Date(2026, 11, 15, 9, 0, 0).getTime();
 const pular = semNuvem ?? false;
@@ -33,8 +33,8 @@ test('markup in every displayed field shows literally and never runs', { skip: p
       }),
     ],
   });
-  const { pagina, contexto, erros } = await abrirPainelParado(suite.navegador, {
-    documentos: suite.docs.url, api: suite.nuvem.base, agora: AGORA, armazenamento: { painel_v6: configArmazenada({ unidadeNome: unidadeOperador }) },
+  const { pagina, contexto, erros } = await suite.abrir({
+    api: suite.nuvem.base, agora: AGORA, armazenamento: { painel_v6: configArmazenada({ unidadeNome: unidadeOperador }) },
   });
   await esperarSync(pagina);
   // The call found by the refresh becomes current; the panel's name and footer come from the cloud too.

@@ -1,24 +1,20 @@
 // The document skeleton as the shell serves it, before the controller runs:
 // the server's custom style sheet targets these identifiers, classes and texts.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador, pagina;
+const suite = suiteWeb({ preparar: montar });
+let pagina;
 
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-  pagina = await navegador.newPage();
-  await pagina.route('**/main.js', (r) => r.fulfill({ contentType: 'text/javascript', body: '' }));
-  await pagina.goto(`${docs.url}/index.html`);
-});
-
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+/** The file's own set-up, once the fixture is up. */
+async function montar() {
+  ({ pagina } = await suite.abrir({
+    viewport: { width: 1280, height: 720 },
+    antes: (p) => p.route('**/main.js', (r) => r.fulfill({ contentType: 'text/javascript', body: '' })),
+    esperarInicio: false,
+  }));
+}
 
 const hidden = 'hidden';
 const disabled = 'disabled';

@@ -1,25 +1,14 @@
 // The style sheet at given viewport sizes: the font scale, the narrow and wide
 // rules at their exact bounds, low viewports and the call overlay.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador, abrirPainel } from './support/navegador.mjs';
 import { aplicarLayout, estilos, preencherRegioes } from './support/layout.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador;
-
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-});
-
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+const suite = suiteWeb();
 
 async function painel(width, height, membros = {}) {
-  const aberto = await abrirPainel(navegador, { documentos: docs.url, viewport: { width, height } });
+  const aberto = await suite.abrir({ viewport: { width, height } });
   await aplicarLayout(aberto.pagina, membros, { templateOverride: null });
   await preencherRegioes(aberto.pagina);
   return aberto;

@@ -1,38 +1,20 @@
 // The road of one call, from the refresh timer to the voice and the history
 // upload, with refreshes that overlap and complete out of order.
 /* global PAINEL */
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { setTimeout as esperar } from 'node:timers/promises';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
 import { abrirComFala, estado, avancarAte, avancarPara } from './support/anuncio.mjs';
+import { suiteWeb } from './support/suite.mjs';
+import { ate } from './support/sincronia.mjs';
 
-let docs, navegador;
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
-
-/** Polls (in real time) until `cond()` holds. */
-async function ate(cond, descricao) {
-  for (let i = 0; i < 300; i++) {
-    if (await cond()) return;
-    await esperar(100);
-  }
-  throw new Error(`never happened: ${descricao}`);
-}
+const suite = suiteWeb();
 
 test('an answer older than the last applied one never calls a patient twice; the call is spoken and uploaded', async () => {
   let status = 'AGUARDANDO';
   let segurar = null; // when set, the next attendance request waits for it and answers the status of its start
   const registro = () => [{ id_atendimento: 5, status_atendimento: status, nome_paciente: 'MARIA', tipo_atendimento: 'COREN', no_unidade_saude: 'UBS Centro' }];
   const v6 = JSON.stringify({ slug: 'demo', monitorId: null, unidadeNome: null, user: 'operador', painelUrlSlug: 'sala' });
-  const { contexto, pagina, pedidos } = await abrirComFala(navegador, docs.url, {
+  const { contexto, pagina, pedidos } = await abrirComFala(suite, {
     armazenamento: { painel_v6: v6 },
     responder: async (c) => {
       if (c.acao === 'OBTER_PAINEL_CONFIG') return { success: true, painel: { nome: 'Recepção', unidade_saude: 'UBS Centro' } };

@@ -2,25 +2,17 @@
 // the language, else the shell (fala.falar answers when the phrase ends), else
 // the web engine as it is.
 /* global PAINEL */
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
 import { abrirComFala, atendimento, detectar, estado, avancarAte, avancarPara } from './support/anuncio.mjs';
-import { scriptFalaWeb, scriptShellFala } from './support/fala.mjs';
+import { scriptFalaWeb } from './support/fala.mjs';
+import { scriptShell } from './support/controlador.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador;
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+const suite = suiteWeb();
 
 const INGLES = [{ lang: 'en-US', name: 'kal' }, { lang: 'en-GB', name: 'awb' }];
-const pedidosFala = (pagina) => pagina.evaluate(() => globalThis.__shell.pedidos.filter((p) => p.cmd.startsWith('fala.')));
+const pedidosFala = (pagina) => pagina.evaluate(() => globalThis.__pedidosShell.filter((p) => p.cmd.startsWith('fala.')));
 
 /** Runs a call up to the moment its phrase is handed over; returns that moment. */
 async function ateAFala(pagina, id, extra) {
@@ -31,7 +23,7 @@ async function ateAFala(pagina, id, extra) {
 }
 
 test('inside the shell without a voice for the language, the shell speaks and reports the end', async () => {
-  const { contexto, pagina } = await abrirComFala(navegador, docs.url, { scripts: [scriptFalaWeb(INGLES), scriptShellFala()] });
+  const { contexto, pagina } = await abrirComFala(suite, { scripts: [scriptFalaWeb(INGLES), scriptShell({ fala: 'manual' })] });
   const t = await ateAFala(pagina, 1);
   assert.deepEqual(await pedidosFala(pagina), [
     { cmd: 'fala.falar', args: { texto: 'Atenção paciente P1. Por favor, comparecer ao Consultório Médico.', idioma: 'pt-BR', taxa: 0.95 } },
@@ -39,7 +31,7 @@ test('inside the shell without a voice for the language, the shell speaks and re
   assert.deepEqual((await estado(pagina)).frases, [], 'the English voices are not used');
   await pagina.clock.runFor(5000);
   assert.equal((await estado(pagina)).falando, true, 'waits for the shell');
-  await pagina.evaluate(() => globalThis.__shell.terminarFala(true));
+  await pagina.evaluate(() => globalThis.__terminarFalaShell(true));
   await pagina.clock.runFor(1799);
   assert.equal((await estado(pagina)).falando, true);
   await pagina.clock.runFor(1);
@@ -48,7 +40,7 @@ test('inside the shell without a voice for the language, the shell speaks and re
   // a failing shell ends the announcement too
   const t2 = await ateAFala(pagina, 2);
   assert.ok(t2 > t);
-  await pagina.evaluate(() => globalThis.__shell.terminarFala(false));
+  await pagina.evaluate(() => globalThis.__terminarFalaShell(false));
   await pagina.clock.runFor(1800);
   assert.equal((await estado(pagina)).falando, false);
   assert.equal((await pedidosFala(pagina)).length, 2);
@@ -56,8 +48,8 @@ test('inside the shell without a voice for the language, the shell speaks and re
 });
 
 test('inside the shell with a voice for the language, the web engine speaks', async () => {
-  const { contexto, pagina } = await abrirComFala(navegador, docs.url, {
-    scripts: [scriptFalaWeb([...INGLES, { lang: 'pt_BR', name: 'Maria' }]), scriptShellFala()],
+  const { contexto, pagina } = await abrirComFala(suite, {
+    scripts: [scriptFalaWeb([...INGLES, { lang: 'pt_BR', name: 'Maria' }]), scriptShell({ fala: 'manual' })],
   });
   await ateAFala(pagina, 1);
   assert.deepEqual(await pedidosFala(pagina), []);
@@ -71,7 +63,7 @@ test('inside the shell with a voice for the language, the web engine speaks', as
 });
 
 test('in a plain browser without such a voice, the web engine speaks as it can', async () => {
-  const { contexto, pagina } = await abrirComFala(navegador, docs.url, { scripts: [scriptFalaWeb(INGLES)] });
+  const { contexto, pagina } = await abrirComFala(suite, { scripts: [scriptFalaWeb(INGLES)] });
   await ateAFala(pagina, 1);
   assert.deepEqual((await estado(pagina)).frases.map((f) => f.lang), ['pt-BR']);
   await pagina.evaluate(() => globalThis.__fala.terminar());
@@ -81,7 +73,7 @@ test('in a plain browser without such a voice, the web engine speaks as it can',
 });
 
 test('voices that load late: the web engine waits for them, then for at most a second', async () => {
-  const { contexto, pagina } = await abrirComFala(navegador, docs.url, { scripts: [scriptFalaWeb([]), scriptShellFala()] });
+  const { contexto, pagina } = await abrirComFala(suite, { scripts: [scriptFalaWeb([]), scriptShell({ fala: 'manual' })] });
   await ateAFala(pagina, 1);
   assert.equal(await pagina.evaluate(() => globalThis.__fala.esperandoVozes()), 1);
   await pagina.evaluate(() => globalThis.__fala.definirVozes([{ lang: 'pt-BR', name: 'Maria' }]));

@@ -12,7 +12,7 @@ import { scriptFimAutomatico } from './support/fala-automatica.mjs';
 import { abrirComFala } from './support/anuncio.mjs';
 import { entrar, esperarFimLogin } from './support/operador.mjs';
 import { assentar, ticks, retrato } from './support/sincronia.mjs';
-import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
+import { suiteComNuvem, semNuvem } from './support/suite.mjs';
 import { iniciarCloudsim } from './support/cloudsim.mjs';
 
 const registro = (id, nome, status = 'AGUARDANDO') => ({
@@ -97,7 +97,7 @@ const casos = [
 
 async function abrir() {
   const v6 = JSON.stringify({ slug: 'demo', monitorId: null, unidadeNome: null, user: 'operador', painelUrlSlug: 'recepcao-centro' });
-  const aberto = await abrirComFala(suite.navegador, suite.docs.url, {
+  const aberto = await abrirComFala(suite, {
     nuvem: suite.nuvem.base,
     armazenamento: { painel_v6: v6, __cofre: 'demo123' },
     scripts: [scriptFalaWeb(), scriptFimAutomatico(), scriptShell()],

@@ -1,25 +1,19 @@
 /* global PAINEL */
 // renderAppStyles: the attributes and colours of #app, the generated grid rule,
 // the server's style sheet and which regions the template in force displays.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador, abrirPainel } from './support/navegador.mjs';
 import { aplicarLayout, estilos } from './support/layout.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador, paisagem, retrato;
+const suite = suiteWeb({ preparar: montar });
+let paisagem, retrato;
 
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-  paisagem = (await abrirPainel(navegador, { documentos: docs.url, viewport: { width: 1920, height: 1080 } })).pagina;
-  retrato = (await abrirPainel(navegador, { documentos: docs.url, viewport: { width: 1080, height: 1920 } })).pagina;
-});
-
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+/** The file's own set-up, once the fixture is up. */
+async function montar() {
+  paisagem = (await suite.abrir({ viewport: { width: 1920, height: 1080 } })).pagina;
+  retrato = (await suite.abrir({ viewport: { width: 1080, height: 1920 } })).pagina;
+}
 
 const atributos = (pagina) => pagina.evaluate(() => {
   const app = document.getElementById('app');

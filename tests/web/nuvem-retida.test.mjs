@@ -6,11 +6,11 @@
 /* global PAINEL */
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abrirPainelParado, configArmazenada } from './support/painel-parado.mjs';
+import { configArmazenada } from './support/painel-parado.mjs';
 import { scriptShell } from './support/controlador.mjs';
 import { assentar } from './support/sincronia.mjs';
 import { reterPedidos } from './support/retencao.mjs';
-import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
+import { suiteComNuvem, semNuvem } from './support/suite.mjs';
 import { LIMITE_PEDIDO_MS } from '../../panel/lib/http.js';
 import { MSG_FALHA_CONEXAO } from '../../panel/app/regioes.js';
 import { MSG_FALHA_PAINEIS, MSG_FALHA_UNIDADES } from '../../panel/app/overlay.js';
@@ -34,8 +34,7 @@ test('a cloud holding every request: error within the limit, the overlay opens, 
   await suite.nuvem.controle('POST', 'reset');
   await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: [] });
   let retencao;
-  const { pagina, contexto, erros } = await abrirPainelParado(suite.navegador, {
-    documentos: suite.docs.url,
+  const { pagina, contexto, erros } = await suite.abrir({
     api: suite.nuvem.base,
     agora: AGORA,
     armazenamento: { painel_v6: configArmazenada({ painelUrlSlug: 'recepcao-centro' }), __cofre: 'demo123' },

@@ -2,24 +2,14 @@
 // The login of the settings overlay against staged cloud answers: refused
 // logins and their texts, the legacy fallback, an unreachable server, empty
 // fields blocking Esc, and the panel list after a login (counts, hint, choice).
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador, abrirPainel, rotearApi } from './support/navegador.mjs';
+import { rotearApi } from './support/navegador.mjs';
 import { gravarRequisicoes, entrar, visivel, logs, lerConfigArmazenada, esperarFimLogin } from './support/operador.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
 const API = 'http://nuvem.quorvo.test';
-let docs, navegador;
-
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-});
-
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+const suite = suiteWeb();
 
 /**
  * Opens the panel with no stored settings (the overlay opens for a first
@@ -27,7 +17,7 @@ after(async () => {
  * or a function of the request; anything else gets {success: false}.
  */
 async function abrirComNuvem(respostas, opcoes = {}) {
-  const aberto = await abrirPainel(navegador, { documentos: docs.url, api: API, ...opcoes });
+  const aberto = await suite.abrir({ api: API, ...opcoes });
   const requisicoes = gravarRequisicoes(aberto.pagina);
   await rotearApi(aberto.pagina, async (corpo) => {
     const r = respostas[corpo?.acao];
@@ -89,7 +79,7 @@ test('a refused login shows error, else msg, else the default text, and logs it;
 });
 
 test('an unreachable server: its transport message is shown and the legacy login is not tried', async () => {
-  const { pagina, contexto } = await abrirPainel(navegador, { documentos: docs.url, api: 'http://127.0.0.1:9' });
+  const { pagina, contexto } = await suite.abrir({ api: 'http://127.0.0.1:9' });
   const requisicoes = gravarRequisicoes(pagina);
   await pagina.waitForSelector('#overlay-config', { state: 'visible' });
   const esperado = await pagina.evaluate(async () => (await PAINEL.httpPost(PAINEL.API_URL_NOVA, { acao: 'SONDA' })).error);

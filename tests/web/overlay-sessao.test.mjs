@@ -4,12 +4,11 @@
 // stores, logging out, a stored unit no longer offered, and the display list.
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { abrirPainel } from './support/navegador.mjs';
-import { abrirPainelPreparado } from './support/controlador.mjs';
+import { scriptShell } from './support/controlador.mjs';
 import {
-  entrar, visivel, lerConfigArmazenada, abrirComF2, configGuardada, pararRelogio, scriptShellComMonitores, logs,
+  entrar, visivel, lerConfigArmazenada, abrirComF2, configGuardada, pararRelogio, logs,
 } from './support/operador.mjs';
-import { suiteComNuvem } from './support/suite-nuvem.mjs';
+import { suiteComNuvem } from './support/suite.mjs';
 
 const suite = suiteComNuvem();
 
@@ -19,6 +18,20 @@ beforeEach(async () => {
 
 const opcoes = (pagina, sel) => pagina.evaluate((s) => [...document.querySelectorAll(`${s} option`)].map((o) => o.textContent), sel);
 const focado = (pagina) => pagina.evaluate(() => document.activeElement?.id ?? '');
+
+/**
+ * Opens the panel with the settings record `guardado` stored (and more
+ * storage items and init scripts), once start-up's refresh has ended; then
+ * stops its timers.
+ */
+async function abrirGuardado(guardado, { armazenamento = {}, scripts = [] } = {}) {
+  const aberto = await suite.abrir({
+    api: suite.nuvem.base, relogio: true, armazenamento: { painel_v6: configGuardada(guardado), ...armazenamento }, scripts,
+  });
+  await aberto.pagina.waitForFunction(() => PAINEL.state.statusSync !== 'aguardando' && PAINEL.state.statusSync !== 'sincronizando');
+  await pararRelogio(aberto.pagina);
+  return aberto;
+}
 
 /** Presses Tab (or Shift+Tab) until the element with `id` has the focus. */
 async function tabAte(pagina, id, tecla = 'Tab') {
@@ -30,7 +43,7 @@ async function tabAte(pagina, id, tecla = 'Tab') {
 }
 
 test('login by Enter: one panel is chosen with its hint; with four none is', async () => {
-  const { pagina, contexto } = await abrirPainel(suite.navegador, { documentos: suite.docs.url, api: suite.nuvem.base, relogio: true });
+  const { pagina, contexto } = await suite.abrir({ api: suite.nuvem.base, relogio: true });
   await pagina.waitForSelector('#overlay-config', { state: 'visible' });
   await pararRelogio(pagina);
   await entrar(pagina, 'operador', 'serra456', { enter: '#login-user' });
@@ -55,7 +68,7 @@ test('login by Enter: one panel is chosen with its hint; with four none is', asy
 });
 
 test('keyboard only: log in, choose every list, save and close; exactly the chosen values are stored', async () => {
-  const { pagina, contexto, consola } = await abrirPainel(suite.navegador, { documentos: suite.docs.url, api: suite.nuvem.base, relogio: true });
+  const { pagina, contexto, consola } = await suite.abrir({ api: suite.nuvem.base, relogio: true });
   await pagina.waitForSelector('#overlay-config', { state: 'visible' });
   await pararRelogio(pagina);
   await tabAte(pagina, 'login-user');
@@ -107,8 +120,7 @@ test('keyboard only: log in, choose every list, save and close; exactly the chos
 });
 
 test('logging out removes the stored settings, shows the login block and leaves the last data on screen', async () => {
-  const { pagina, contexto } = await abrirPainel(suite.navegador, {
-    documentos: suite.docs.url,
+  const { pagina, contexto } = await suite.abrir({
     api: suite.nuvem.base,
     relogio: true,
     armazenamento: { painel_v6: configGuardada({ slug: 'demo', user: 'operador', painelUrlSlug: 'recepcao-centro' }) },
@@ -134,14 +146,7 @@ test('logging out removes the stored settings, shows the login block and leaves 
 });
 
 test('a stored unit that is no longer offered selects nothing, and saving then stores no unit', async () => {
-  const { pagina, contexto } = await abrirPainel(suite.navegador, {
-    documentos: suite.docs.url,
-    api: suite.nuvem.base,
-    relogio: true,
-    armazenamento: { painel_v6: configGuardada({ slug: 'demo', user: 'operador', unidadeNome: 'UBS Fechada' }) },
-  });
-  await pagina.waitForFunction(() => PAINEL.state.statusSync !== 'aguardando' && PAINEL.state.statusSync !== 'sincronizando');
-  await pararRelogio(pagina);
+  const { pagina, contexto } = await abrirGuardado({ slug: 'demo', user: 'operador', unidadeNome: 'UBS Fechada' });
   await abrirComF2(pagina);
   assert.equal(await pagina.textContent('#unidades-count'), '(3)');
   assert.equal(await pagina.evaluate(() => document.querySelector('#cfg-unidade').selectedIndex), -1);
@@ -153,14 +158,9 @@ test('a stored unit that is no longer offered selects nothing, and saving then s
 
 test('inside the shell, its displays follow "Padrão" and the chosen one is told to the shell at saving', async () => {
   const monitores = [{ id: '\\\\.\\DISPLAY1', name: 'LG 43' }, { id: '\\\\.\\DISPLAY2', name: 'Samsung 50' }];
-  const { pagina, contexto } = await abrirPainelPreparado(suite.navegador, {
-    documentos: suite.docs.url,
-    api: suite.nuvem.base,
-    relogio: true,
-    armazenamento: { painel_v6: configGuardada({ slug: 'demo', user: 'operador', monitorId: '\\\\.\\DISPLAY1' }) },
-  }, (p) => p.addInitScript(...scriptShellComMonitores(monitores)));
-  await pagina.waitForFunction(() => PAINEL.state.statusSync !== 'aguardando' && PAINEL.state.statusSync !== 'sincronizando');
-  await pararRelogio(pagina);
+  const { pagina, contexto } = await abrirGuardado({ slug: 'demo', user: 'operador', monitorId: '\\\\.\\DISPLAY1' }, {
+    scripts: [scriptShell({ monitores })],
+  });
   await abrirComF2(pagina);
   await pagina.waitForFunction(() => document.querySelectorAll('#cfg-monitor option').length === 3);
   assert.deepEqual(await opcoes(pagina, '#cfg-monitor'), ['Padrão', 'LG 43', 'Samsung 50']);
@@ -188,19 +188,15 @@ test('a stored panel and unit that the lists cannot confirm stay selected, and s
   ];
   const casos = [
     // A restart without a keyring: no password, so the panel list cannot be asked for.
-    { nome: 'keyring absent, unit list failing', shell: { senha: null, cofreRecusa: true }, falhas: unidadesFalham, pediuPaineis: false },
-    { nome: 'password kept, both lists failing', shell: { senha: 'demo123' },
+    { nome: 'keyring absent, unit list failing', shell: { falhar: ['senha.gravar'] }, falhas: unidadesFalham, pediuPaineis: false },
+    { nome: 'password kept, both lists failing', shell: {}, cofre: { __cofre: 'demo123' },
       falhas: [...unidadesFalham, { endpoint: 'api.php', acao: 'LISTAR_PAINEIS', modo: 'status', status: 503 }], pediuPaineis: true },
   ];
   for (const caso of casos) {
     await t.test(caso.nome, async () => {
       await suite.nuvem.controle('POST', 'reset');
       await suite.nuvem.controle('POST', 'falhas', { falhas: caso.falhas });
-      const { pagina, contexto } = await abrirPainelPreparado(suite.navegador, {
-        documentos: suite.docs.url, api: suite.nuvem.base, relogio: true, armazenamento: { painel_v6: configGuardada(guardado) },
-      }, (p) => p.addInitScript(...scriptShellComMonitores([], caso.shell)));
-      await pagina.waitForFunction(() => PAINEL.state.statusSync !== 'aguardando' && PAINEL.state.statusSync !== 'sincronizando');
-      await pararRelogio(pagina);
+      const { pagina, contexto } = await abrirGuardado(guardado, { armazenamento: caso.cofre, scripts: [scriptShell({ monitores: [], ...caso.shell })] });
       await abrirComF2(pagina);
       assert.deepEqual(await opcoes(pagina, '#cfg-painel'), ['— Modo livre (sem personalização) —', 'sao-jose (não confirmado)']);
       assert.deepEqual(await opcoes(pagina, '#cfg-unidade'), ['Todas as unidades', 'Centro de Saúde São José (não confirmado)']);
@@ -226,9 +222,11 @@ test('a password the store does not take: a log line, a hint under SALVAR and th
   ];
   for (const caso of casos) {
     await t.test(caso.nome, async () => {
-      const { pagina, contexto } = await abrirPainelPreparado(suite.navegador, {
-        documentos: suite.docs.url, api: suite.nuvem.base, relogio: true,
-      }, (p) => p.addInitScript(...scriptShellComMonitores([], { cofreRecusa: caso.cofreRecusa })));
+      const { pagina, contexto } = await suite.abrir({
+        api: suite.nuvem.base,
+        relogio: true,
+        scripts: [scriptShell({ monitores: [], falhar: caso.cofreRecusa ? ['senha.gravar'] : [] })],
+      });
       await pagina.waitForSelector('#overlay-config', { state: 'visible' });
       await pararRelogio(pagina);
       await entrar(pagina, 'operador', 'demo123');

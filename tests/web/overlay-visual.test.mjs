@@ -1,27 +1,16 @@
 /* global PAINEL -- the controller, on the page's global scope */
 // The overlay's look: two columns from 900px, the panel's colours as accents
 // with SALVAR staying green, the stacking order, and the log colours.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador, abrirPainel } from './support/navegador.mjs';
 import { pararRelogio } from './support/operador.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador;
-
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-});
-
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+const suite = suiteWeb();
 
 /** The overlay open on the logged-in block, staged in memory (no cloud needed). */
 async function abrirLogado(viewport) {
-  const aberto = await abrirPainel(navegador, { documentos: docs.url, api: 'http://127.0.0.1:9', relogio: true, viewport });
+  const aberto = await suite.abrir({ api: 'http://127.0.0.1:9', relogio: true, viewport });
   await aberto.pagina.waitForSelector('#overlay-config', { state: 'visible' });
   await pararRelogio(aberto.pagina);
   await aberto.pagina.evaluate(() => {

@@ -6,9 +6,9 @@
 /* global PAINEL */
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abrirPainelParado, esperarSync, configArmazenada, atendimento } from './support/painel-parado.mjs';
+import { esperarSync, configArmazenada, atendimento } from './support/painel-parado.mjs';
 import { assentar } from './support/sincronia.mjs';
-import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
+import { suiteComNuvem, semNuvem } from './support/suite.mjs';
 import { reterPedidos } from './support/retencao.mjs';
 import { LIMITE_PEDIDO_MS } from '../../panel/lib/http.js';
 
@@ -35,8 +35,7 @@ async function mudarPainel(urlSlug, campos) {
 
 /** Opens the panel with the chosen panel stored; videos and frames of other hosts are stubbed. */
 async function abrir(painelUrlSlug) {
-  const aberto = await abrirPainelParado(suite.navegador, {
-    documentos: suite.docs.url,
+  const aberto = await suite.abrir({
     api: suite.nuvem.base,
     agora: AGORA,
     armazenamento: { painel_v6: configArmazenada({ painelUrlSlug }) },

@@ -2,58 +2,27 @@
 // What the document tells the shell so that it can bring the panel back: a
 // sign of life from the refresh timer, and the call statuses it has handled
 // (ids and statuses, never names), taken back after a recovery reload.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import { abrirPainelPreparado, gravarPedidos, pararRelogio } from './support/controlador.mjs';
+import { gravarPedidos, scriptShell, RELOGIO_PARADO } from './support/controlador.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
-let docs, navegador;
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
-});
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
-
-/**
- * Init script: a shell that records requests and notices, answers speech at
- * once and `chamadas.retomar` with `m.estados`; `m.recuperacao` marks the
- * load as one the shell made for recovery.
- */
-function scriptShellRecuperacao(modo) {
-  return [(m) => {
-    globalThis.__shell = [];
-    const marcar = () => {
-      document.documentElement.setAttribute('data-quorvo-shell', '');
-      if (m.recuperacao) document.documentElement.setAttribute('data-quorvo-recuperacao', '');
-    };
-    if (document.documentElement) marcar();
-    else new MutationObserver((_, obs) => { if (document.documentElement) { marcar(); obs.disconnect(); } }).observe(document, { childList: true });
-    document.addEventListener('quorvo-aviso', (ev) => globalThis.__shell.push({ aviso: true, ...ev.detail }));
-    document.addEventListener('quorvo-pedido', (ev) => {
-      const { id, cmd, args } = ev.detail;
-      globalThis.__shell.push({ cmd, args });
-      const valor = cmd === 'chamadas.retomar' ? m.estados ?? null : null;
-      document.dispatchEvent(new CustomEvent('quorvo-resposta', { detail: { id, ok: true, valor } }));
-    });
-  }, modo];
-}
+const suite = suiteWeb();
 
 async function abrir(modo = {}) {
-  const aberto = await abrirPainelPreparado(navegador, { documentos: docs.url, api: 'http://nuvem.test' }, async (p) => {
-    await pararRelogio(p);
-    await p.addInitScript(...scriptShellRecuperacao(modo));
-    await gravarPedidos(p, () => ({ success: true, data: [] }));
+  const aberto = await suite.abrir({
+    api: 'http://nuvem.test',
+    agora: RELOGIO_PARADO,
+    // A shell that answers speech at once and records its notices.
+    scripts: [scriptShell({ fala: 'imediata', avisos: true, ...modo })],
+    antes: (p) => gravarPedidos(p, () => ({ success: true, data: [] })),
   });
   await aberto.pagina.waitForFunction(() => PAINEL._iniciado);
   return aberto;
 }
 
-const shell = (pagina) => pagina.evaluate(() => globalThis.__shell);
-const avisos = async (pagina, cmd) => (await shell(pagina)).filter((p) => p.aviso && p.cmd === cmd);
+const shell = (pagina) => pagina.evaluate(() => ({ pedidos: globalThis.__pedidosShell, avisos: globalThis.__avisosShell }));
+const avisos = async (pagina, cmd) => (await shell(pagina)).avisos.filter((p) => p.cmd === cmd);
 const at = (id, status, nome) => ({ id_atendimento: id, status_atendimento: status, nome_paciente: nome, unidade_saude: 'UBS' });
 
 test('the refresh timer tells the shell it runs, at most once a minute', async () => {
@@ -92,7 +61,7 @@ test('a recovery load takes the statuses back before its first refresh; any othe
   ];
   for (const [caso, modo, pedidos, fila] of casos) {
     const { contexto, pagina } = await abrir(modo);
-    assert.deepEqual((await shell(pagina)).filter((p) => p.cmd.startsWith('chamadas.') && !p.aviso).map((p) => p.cmd), pedidos, caso);
+    assert.deepEqual((await shell(pagina)).pedidos.filter((p) => p.cmd.startsWith('chamadas.')).map((p) => p.cmd), pedidos, caso);
     await pagina.evaluate((l) => PAINEL.detectarNovasChamadas(l), lista);
     assert.deepEqual(await pagina.evaluate(() => PAINEL.state.filaAudio.map((i) => i.nome_paciente)), fila, caso);
     await contexto.close();

@@ -1,29 +1,23 @@
 // The panel regions in the browser: empty-call messages and their colours,
 // counters, current call, queue cards and chips, relaxed-filter banner,
 // history, header, clock and the order of the full render.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
-import { abrirPainelParado, atendimento } from './support/painel-parado.mjs';
+import { atendimento } from './support/painel-parado.mjs';
+import { suiteWeb } from './support/suite.mjs';
 
 const AGORA = new Date(2026, 11, 15, 9, 0, 0).getTime();
 const AMARELO = 'rgb(255, 213, 79)';
 const VERMELHO = 'rgb(255, 138, 128)';
 
-let docs, navegador, aberto;
+const suite = suiteWeb({ preparar: montar });
+let aberto;
 
-before(async () => {
-  docs = await servirDocumentos();
-  navegador = await abrirNavegador();
+/** The file's own set-up, once the fixture is up. */
+async function montar() {
   // No stored settings: the panel starts logged out and never refreshes on its own.
-  aberto = await abrirPainelParado(navegador, { documentos: docs.url, agora: AGORA });
-});
-
-after(async () => {
-  await navegador?.close();
-  await docs?.close();
-});
+  aberto = await suite.abrir({ agora: AGORA });
+}
 
 /** Sets state fields (merged into `painel` and `config` for those two) and runs renders. */
 function aplicar(estado, renders) {

@@ -6,19 +6,16 @@
 /* global PAINEL */
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abrirPainelPreparado, scriptShell } from './support/controlador.mjs';
+import { scriptShell } from './support/controlador.mjs';
 import { entrar, esperarFimLogin } from './support/operador.mjs';
 import { assentar } from './support/sincronia.mjs';
-import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
+import { suiteComNuvem, semNuvem } from './support/suite.mjs';
 
 const suite = suiteComNuvem();
 
 test('the password stays out of storage, log, console and diagnosis', { skip: semNuvem ?? false }, async () => {
   await suite.nuvem.controle('POST', 'reset');
-  const { contexto, pagina, consola } = await abrirPainelPreparado(
-    suite.navegador, { documentos: suite.docs.url, api: suite.nuvem.base },
-    (p) => p.addInitScript(...scriptShell()),
-  );
+  const { contexto, pagina, consola } = await suite.abrir({ api: suite.nuvem.base, scripts: [scriptShell()] });
   try {
     await entrar(pagina, 'operador', 'demo123');
     await esperarFimLogin(pagina);

@@ -4,8 +4,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { rotearApi } from './support/navegador.mjs';
-import { abrirPainelParado, esperarSync, configArmazenada, atendimento } from './support/painel-parado.mjs';
-import { suiteComNuvem, semNuvem } from './support/suite-nuvem.mjs';
+import { abrirComAtendimentos, atendimento } from './support/painel-parado.mjs';
+import { suiteComNuvem, semNuvem } from './support/suite.mjs';
 
 const AGORA = new Date(2026, 11, 15, 9, 0, 0).getTime();
 const S1 = 'LER_DADOS_PAINEL';
@@ -40,12 +40,7 @@ const CINCO = [
 ];
 
 test('source choice, requests asked and the log line, case by case', { skip: pular }, async () => {
-  await suite.nuvem.controle('POST', 'reset');
-  await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: CINCO });
-  const { pagina, contexto, erros } = await abrirPainelParado(suite.navegador, {
-    documentos: suite.docs.url, api: suite.nuvem.base, agora: AGORA, armazenamento: { painel_v6: configArmazenada() },
-  });
-  await esperarSync(pagina);
+  const { pagina, contexto, erros } = await abrirComAtendimentos(suite, CINCO, { agora: AGORA });
 
   // [what, attendances, faults, requests, log line, kind, state, records kept]
   const casos = [
@@ -91,7 +86,7 @@ test('source choice, requests asked and the log line, case by case', { skip: pul
 test('states: aguardando, sincronizando while waiting, erro, ok; the time of the last refresh', { skip: pular }, async () => {
   await suite.nuvem.controle('POST', 'reset');
   await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: CINCO });
-  const { pagina, contexto } = await abrirPainelParado(suite.navegador, { documentos: suite.docs.url, api: suite.nuvem.base, agora: AGORA });
+  const { pagina, contexto } = await suite.abrir({ api: suite.nuvem.base, agora: AGORA });
   const indicador = () => pagina.evaluate(() => {
     const el = document.querySelector('#sync-indicator');
     return [globalThis.PAINEL.state.statusSync, el.className, el.title, document.querySelector('#sync-label').textContent];
@@ -132,12 +127,8 @@ test('states: aguardando, sincronizando while waiting, erro, ok; the time of the
 });
 
 test('elements of a list that are not records are skipped and later refreshes go on', { skip: pular }, async () => {
-  await suite.nuvem.controle('POST', 'reset');
-  await suite.nuvem.controle('POST', 'atendimentos', { slug: 'demo', atendimentos: [null, 3, 'x', atendimento(1), [1], true, atendimento(2)] });
-  const { pagina, contexto, erros } = await abrirPainelParado(suite.navegador, {
-    documentos: suite.docs.url, api: suite.nuvem.base, agora: AGORA, armazenamento: { painel_v6: configArmazenada() },
-  });
-  await esperarSync(pagina);
+  const lista = [null, 3, 'x', atendimento(1), [1], true, atendimento(2)];
+  const { pagina, contexto, erros } = await abrirComAtendimentos(suite, lista, { agora: AGORA });
   const estado = () => pagina.evaluate(() => ({
     s: globalThis.PAINEL.state.statusSync,
     ids: globalThis.PAINEL.state.pacientes.map((p) => p.id_atendimento),
@@ -179,8 +170,8 @@ test('richest answer with differing counts, and a source-2 list holding null', a
   ];
   let tabela = {};
   const pedidos = [];
-  const { pagina, contexto, consola } = await abrirPainelParado(suite.navegador, {
-    documentos: suite.docs.url, api: 'http://suite.nuvem.invalid', agora: AGORA,
+  const { pagina, contexto, consola } = await suite.abrir({
+    api: 'http://suite.nuvem.invalid', agora: AGORA,
     antes: (p) => rotearApi(p, (corpo) => { pedidos.push(corpo?.acao); return respostas(tabela)(corpo); }),
   });
   await pagina.evaluate(() => { globalThis.PAINEL.state.config.slug = 'demo'; });
@@ -208,8 +199,8 @@ test('overlapping refreshes: a slow older answer neither rolls the queue back no
     [S2]: { success: false },
     [S3]: { success: false },
   };
-  const { pagina, contexto } = await abrirPainelParado(suite.navegador, {
-    documentos: suite.docs.url, api: 'http://suite.nuvem.invalid', agora: AGORA,
+  const { pagina, contexto } = await suite.abrir({
+    api: 'http://suite.nuvem.invalid', agora: AGORA,
     antes: (p) => rotearApi(p, respostas(tabela)),
   });
   await pagina.evaluate(() => { globalThis.PAINEL.state.config.slug = 'demo'; });

@@ -4,21 +4,18 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { servirDocumentos } from './support/servidor-estatico.mjs';
-import { abrirNavegador } from './support/navegador.mjs';
+import { suiteWeb } from './support/suite.mjs';
 import { abrirComFala, atendimento, detectar, estado, avancarAte, avancarPara } from './support/anuncio.mjs';
 
 // A frame page that records the messages it receives.
 const QUADRO = '<!DOCTYPE html><script>window.__msgs=[];addEventListener("message",(e)=>__msgs.push([e.data,e.origin]))</script>';
 
-let docs, outraOrigem, navegador;
+const suite = suiteWeb();
+let outraOrigem;
 before(async () => {
-  docs = await servirDocumentos();
   outraOrigem = await servirDocumentos({ extras: { 'quadro.html': { tipo: 'text/html; charset=utf-8', corpo: QUADRO } } });
-  navegador = await abrirNavegador();
 });
 after(async () => {
-  await navegador?.close();
-  await docs?.close();
   await outraOrigem?.close();
 });
 
@@ -42,7 +39,7 @@ const YT = 'https://www.youtube.com/embed/dQw4w9WgXcQ?autoplay=1&mute=1&loop=1&p
 const QUADRO_ATTRS = { frameborder: '0', sandbox: 'allow-scripts allow-same-origin allow-presentation', allow: 'autoplay; encrypted-media', allowfullscreen: '' };
 
 test('what is built for each kind; markup stays an attribute value; only http(s) is played', async () => {
-  const { contexto, pagina } = await abrirComFala(navegador, docs.url);
+  const { contexto, pagina } = await abrirComFala(suite);
   await pagina.route(/^https?:\/\/(?!127\.0\.0\.1)/, (r) => r.fulfill({ contentType: 'text/html', body: '' }));
   const marcacao = 'https://x.test/v"><img src=x onerror="__xss=1">&a=<b>';
   // [case, members, expected: null = hidden and empty, else the elements]
@@ -86,7 +83,7 @@ test('what is built for each kind; markup stays an attribute value; only http(s)
 });
 
 test('the transmission is muted during a call and returns to its configured sound', async () => {
-  const { contexto, pagina } = await abrirComFala(navegador, docs.url);
+  const { contexto, pagina } = await abrirComFala(suite);
   await pagina.route('https://www.youtube.com/embed/**', (r) => r.fulfill({ contentType: 'text/html', body: QUADRO }));
   let id = 0;
   /** Announces one call; returns the sound state before, during and after it. */
@@ -103,9 +100,9 @@ test('the transmission is muted during a call and returns to its configured soun
   }
   const mudoDoVideo = () => pagina.evaluate(() => document.querySelector('#video-container video').muted);
 
-  await construir(pagina, { video_tipo: 'MP4', video_url: `${docs.url}/nada.mp4`, som_transmissao: 1 });
+  await construir(pagina, { video_tipo: 'MP4', video_url: `${suite.docs.url}/nada.mp4`, som_transmissao: 1 });
   assert.deepEqual(await umaChamada(mudoDoVideo), [false, true, false], 'MP4 with sound');
-  await construir(pagina, { video_tipo: 'MP4', video_url: `${docs.url}/nada.mp4`, som_transmissao: 0 });
+  await construir(pagina, { video_tipo: 'MP4', video_url: `${suite.docs.url}/nada.mp4`, som_transmissao: 0 });
   assert.deepEqual(await umaChamada(mudoDoVideo), [true, true, true], 'MP4 without sound stays muted');
 
   const mensagens = (parte) => async () => {
@@ -131,7 +128,7 @@ test('the transmission is muted during a call and returns to its configured soun
   const [, duranteY, depoisY] = await umaChamada(mensagens('youtube.com/embed'));
   assert.deepEqual([duranteY, depoisY], [['mute'], ['mute', 'mute']], 'YouTube without sound is muted again after the call');
   const origens = await pagina.frames().find((f) => f.url().includes('youtube.com/embed')).evaluate(() => window.__msgs.map(([, o]) => o));
-  assert.deepEqual(origens, [docs.url, docs.url]);
+  assert.deepEqual(origens, [suite.docs.url, suite.docs.url]);
 
   // a full render during the announcement does not bring the sound back under
   // the voice: the same transmission is kept as the call left it (muted), and a
@@ -145,7 +142,7 @@ test('the transmission is muted during a call and returns to its configured soun
     return { mesmo: antes === depois, som: v ? v.muted : depois.src };
   }, mudarEndereco);
   for (const mudar of [false, true]) {
-    await construir(pagina, { video_tipo: 'MP4', video_url: `${docs.url}/nada.mp4`, som_transmissao: 1 });
+    await construir(pagina, { video_tipo: 'MP4', video_url: `${suite.docs.url}/nada.mp4`, som_transmissao: 1 });
     assert.deepEqual(await umaChamada(async () => {
       const s = await estado(pagina);
       return s.falando ? renderNoMeio(mudar) : mudoDoVideo();
@@ -158,7 +155,7 @@ test('the transmission is muted during a call and returns to its configured soun
 });
 
 test('a player in its frame plays, keeps its own origin and gets the commands, but cannot leave its frame', async () => {
-  const { contexto, pagina } = await abrirComFala(navegador, docs.url);
+  const { contexto, pagina } = await abrirComFala(suite);
   const dialogos = [];
   pagina.on('dialog', (d) => { dialogos.push(d.type()); d.dismiss().catch(() => {}); });
   // A stand-in for YouTube's player: it plays sound, uses its own storage,
@@ -173,12 +170,12 @@ test('a player in its frame plays, keeps its own origin and gets the commands, b
       r.telaCheia = document.fullscreenEnabled;
       try { alert('x'); confirm('x'); prompt('x'); } catch {}
       try { r.janela = window.open('https://outro.test/') === null ? 'recusada' : 'aberta'; } catch (e) { r.janela = e.name; }
-      try { top.location.href = ${JSON.stringify(`${docs.url}/fora.html`)}; } catch {}
+      try { top.location.href = ${JSON.stringify(`${suite.docs.url}/fora.html`)}; } catch {}
       return r;
     })();
   </script>`;
   await pagina.route('https://www.youtube.com/embed/**', (r) => r.fulfill({ contentType: 'text/html', body: jogador }));
-  const som = await (await fetch(`${docs.url}/ding.mp3`)).arrayBuffer();
+  const som = await (await fetch(`${suite.docs.url}/ding.mp3`)).arrayBuffer();
   await pagina.route('https://www.youtube.com/som.mp3', (r) => r.fulfill({ contentType: 'audio/mpeg', body: Buffer.from(som) }));
   const inicio = pagina.url();
   await construir(pagina, { video_url: 'https://youtu.be/dQw4w9WgXcQ', som_transmissao: 1 });

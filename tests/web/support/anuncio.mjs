@@ -1,28 +1,28 @@
 // Helpers for the call and announcement tests: a panel opened with the clock
 // paused and a stubbed speech facility, a snapshot of the call state, and
 // steps that move the clock until the announcement timer has ticked.
-import { abrirPainelPreparado, gravarPedidos } from './controlador.mjs';
+import { gravarPedidos } from './controlador.mjs';
 import { scriptFalaWeb } from './fala.mjs';
 
 /**
  * Opens the panel with no stored settings (no refresh runs), the web speech
  * stand-in and the cloud answered by `responder`; the clock is paused once
  * start-up has started the announcement timer.
- * @param {import('playwright-core').Browser} navegador
- * @param {string} documentos
+ * @param {{abrir: Function}} suite the file's fixture (suite.mjs)
  * With `nuvem` (the cloud stand-in's address) the requests go there instead.
  * @param {{responder?: (corpo: any) => any, scripts?: any[][], armazenamento?: Record<string,string>, nuvem?: string}} [opcoes]
  */
-export async function abrirComFala(navegador, documentos, opcoes = {}) {
+export async function abrirComFala(suite, opcoes = {}) {
   let pedidos = [];
-  const aberto = await abrirPainelPreparado(
-    navegador,
-    { documentos, api: opcoes.nuvem ?? 'http://nuvem.test', relogio: true, armazenamento: opcoes.armazenamento ?? {} },
-    async (p) => {
-      for (const s of opcoes.scripts ?? [scriptFalaWeb()]) await p.addInitScript(...s);
+  const aberto = await suite.abrir({
+    api: opcoes.nuvem ?? 'http://nuvem.test',
+    relogio: true,
+    armazenamento: opcoes.armazenamento ?? {},
+    scripts: opcoes.scripts ?? [scriptFalaWeb()],
+    antes: async (p) => {
       if (!opcoes.nuvem) pedidos = await gravarPedidos(p, opcoes.responder ?? (() => ({ success: true, data: [] })));
     },
-  );
+  });
   const { pagina } = aberto;
   await pagina.waitForFunction(() => globalThis.PAINEL?.state?._timers?.audio !== undefined);
   await pausarRelogio(pagina);

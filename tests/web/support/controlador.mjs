@@ -1,46 +1,27 @@
 // Helpers for the controller's browser tests: spies on the controller's
-// methods installed before start-up, a stand-in for the shell's password
-// bridge, and a recorder of the cloud requests.
-import { abrirPainel, rotearApi } from './navegador.mjs';
-
-/**
- * Opens the panel like `abrirPainel`, running `preparar(pagina)` on the new
- * page before the document is loaded (to add init scripts).
- * @param {import('playwright-core').Browser} navegador
- * @param {object} opcoes as for abrirPainel
- * @param {(pagina: import('playwright-core').Page) => Promise<void>} preparar
- */
-export function abrirPainelPreparado(navegador, opcoes, preparar) {
-  const comGancho = {
-    newContext: async (o) => {
-      const contexto = await navegador.newContext(o);
-      return new Proxy(contexto, {
-        get(alvo, nome) {
-          if (nome === 'newPage') {
-            return async () => {
-              const p = await alvo.newPage();
-              await preparar(p);
-              return p;
-            };
-          }
-          const v = Reflect.get(alvo, nome);
-          return typeof v === 'function' ? v.bind(alvo) : v;
-        },
-      });
-    },
-  };
-  return abrirPainel(comGancho, opcoes);
-}
+// methods installed before start-up, the stand-in for the shell's bridge, and
+// a recorder of the cloud requests.
+import { rotearApi } from './navegador.mjs';
 
 /**
  * Init script: when the controller reaches the global scope, wrap the named
  * methods so each call is recorded in `globalThis.__chamadas` (name, and
- * for `init` the password known at that moment).
+ * for `init` the password known at that moment). With `emCurso` the promises
+ * they return are followed, and `globalThis.__espiao.assentar()` resolves
+ * once none is pending; long runs say `registrar: false`, so the page keeps
+ * no growing record.
  * @param {string[]} nomes
+ * @param {{registrar?: boolean, emCurso?: boolean}} [opcoes]
  */
-export function scriptEspiao(nomes) {
-  return [(lista) => {
+export function scriptEspiao(nomes, { registrar = true, emCurso = false } = {}) {
+  return [({ lista, registrar: gravar, emCurso: seguir }) => {
     globalThis.__chamadas = [];
+    const pendentes = new Set();
+    globalThis.__espiao = {
+      async assentar() {
+        while (pendentes.size > 0) await Promise.allSettled([...pendentes]);
+      },
+    };
     let valor;
     Object.defineProperty(globalThis, 'PAINEL', {
       configurable: true,
@@ -50,40 +31,67 @@ export function scriptEspiao(nomes) {
         for (const n of lista) {
           const original = app[n];
           app[n] = function (...args) {
-            globalThis.__chamadas.push(n === 'init' ? `init(pass=${app.state.config.pass})` : n);
-            return original.apply(this, args);
+            if (gravar) globalThis.__chamadas.push(n === 'init' ? `init(pass=${app.state.config.pass})` : n);
+            const r = original.apply(this, args);
+            if (seguir && r instanceof Promise) {
+              pendentes.add(r);
+              const fim = () => pendentes.delete(r);
+              r.then(fim, fim);
+            }
+            return r;
           };
         }
       },
     });
-  }, nomes];
+  }, { lista: nomes, registrar, emCurso }];
 }
 
 /**
  * Init script: a stand-in for the shell's bridge. Marks the root element and
- * answers the password commands from a store kept in local storage under
- * `__cofre` (so it survives reloads). `modo.falhar` lists commands that fail;
- * `modo.atrasoLerMs` delays the read's answer. Commands are recorded in
- * `globalThis.__pedidosShell`.
- * @param {{falhar?: string[], atrasoLerMs?: number}} modo
+ * answers the commands the document sends; a command it is not told to
+ * answer fails as unknown. Commands are recorded in `globalThis.__pedidosShell`.
+ * - the password commands: from a store kept in local storage under `__cofre`
+ *   (it survives reloads; the opener's `armazenamento` seeds it);
+ * - `falhar`: commands that fail; `atrasoLerMs` delays the password read's answer;
+ * - `monitores`: the displays `monitores.listar` reports (`monitores.escolher` is taken);
+ * - `fala`: 'imediata' answers speech at once, 'manual' answers `fala.falar`
+ *   when the test calls `globalThis.__terminarFalaShell(ok)`;
+ * - `recuperacao` marks the load as one the shell made for recovery, and
+ *   `chamadas.retomar` is answered with `estados`;
+ * - `avisos`: notices (no answer) are recorded in `globalThis.__avisosShell`.
+ * @param {{falhar?: string[], atrasoLerMs?: number, monitores?: {id: string, name: string}[],
+ *   fala?: 'imediata'|'manual', recuperacao?: boolean, estados?: Record<string,string>, avisos?: boolean}} [modo]
  */
 export function scriptShell(modo = {}) {
   return [(m) => {
     globalThis.__pedidosShell = [];
-    const marcar = () => document.documentElement?.setAttribute('data-quorvo-shell', '');
+    globalThis.__avisosShell = [];
+    const falasPendentes = [];
+    globalThis.__terminarFalaShell = (ok = true) => falasPendentes.shift()?.(ok ? { ok: true, valor: null } : { ok: false, erro: 'falhou' });
+    const marcar = () => {
+      document.documentElement?.setAttribute('data-quorvo-shell', '');
+      if (m.recuperacao) document.documentElement?.setAttribute('data-quorvo-recuperacao', '');
+    };
     if (document.documentElement) marcar();
     else new MutationObserver((_, obs) => { if (document.documentElement) { marcar(); obs.disconnect(); } }).observe(document, { childList: true });
+    if (m.avisos) document.addEventListener('quorvo-aviso', (ev) => globalThis.__avisosShell.push(ev.detail));
     document.addEventListener('quorvo-pedido', (ev) => {
       const { id, cmd, args } = ev.detail;
       globalThis.__pedidosShell.push({ cmd, args });
       const responder = (r) => document.dispatchEvent(new CustomEvent('quorvo-resposta', { detail: { id, ...r } }));
+      const ok = (valor = null) => responder({ ok: true, valor });
       if ((m.falhar ?? []).includes(cmd)) return responder({ ok: false, erro: 'falhou' });
       if (cmd === 'senha.ler') {
-        const r = { ok: true, valor: localStorage.getItem('__cofre') };
-        return m.atrasoLerMs ? setTimeout(() => responder(r), m.atrasoLerMs) : responder(r);
+        const valor = localStorage.getItem('__cofre');
+        return m.atrasoLerMs ? setTimeout(() => ok(valor), m.atrasoLerMs) : ok(valor);
       }
-      if (cmd === 'senha.gravar') { localStorage.setItem('__cofre', args.senha); return responder({ ok: true, valor: null }); }
-      if (cmd === 'senha.apagar') { localStorage.removeItem('__cofre'); return responder({ ok: true, valor: null }); }
+      if (cmd === 'senha.gravar') { localStorage.setItem('__cofre', args.senha); return ok(); }
+      if (cmd === 'senha.apagar') { localStorage.removeItem('__cofre'); return ok(); }
+      if (m.monitores && cmd === 'monitores.listar') return ok(m.monitores);
+      if (m.monitores && cmd === 'monitores.escolher') return ok();
+      if (m.fala === 'manual' && cmd === 'fala.falar') return falasPendentes.push(responder);
+      if (m.fala && cmd.startsWith('fala.')) return ok();
+      if (cmd === 'chamadas.retomar') return ok(m.estados ?? null);
       return responder({ ok: false, erro: 'comando desconhecido' });
     });
   }, modo];
@@ -112,11 +120,7 @@ export const nomePedido = (p) => (p.tipo ? `${p.acao}:${p.tipo}` : p.acao);
 export const INICIO_RELOGIO = Date.UTC(2026, 0, 5, 9, 0, 0);
 
 /**
- * Installs Playwright's clock on the page, paused: no timer of the panel fires
- * until the test runs the clock (`pagina.clock.runFor`).
- * @param {import('playwright-core').Page} pagina
+ * Where the controller tests' clock stands (the opener's `agora`): no timer
+ * of the panel fires until the test runs the clock (`pagina.clock.runFor`).
  */
-export async function pararRelogio(pagina) {
-  await pagina.clock.install({ time: INICIO_RELOGIO });
-  await pagina.clock.pauseAt(INICIO_RELOGIO + 1000);
-}
+export const RELOGIO_PARADO = INICIO_RELOGIO + 1000;

@@ -1,6 +1,6 @@
-// Stand-ins for the speech facilities, installed as init scripts: the web
-// engine's speech synthesis, which records each phrase and lets the test
-// report its end, and the shell's bridge answering `fala.falar` when told.
+// Stand-in for the web engine's speech synthesis, installed as an init
+// script: it records each phrase and lets the test report its end. The
+// shell's speech is the bridge stand-in's (controlador.mjs, `fala: 'manual'`).
 
 /**
  * Init script: replaces speechSynthesis and SpeechSynthesisUtterance.
@@ -56,33 +56,4 @@ export function scriptFalaWeb(vozes = [{ lang: 'pt-BR', name: 'Simulada' }]) {
       },
     };
   }, vozes];
-}
-
-/**
- * Init script: a shell bridge that answers every command at once except
- * `fala.falar`, which waits for `__shell.terminarFala(ok)`. Requests are in
- * `__shell.pedidos`.
- */
-export function scriptShellFala() {
-  return [() => {
-    const pendentesFala = [];
-    globalThis.__shell = {
-      pedidos: [],
-      terminarFala(ok = true) {
-        const r = pendentesFala.shift();
-        r?.(ok ? { ok: true, valor: null } : { ok: false, erro: 'falhou' });
-      },
-    };
-    const marcar = () => document.documentElement?.setAttribute('data-quorvo-shell', '');
-    if (document.documentElement) marcar();
-    else new MutationObserver((_, obs) => { if (document.documentElement) { marcar(); obs.disconnect(); } }).observe(document, { childList: true });
-    document.addEventListener('quorvo-pedido', (ev) => {
-      const { id, cmd, args } = ev.detail;
-      globalThis.__shell.pedidos.push({ cmd, args });
-      const responder = (r) => document.dispatchEvent(new CustomEvent('quorvo-resposta', { detail: { id, ...r } }));
-      if (cmd === 'fala.falar') return pendentesFala.push(responder);
-      if (cmd === 'monitores.listar') return responder({ ok: true, valor: [] });
-      return responder({ ok: true, valor: null });
-    });
-  }];
 }

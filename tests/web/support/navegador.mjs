@@ -1,6 +1,6 @@
-// Headless Chromium (Debian's) driven by playwright-core, and a page opener
-// that prepares local storage and installs Playwright's clock before the
-// panel's scripts run.
+// Headless Chromium (Debian's) driven by playwright-core, and the one page
+// opener of the browser tests: it prepares local storage, installs
+// Playwright's clock and the test's init scripts before the panel's scripts run.
 import { chromium } from 'playwright-core';
 
 const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
@@ -25,15 +25,21 @@ export async function abrirNavegador() {
  * @param {string} [opcoes.api] base address of the cloud (stored as painel_url_override)
  * @param {Record<string,string>} [opcoes.armazenamento] local storage items set once, before the first load
  * @param {string} [opcoes.query] query string of the document address, e.g. '?cliente=demo&painel=x'
- * @param {boolean|number} [opcoes.relogio] install Playwright's clock (a number sets its start time)
+ * @param {boolean|number} [opcoes.relogio] install Playwright's clock, running (a number sets its start time)
+ * @param {number} [opcoes.agora] install Playwright's clock paused at this moment: no timer of the panel
+ *   fires unless the test runs the clock; the opener then waits until start-up has drawn the clock
+ * @param {[Function, unknown?][]} [opcoes.scripts] init scripts (`[function, argument]`) added before the load,
+ *   after the clock, so they see its timers
+ * @param {(pagina: import('playwright-core').Page) => Promise<void>} [opcoes.antes] run on the page before the load (routes)
  * @param {{width: number, height: number}} [opcoes.viewport]
+ * @param {boolean} [opcoes.consola] keep the console lines (default true; long runs say false)
  * @param {boolean} [opcoes.esperarInicio] wait until the controller is on the global scope (default true)
  */
 export async function abrirPainel(navegador, opcoes) {
   const contexto = await navegador.newContext({ viewport: opcoes.viewport ?? { width: 1920, height: 1080 } });
   const pagina = await contexto.newPage();
   const consola = [];
-  pagina.on('console', (m) => consola.push(m.text()));
+  if (opcoes.consola !== false) pagina.on('console', (m) => consola.push(m.text()));
   const erros = [];
   pagina.on('pageerror', (e) => erros.push(e));
   const itens = { ...(opcoes.armazenamento ?? {}) };
@@ -43,11 +49,18 @@ export async function abrirPainel(navegador, opcoes) {
     sessionStorage.setItem('__semeado', '1');
     for (const [k, v] of Object.entries(semente)) localStorage.setItem(k, v);
   }, itens);
-  if (opcoes.relogio !== undefined && opcoes.relogio !== false) {
+  if (opcoes.agora !== undefined) {
+    // The clock runs between install and pause, so it is installed a little earlier.
+    await pagina.clock.install({ time: opcoes.agora - 5000 });
+    await pagina.clock.pauseAt(opcoes.agora);
+  } else if (opcoes.relogio !== undefined && opcoes.relogio !== false) {
     await pagina.clock.install(typeof opcoes.relogio === 'number' ? { time: opcoes.relogio } : {});
   }
+  for (const s of opcoes.scripts ?? []) await pagina.addInitScript(...s);
+  if (opcoes.antes) await opcoes.antes(pagina);
   await pagina.goto(`${opcoes.documentos}/index.html${opcoes.query ?? ''}`);
-  if (opcoes.esperarInicio !== false) await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
+  if (opcoes.agora !== undefined) await pagina.waitForFunction(() => globalThis.PAINEL?.state?.relogio);
+  else if (opcoes.esperarInicio !== false) await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
   return { contexto, pagina, consola, erros };
 }
 

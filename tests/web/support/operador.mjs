@@ -70,37 +70,6 @@ export function configGuardada(c) {
 }
 
 /**
- * Init script: a shell that keeps the password in memory and reports the
- * given displays. Commands are recorded in `globalThis.__pedidosShell`.
- * @param {{id: string, name: string}[]} monitores
- * @param {{senha?: string|null, cofreRecusa?: boolean}} [opcoes] a password
- *   already stored; a store that refuses every password (locked or absent keyring)
- */
-export function scriptShellComMonitores(monitores, { senha = null, cofreRecusa = false } = {}) {
-  return [({ lista, senha: guardada, cofreRecusa: recusa }) => {
-    globalThis.__pedidosShell = [];
-    let cofre = guardada;
-    const marcar = () => document.documentElement?.setAttribute('data-quorvo-shell', '');
-    if (document.documentElement) marcar();
-    else new MutationObserver((_, obs) => { if (document.documentElement) { marcar(); obs.disconnect(); } }).observe(document, { childList: true });
-    document.addEventListener('quorvo-pedido', (ev) => {
-      const { id, cmd, args } = ev.detail;
-      globalThis.__pedidosShell.push({ cmd, args });
-      const ok = (valor) => document.dispatchEvent(new CustomEvent('quorvo-resposta', { detail: { id, ok: true, valor } }));
-      if (cmd === 'senha.ler') return ok(cofre);
-      if (cmd === 'senha.gravar' && recusa) {
-        return document.dispatchEvent(new CustomEvent('quorvo-resposta', { detail: { id, ok: false, erro: 'cofre indisponível' } }));
-      }
-      if (cmd === 'senha.gravar') { cofre = args.senha; return ok(null); }
-      if (cmd === 'senha.apagar') { cofre = null; return ok(null); }
-      if (cmd === 'monitores.listar') return ok(lista);
-      if (cmd === 'monitores.escolher') return ok(null);
-      return document.dispatchEvent(new CustomEvent('quorvo-resposta', { detail: { id, ok: false, erro: 'desconhecido' } }));
-    });
-  }, { lista: monitores, senha, cofreRecusa }];
-}
-
-/**
  * Stops the page's timers (refresh, clock, reloads) for the rest of the test:
  * jumps the fake clock an hour ahead, firing each due timer once, and pauses
  * it there. The page must have been opened with `relogio`.

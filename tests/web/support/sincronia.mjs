@@ -21,6 +21,15 @@ export async function assentar(pagina, limiteMs = 60000, minimo = 0) {
   }
 }
 
+/** Polls (in real time, at most 30 s) until `cond()` holds. */
+export async function ate(cond, descricao) {
+  for (let i = 0; i < 300; i++) {
+    if (await cond()) return;
+    await esperar(100);
+  }
+  throw new Error(`never happened: ${descricao}`);
+}
+
 /** Runs the clock for `n` refresh intervals, then lets the answers arrive. */
 export async function ticks(pagina, n = 1) {
   const intervalo = await pagina.evaluate(() => PAINEL.state.painel?.intervalo_atualizacao_ms ?? 2000);
