@@ -1,6 +1,5 @@
 // Methods of App: see app/App.js for how they are composed.
-// Start-up, the periodic timers, the input handlers and opening/closing the
-// settings overlay.
+// Start-up, the periodic timers and the input handlers.
 import { clampInterval, preenchido } from '../lib/config.js';
 import { lerParametros } from '../lib/parametros.js';
 import { teclaDoEvento, estaDigitando } from '../lib/teclas.js';
@@ -183,29 +182,6 @@ export const metodosInicio = {
       ev.__quorvoTelaCheia = true;
       alternarTelaCheia();
     }
-  },
-
-  /** Loads the lists when logged in, then shows the overlay on the configuration tab. */
-  async abrirConfig() {
-    const c = this.state.config;
-    if (preenchido(c.slug) && preenchido(c.user)) {
-      try {
-        await this.carregarUnidades(c.slug);
-        await this.carregarPaineis();
-      } catch (e) {
-        console.error('abrirConfig:', e);
-      }
-    }
-    this.state.showConfig = true;
-    this.state.activeTab = 'config';
-    this.renderOverlay();
-  },
-
-  /** Hides the overlay unless a blocking message is shown. */
-  fecharConfig() {
-    if (this.state.msgBloqueio) return;
-    this.state.showConfig = false;
-    this.renderOverlay();
   },
 };
 
