@@ -33,6 +33,11 @@ export const metodosInicio = {
     return lerParametros(globalThis.location?.href ?? '');
   },
 
+  /** Whether start-up has begun (it runs once). */
+  iniciado() {
+    return this._iniciado === true;
+  },
+
   /** Start-up: timers, input handlers, first render and the start mode. Runs once. */
   async init() {
     if (this._iniciado) return;

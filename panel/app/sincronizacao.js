@@ -22,7 +22,7 @@ export const metodosSincronizacao = {
    * drives the screen through it.
    * @param {import('../lib/atendimentos.js').Candidato[]} candidatos
    */
-  _aplicarCandidatos(candidatos) {
+  aplicarCandidatos(candidatos) {
     this.atualizacao.aplicar(candidatos);
   },
 };

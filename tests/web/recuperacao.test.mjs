@@ -48,7 +48,7 @@ async function abrir(modo = {}) {
     await p.addInitScript(...scriptShellRecuperacao(modo));
     await gravarPedidos(p, () => ({ success: true, data: [] }));
   });
-  await aberto.pagina.waitForFunction(() => PAINEL._iniciado);
+  await aberto.pagina.waitForFunction(() => PAINEL.iniciado());
   return aberto;
 }
 
