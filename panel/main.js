@@ -5,7 +5,7 @@
 // when the document is ready and the password has been read (and, after a
 // recovery reload by the shell, the call statuses taken back), and the
 // controller on the global scope.
-import { App } from './app/App.js';
+import { App } from './app/controlador.js';
 import { criarAnunciador } from './app/anunciador.js';
 import { criarAtualizacao } from './app/atualizacao.js';
 import { criarCarregadores } from './app/carregadores.js';

@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // The environment in force and the two endpoint addresses. Putting an
 // environment in force is a step of the settings road (app/configurador.js).
 import { getApiBaseFor, CHAVE_AMBIENTE, AMBIENTES_TV, hostDe } from '../lib/ambiente.js';

@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // The settings record (stored, password), and the settings road's names on App.
 import { formaArmazenada, preenchido } from '../lib/config.js';
 import * as armazenamento from '../plataforma/armazenamento.js';

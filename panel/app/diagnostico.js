@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // The logs tab's diagnosis box and its API tester.
 import { gradeDiag, alertaDiag, textoSenhaDiag } from '../vista/diagnostico.js';
 import { diagnosticoVazio } from '../lib/fila.js';

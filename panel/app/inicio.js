@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // Start-up, the periodic timers and the input handlers.
 import { clampInterval, preenchido } from '../lib/config.js';
 import { lerParametros } from '../lib/parametros.js';

@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // The settings overlay: rendering from the state, what its fields hold, the
 // template preview and the displays list. Login, the lists, saving and
 // logging out are the settings road (app/configurador.js); App keeps their

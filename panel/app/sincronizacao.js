@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // The data refresh: a façade over the refresh route (app/atualizacao.js),
 // which main.js wires in as `this.atualizacao`.
 
