@@ -1,7 +1,8 @@
 // The loaders of the settings: the unit list, the panel list and the chosen
 // panel's configuration. Every effect is handed in, so they can be read here
 // and driven without a page.
-import { pedidoLerDadosPainel, pedidoDadosSincronizados, pedidoLerDadosLegado, pedidoListarPaineis, pedidoPainelConfig } from '../lib/acoes.js';
+import { pedidoListarPaineis, pedidoPainelConfig } from '../lib/acoes.js';
+import { fontesEmOrdem, percorrerFontes } from '../lib/fontes.js';
 import { unidadesPasso1, unidadesPasso2, unidadesPasso3 } from '../lib/unidades.js';
 import { mesclarPainel, novoPainelDefault, tituloDocumento, preenchido } from '../lib/config.js';
 import { desfechoCargaPainel, motivoFalha } from '../lib/carga-painel.js';
@@ -57,14 +58,16 @@ export function criarCarregadores({ estado: s, efeitos: ef }) {
    * @returns {Promise<object[]|null>} the units; null when no source gave a list
    */
   async function buscarUnidades(slug) {
-    const u1 = unidadesPasso1(await ef.pedir(ef.enderecos.nova(), pedidoLerDadosPainel(slug, 'UNIDADES')));
-    if (u1) return u1;
-    const u2 = unidadesPasso2(await ef.pedir(ef.enderecos.nova(), pedidoDadosSincronizados(slug)));
-    if (u2) return u2;
-    const u3 = unidadesPasso3(await ef.pedir(ef.enderecos.legada(), pedidoLerDadosLegado(slug, 'UNIDADES')));
-    if (!u3) return null;
-    if (u3.dataInvalida) ef.consola.warn('Lista de unidades inválida (data não é uma lista); nenhuma unidade carregada.');
-    return u3.unidades;
+    const leituras = [unidadesPasso1, unidadesPasso2, (r) => {
+      const u3 = unidadesPasso3(r);
+      if (u3?.dataInvalida) ef.consola.warn('Lista de unidades inválida (data não é uma lista); nenhuma unidade carregada.');
+      return u3 ? u3.unidades : null;
+    }];
+    const lidos = await percorrerFontes(fontesEmOrdem(slug, 'UNIDADES'), {
+      pedir: (f) => ef.pedir(ef.enderecos[f.endpoint](), f.corpo),
+      ler: (r, i) => leituras[i](r),
+    });
+    return lidos.at(-1) ?? null;
   }
 
   /** Panel list of the stored tenant, with the stored credentials. */
