@@ -53,10 +53,16 @@ const app = new App({
 });
 app.API_URL_NOVA = enderecos.API_URL_NOVA;
 app.API_URL_LEGADA = enderecos.API_URL_LEGADA;
-// Every request goes through the controller's `httpPost` (tests replace it),
-// to the endpoints in force at that moment (the environment can change).
-const pedir = (url, corpo) => app.httpPost(url, corpo);
-const enderecosEmVigor = { nova: () => app.API_URL_NOVA, legada: () => app.API_URL_LEGADA };
+// What the refresh and the settings both act through. Every request goes
+// through the controller's `httpPost` (tests replace it), to the endpoints in
+// force at that moment (the environment can change).
+const comuns = {
+  pedir: (url, corpo) => app.httpPost(url, corpo),
+  enderecos: { nova: () => app.API_URL_NOVA, legada: () => app.API_URL_LEGADA },
+  log: (area, msg, tipo) => app.addLog(area, msg, tipo),
+  agora: () => Date.now(),
+  consola: console,
+};
 
 // The announcer: detected calls → audio queue → chime, overlay, voice →
 // history and upload. Its effects reach the controller through its named
@@ -84,11 +90,9 @@ app.anunciador = criarAnunciador({
 app.atualizacao = criarAtualizacao({
   estado: app.state,
   efeitos: {
-    pedir,
-    enderecos: enderecosEmVigor,
+    ...comuns,
     carregarRegrasVoz: () => app.carregarRegrasVozCbo(),
     detectar: (dados) => app.anunciador.detectar(dados),
-    log: (area, msg, tipo) => app.addLog(area, msg, tipo),
     tamanhoFila: () => app._filaAtual().length,
     renderSync: () => app.renderSyncIndicator(),
     regioes: {
@@ -98,8 +102,6 @@ app.atualizacao = criarAtualizacao({
       renderSyncIndicator: () => app.renderSyncIndicator(),
       renderDiag: () => app.renderDiag(),
     },
-    agora: () => Date.now(),
-    consola: console,
   },
 });
 
@@ -108,21 +110,16 @@ app.atualizacao = criarAtualizacao({
 app.carregadores = criarCarregadores({
   estado: app.state,
   efeitos: {
-    pedir,
-    enderecos: enderecosEmVigor,
+    ...comuns,
     renderOverlay: () => app.renderOverlay(),
     reaplicarTimer: () => app.reaplicarTimerAtualizacao(),
     definirTitulo: (titulo) => { document.title = titulo; },
-    log: (area, msg, tipo) => app.addLog(area, msg, tipo),
-    agora: () => Date.now(),
-    consola: console,
   },
 });
 app.configurador = criarConfigurador({
   estado: app.state,
   efeitos: {
-    pedir,
-    enderecos: enderecosEmVigor,
+    ...comuns,
     fixarAmbiente: (amb) => Object.assign(app, guardarAmbiente(amb)),
     formulario: formularioOverlay,
     esquecerEscolhas: () => app.esquecerEscolhas(),
@@ -139,8 +136,6 @@ app.configurador = criarConfigurador({
     renderOverlay: () => app.renderOverlay(),
     renderDiag: () => app.renderDiag(),
     renderTudo: () => app.renderTudo(),
-    log: (area, msg, tipo) => app.addLog(area, msg, tipo),
-    consola: console,
   },
 });
 

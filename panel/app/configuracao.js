@@ -3,6 +3,7 @@
 import { formaArmazenada, preenchido } from '../lib/config.js';
 import * as armazenamento from '../plataforma/armazenamento.js';
 import { lerSenha, gravarSenha, apagarSenha } from '../plataforma/senha.js';
+import { fachadas } from './fachadas.js';
 
 export const CHAVE_CONFIG = 'painel_v6';
 export const LOG_SENHA_NAO_GUARDADA = '⚠️ Senha não guardada no cofre do sistema: vale só até o painel reiniciar';
@@ -76,67 +77,12 @@ export const metodosConfiguracao = {
     await apagarSenha();
   },
 
-  // The settings road (app/configurador.js, wired in main.js as
-  // `this.configurador`, its loaders as `this.carregadores`): these names
-  // are kept for the timers, the input handlers, the tests and a person at
-  // the developer console.
-
-  /** Loads the lists when logged in, then shows the overlay on the configuration tab. */
-  abrirConfig() {
-    return this.configurador.abrir();
-  },
-
-  /** Hides the overlay unless a blocking message is shown. */
-  fecharConfig() {
-    this.configurador.fechar();
-  },
-
-  /** Puts `state.ambiente` in force: stored, `API_URL_NOVA` / `API_URL_LEGADA` moved to it. */
-  aplicarAmbiente() {
-    this.configurador.aplicarAmbiente();
-  },
-
-  /** Logs in with the typed credentials; the login lives in memory until saved. */
-  fazerLogin() {
-    return this.configurador.fazerLogin();
-  },
-
-  /** The panel list's choice takes effect at once; only saving stores it. */
-  aplicarPainelEscolhido() {
-    return this.configurador.aplicarPainelEscolhido();
-  },
-
-  /** Takes the four lists' choices, stores the settings and closes the overlay. */
-  salvarConfig() {
-    return this.configurador.salvar();
-  },
-
-  /** Forgets the login and the stored settings; the panel keeps its last data. */
-  resetLogin() {
-    this.configurador.resetLogin();
-  },
-
-  /** Reloads the unit list, then the panel list (and the displays, in the shell). */
-  recarregarTudo() {
-    return this.configurador.recarregarListas();
-  },
-
-  /** @param {string} slug */
-  carregarUnidades(slug) {
-    return this.carregadores.carregarUnidades(slug);
-  },
-
-  carregarPaineis() {
-    return this.carregadores.carregarPaineis();
-  },
-
-  /** Replaces the configuration in force from the cloud (the one in force stays when the cloud fails). */
-  carregarPainelConfig() {
-    return this.carregadores.carregarPainelConfig();
-  },
-
-  /** Every 60 s: reload the chosen configuration and re-render everything. */
-  recarregarPainelConfig() {
-    return this.configurador.recarregarPainelConfig();
-  },
+  // The settings road's names (app/configurador.js and its loaders,
+  // app/carregadores.js, wired in main.js), for the timers, the input
+  // handlers, the tests and a person at the developer console.
+  ...fachadas('configurador', [
+    'abrirConfig', 'fecharConfig', 'aplicarAmbiente', 'fazerLogin', 'aplicarPainelEscolhido',
+    'salvarConfig', 'resetLogin', 'recarregarTudo', 'recarregarPainelConfig',
+  ]),
+  ...fachadas('carregadores', ['carregarUnidades', 'carregarPaineis', 'carregarPainelConfig']),
 };

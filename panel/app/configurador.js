@@ -46,7 +46,7 @@ export const MSG_FALHA_CONEXAO = 'Falha de conexão. Verifique se o ambiente est
  */
 export function criarConfigurador({ estado: s, efeitos: ef }) {
   /** Loads the lists when logged in, then shows the overlay on the configuration tab. */
-  async function abrir() {
+  async function abrirConfig() {
     const c = s.config;
     if (preenchido(c.slug) && preenchido(c.user)) {
       try {
@@ -62,7 +62,7 @@ export function criarConfigurador({ estado: s, efeitos: ef }) {
   }
 
   /** Hides the overlay unless a blocking message is shown. */
-  function fechar() {
+  function fecharConfig() {
     if (s.msgBloqueio) return;
     s.showConfig = false;
     ef.renderOverlay();
@@ -145,7 +145,7 @@ export function criarConfigurador({ estado: s, efeitos: ef }) {
   }
 
   /** Takes the four lists' choices, stores the settings and closes the overlay. */
-  async function salvar() {
+  async function salvarConfig() {
     const c = s.config;
     const escolhas = ef.formulario.escolhas();
     c.unidadeNome = valorOuNenhum(escolhas.unidade);
@@ -176,7 +176,7 @@ export function criarConfigurador({ estado: s, efeitos: ef }) {
   }
 
   /** Reloads the unit list, then the panel list (and the displays, in the shell). */
-  async function recarregarListas() {
+  async function recarregarTudo() {
     const slug = s.config.slug;
     if (!preenchido(slug)) return;
     await ef.carregarUnidades(slug);
@@ -185,7 +185,7 @@ export function criarConfigurador({ estado: s, efeitos: ef }) {
   }
 
   return {
-    abrir, fechar, aplicarAmbiente, fazerLogin, aplicarPainelEscolhido, recarregarPainelConfig,
-    salvar, resetLogin, recarregarListas,
+    abrirConfig, fecharConfig, aplicarAmbiente, fazerLogin, aplicarPainelEscolhido, recarregarPainelConfig,
+    salvarConfig, resetLogin, recarregarTudo,
   };
 }

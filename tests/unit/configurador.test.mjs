@@ -97,7 +97,7 @@ test('login brings both lists and a refresh; saving stores the choices and appli
   assert.deepEqual([estado.msgBloqueio, estado.logando, guardado.config], ['', false, null], 'the login lives in memory until saved');
 
   passos.length = 0;
-  await configurador.salvar();
+  await configurador.salvarConfig();
   assert.deepEqual(passos, ['guardar', 'monitor null', 'nova OBTER_PAINEL_CONFIG', 'título Recepção · Painel', 'timer', 'atualizar', 'timer', 'renderTudo']);
   assert.deepEqual(guardado.config, { ...estado.config, unidadeNome: 'UBS Centro', templateOverride: null });
   assert.equal(estado.painel.intervalo_atualizacao_ms, 5000);
@@ -131,7 +131,7 @@ test('a refused or unusable login leaves the stored settings and asks for no lis
 test('opening with lists that fail to load shows their failure and keeps the stored settings', async () => {
   const anterior = { ...configVazia(), slug: 'demo', user: 'ana', pass: 'segredo', painelUrlSlug: 'recepcao', unidadeNome: 'UBS Centro' };
   const { configurador, estado, guardado, passos, erros } = montar({ nuvem: {}, config: anterior });
-  await configurador.abrir();
+  await configurador.abrirConfig();
   assert.deepEqual(passos, [
     'nova LER_DADOS_PAINEL:UNIDADES', 'nova OBTER_DADOS_TABELA_SINCRONIZADOS', 'legada ler_dados_painel:UNIDADES',
     'nova LISTAR_PAINEIS',
