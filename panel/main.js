@@ -1,13 +1,17 @@
 // Entry point of the panel document. At load, in this order: the environment
 // and the endpoint addresses, the debugging hook, the constants, the
 // controller with its state and settings record, the routes wired to it
-// (the announcer and the refresh), start-up registered for
+// (the announcer, the refresh and the settings), start-up registered for
 // when the document is ready and the password has been read (and, after a
 // recovery reload by the shell, the call statuses taken back), and the
 // controller on the global scope.
-import { App } from './app/App.js';
+import { App } from './app/controlador.js';
 import { criarAnunciador } from './app/anunciador.js';
 import { criarAtualizacao } from './app/atualizacao.js';
+import { criarCarregadores } from './app/carregadores.js';
+import { criarConfigurador } from './app/configurador.js';
+import { formularioOverlay } from './app/overlay.js';
+import { guardarAmbiente } from './app/ambiente.js';
 import { criarEstado } from './app/estado.js';
 import { CHAVE_CONFIG } from './app/configuracao.js';
 import { getAmbienteSalvo, getApiBaseFor, CHAVE_OVERRIDE } from './lib/ambiente.js';
@@ -16,6 +20,8 @@ import { lerConfigArmazenada, novoPainelDefault } from './lib/config.js';
 import * as armazenamento from './plataforma/armazenamento.js';
 import { baseDaExecucao } from './plataforma/execucao.js';
 import { falar, pararFala } from './plataforma/fala.js';
+import { escolherMonitor } from './plataforma/monitores.js';
+import { temShell } from './plataforma/ponte.js';
 import { tocarChime } from './plataforma/chime.js';
 
 // 1. Environment and endpoints.
@@ -47,6 +53,16 @@ const app = new App({
 });
 app.API_URL_NOVA = enderecos.API_URL_NOVA;
 app.API_URL_LEGADA = enderecos.API_URL_LEGADA;
+// What the refresh and the settings both act through. Every request goes
+// through the controller's `httpPost` (tests replace it), to the endpoints in
+// force at that moment (the environment can change).
+const comuns = {
+  pedir: (url, corpo) => app.httpPost(url, corpo),
+  enderecos: { nova: () => app.API_URL_NOVA, legada: () => app.API_URL_LEGADA },
+  log: (area, msg, tipo) => app.addLog(area, msg, tipo),
+  agora: () => Date.now(),
+  consola: console,
+};
 
 // The announcer: detected calls → audio queue → chime, overlay, voice →
 // history and upload. Its effects reach the controller through its named
@@ -74,11 +90,9 @@ app.anunciador = criarAnunciador({
 app.atualizacao = criarAtualizacao({
   estado: app.state,
   efeitos: {
-    pedir: (url, corpo) => app.httpPost(url, corpo),
-    enderecos: { nova: () => app.API_URL_NOVA, legada: () => app.API_URL_LEGADA },
+    ...comuns,
     carregarRegrasVoz: () => app.carregarRegrasVozCbo(),
     detectar: (dados) => app.anunciador.detectar(dados),
-    log: (area, msg, tipo) => app.addLog(area, msg, tipo),
     tamanhoFila: () => app._filaAtual().length,
     renderSync: () => app.renderSyncIndicator(),
     regioes: {
@@ -88,8 +102,40 @@ app.atualizacao = criarAtualizacao({
       renderSyncIndicator: () => app.renderSyncIndicator(),
       renderDiag: () => app.renderDiag(),
     },
-    agora: () => Date.now(),
-    consola: console,
+  },
+});
+
+// The settings: open → environment, login → the lists (units, panels) →
+// refresh; the panel list's choice → its configuration; save; logout.
+app.carregadores = criarCarregadores({
+  estado: app.state,
+  efeitos: {
+    ...comuns,
+    renderOverlay: () => app.renderOverlay(),
+    reaplicarTimer: () => app.reaplicarTimerAtualizacao(),
+    definirTitulo: (titulo) => { document.title = titulo; },
+  },
+});
+app.configurador = criarConfigurador({
+  estado: app.state,
+  efeitos: {
+    ...comuns,
+    fixarAmbiente: (amb) => Object.assign(app, guardarAmbiente(amb)),
+    formulario: formularioOverlay,
+    esquecerEscolhas: () => app.esquecerEscolhas(),
+    carregarUnidades: (slug) => app.carregarUnidades(slug),
+    carregarPaineis: () => app.carregarPaineis(),
+    carregarPainelConfig: () => app.carregarPainelConfig(),
+    carregarMonitores: () => app.carregarMonitores(),
+    temShell: () => temShell(),
+    salvarConfigArmazenada: () => app.salvarConfigArmazenada(),
+    removerConfigArmazenada: () => app.removerConfigArmazenada(),
+    escolherMonitor: (id) => escolherMonitor(id),
+    atualizarDados: () => app.atualizarDados(),
+    reaplicarTimer: () => app.reaplicarTimerAtualizacao(),
+    renderOverlay: () => app.renderOverlay(),
+    renderDiag: () => app.renderDiag(),
+    renderTudo: () => app.renderTudo(),
   },
 });
 

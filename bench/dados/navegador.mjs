@@ -144,7 +144,7 @@ try {
         let desenhados = 0;
         // The base answer applied, its list complete and drawn.
         const mostrarBase = async () => {
-          await pagina.evaluate((texto) => globalThis.PAINEL._aplicarCandidatos([{ dados: JSON.parse(texto), origem: 'LER_DADOS_PAINEL' }]),
+          await pagina.evaluate((texto) => globalThis.PAINEL.aplicarCandidatos([{ dados: JSON.parse(texto), origem: 'LER_DADOS_PAINEL' }]),
             JSON.stringify(base));
           await completa();
           await pagina.evaluate(proximoQuadro);
@@ -154,7 +154,7 @@ try {
           await mostrarBase();
           await pagina.evaluate((texto) => { globalThis.__dados = JSON.parse(texto); }, JSON.stringify(variante(base, tipo)));
           const a = await medir(() => {
-            globalThis.PAINEL._aplicarCandidatos([{ dados: globalThis.__dados, origem: 'LER_DADOS_PAINEL' }]);
+            globalThis.PAINEL.aplicarCandidatos([{ dados: globalThis.__dados, origem: 'LER_DADOS_PAINEL' }]);
             void document.body.offsetHeight;
           });
           const q = await medir(new Function(`return (${proximoQuadro})()`));

@@ -62,7 +62,7 @@ async function medir() {
   app.state.showConfig = false;
   clearInterval(app.state._timers.api);
   app.renderTudo();
-  const aplicar = (dados) => app._aplicarCandidatos([{ dados, origem: 'LER_DADOS_PAINEL' }]);
+  const aplicar = (dados) => app.aplicarCandidatos([{ dados, origem: 'LER_DADOS_PAINEL' }]);
   const linhas = [];
   let lote = 0;
   for (const n of TAMANHOS) {

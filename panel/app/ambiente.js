@@ -1,30 +1,28 @@
-// Methods of App: see app/App.js for how they are composed.
-// The environment in force and the two endpoint addresses.
+// Methods of App: see app/controlador.js for how they are composed.
+// The environment in force and the two endpoint addresses. Putting an
+// environment in force is a step of the settings road (app/configurador.js).
 import { getApiBaseFor, CHAVE_AMBIENTE, AMBIENTES_TV, hostDe } from '../lib/ambiente.js';
 import { enderecosApi } from '../lib/acoes.js';
 import * as armazenamento from '../plataforma/armazenamento.js';
 import { baseDaExecucao } from '../plataforma/execucao.js';
 
+/**
+ * Stores the environment key and gives the two endpoint addresses for it
+ * (the run's or the stored override's base when one is set).
+ * @param {string} ambiente
+ * @returns {{API_URL_NOVA: string, API_URL_LEGADA: string}}
+ */
+export function guardarAmbiente(ambiente) {
+  armazenamento.gravar(CHAVE_AMBIENTE, String(ambiente ?? ''));
+  const base = getApiBaseFor(ambiente, armazenamento.leitor, baseDaExecucao());
+  console.log(`🌐 Ambiente: ${ambiente} → ${base}`);
+  return enderecosApi(base);
+}
+
 export const metodosAmbiente = {
   /** Base address for `state.ambiente` (the run's or the stored override's when one is set). */
   apiBaseAtual() {
     return getApiBaseFor(this.state.ambiente, armazenamento.leitor, baseDaExecucao());
-  },
-
-  /**
-   * Stores `state.ambiente`, moves `API_URL_NOVA` / `API_URL_LEGADA` to it,
-   * clears the blocking message and re-renders the overlay and the diagnosis.
-   */
-  aplicarAmbiente() {
-    armazenamento.gravar(CHAVE_AMBIENTE, String(this.state.ambiente ?? ''));
-    const base = getApiBaseFor(this.state.ambiente, armazenamento.leitor, baseDaExecucao());
-    const { API_URL_NOVA, API_URL_LEGADA } = enderecosApi(base);
-    this.API_URL_NOVA = API_URL_NOVA;
-    this.API_URL_LEGADA = API_URL_LEGADA;
-    this.state.msgBloqueio = '';
-    console.log(`🌐 Ambiente: ${this.state.ambiente} → ${base}`);
-    this.renderOverlay();
-    this.renderDiag();
   },
 
   /** Appends each server's host name to its entry of the environment list, once. */

@@ -3,7 +3,7 @@
 // handed to call detection and put into the state, and the regions that show
 // it are re-rendered. Every effect is handed in, so the road can be read here
 // and driven without a page.
-import { pedidoLerDadosPainel, pedidoDadosSincronizados, pedidoLerDadosLegado } from '../lib/acoes.js';
+import { fontesEmOrdem, percorrerFontes } from '../lib/fontes.js';
 import {
   ORIGEM_NOVA, ORIGEM_LEGADA, MSG_FALHA_SYNC,
   candidatoCanonico, candidatoSincronizados, precisaLegado, ordenarCandidatos, linhaSync,
@@ -71,16 +71,15 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
         return null;
       }
     };
-    const candidatos = [];
-    const c1 = candidatoCanonico(await pedir(ef.enderecos.nova(), pedidoLerDadosPainel(slug, 'ATENDIMENTOS')), ORIGEM_NOVA);
-    if (c1) candidatos.push(c1);
-    const c2 = candidatoSincronizados(await pedir(ef.enderecos.nova(), pedidoDadosSincronizados(slug)));
-    if (c2) candidatos.push(c2);
-    if (precisaLegado(candidatos)) {
-      const c3 = candidatoCanonico(await pedir(ef.enderecos.legada(), pedidoLerDadosLegado(slug, 'ATENDIMENTOS')), ORIGEM_LEGADA);
-      if (c3) candidatos.push(c3);
-    }
-    return candidatos;
+    const leituras = [(r) => candidatoCanonico(r, ORIGEM_NOVA), (r) => candidatoSincronizados(r), (r) => candidatoCanonico(r, ORIGEM_LEGADA)];
+    const lidos = await percorrerFontes(fontesEmOrdem(slug, 'ATENDIMENTOS'), {
+      pedir: (f) => pedir(ef.enderecos[f.endpoint](), f.corpo),
+      ler: (r, i) => leituras[i](r),
+      // Both sources of the current endpoint are always asked; the legacy one
+      // only when neither has a single attendance.
+      seguir: (lidos) => lidos.length < 2 || precisaLegado(lidos.filter(Boolean)),
+    });
+    return lidos.filter(Boolean);
   }
 
   /**

@@ -1,77 +1,144 @@
-// Methods of App: see app/App.js for how they are composed.
-// The two list loaders of the settings overlay.
-import {
-  pedidoLerDadosPainel, pedidoDadosSincronizados, pedidoLerDadosLegado, pedidoListarPaineis,
-} from '../lib/acoes.js';
+// The loaders of the settings: the unit list, the panel list and the chosen
+// panel's configuration. Every effect is handed in, so they can be read here
+// and driven without a page.
+import { pedidoListarPaineis, pedidoPainelConfig } from '../lib/acoes.js';
+import { fontesEmOrdem, percorrerFontes } from '../lib/fontes.js';
 import { unidadesPasso1, unidadesPasso2, unidadesPasso3 } from '../lib/unidades.js';
-import { preenchido } from '../lib/config.js';
+import { mesclarPainel, novoPainelDefault, tituloDocumento, preenchido } from '../lib/config.js';
+import { desfechoCargaPainel, motivoFalha } from '../lib/carga-painel.js';
+import { textoHora } from '../lib/datas.js';
 import { verdadeiro } from '../lib/texto.js';
 
-export const metodosCarregadores = {
+/**
+ * What the loaders act through.
+ * @typedef {object} EfeitosCarregadores
+ * @property {(url: string, corpo: object) => Promise<unknown>} pedir posts a request; never rejects
+ * @property {{nova: () => string, legada: () => string}} enderecos the endpoints in force at each request
+ * @property {() => void} renderOverlay re-renders the settings overlay
+ * @property {() => void} reaplicarTimer restarts the refresh timer with the interval in force
+ * @property {(titulo: string) => void} definirTitulo the document's title
+ * @property {(area: string, msg: string, tipo: string) => void} log the panel's log
+ * @property {() => number} agora
+ * @property {Pick<Console, 'error'|'warn'>} consola
+ */
+
+/**
+ * @param {{estado: object, efeitos: EfeitosCarregadores}} deps the controller's state record and the effects
+ */
+export function criarCarregadores({ estado: s, efeitos: ef }) {
+  // The configuration loaded in this run, and for which tenant and panel: a
+  // reload that fails keeps it in force only for the same panel.
+  let painelCarregado = null;
+
   /**
    * Unit list for a tenant: the current endpoint's unit list, else the units of
    * the synchronised tables, else the legacy unit list, else none.
    * @param {string} slug
    */
-  async carregarUnidades(slug) {
-    this.state.carregandoUnidades = true;
+  async function carregarUnidades(slug) {
+    s.carregandoUnidades = true;
     try {
-      this.renderOverlay();
-      const unidades = await this.buscarUnidades(slug);
-      this.state.falhaUnidades = unidades === null;
-      this.state.unidades = unidades ?? [];
+      ef.renderOverlay();
+      const unidades = await buscarUnidades(slug);
+      s.falhaUnidades = unidades === null;
+      s.unidades = unidades ?? [];
     } catch (e) {
       // Only a fault of our own can land here: the requests never reject.
-      console.error('carregarUnidades:', e);
-      this.state.unidades = [];
-      this.state.falhaUnidades = true;
+      ef.consola.error('carregarUnidades:', e);
+      s.unidades = [];
+      s.falhaUnidades = true;
     } finally {
-      this.state.carregandoUnidades = false;
-      this.renderOverlay();
+      s.carregandoUnidades = false;
+      ef.renderOverlay();
     }
-  },
+  }
 
   /**
    * @param {string} slug
    * @returns {Promise<object[]|null>} the units; null when no source gave a list
    */
-  async buscarUnidades(slug) {
-    const r1 = await this.httpPost(this.API_URL_NOVA, pedidoLerDadosPainel(slug, 'UNIDADES'));
-    const u1 = unidadesPasso1(r1);
-    if (u1) return u1;
-    const r2 = await this.httpPost(this.API_URL_NOVA, pedidoDadosSincronizados(slug));
-    const u2 = unidadesPasso2(r2);
-    if (u2) return u2;
-    const r3 = await this.httpPost(this.API_URL_LEGADA, pedidoLerDadosLegado(slug, 'UNIDADES'));
-    const u3 = unidadesPasso3(r3);
-    if (!u3) return null;
-    if (u3.dataInvalida) console.warn('Lista de unidades inválida (data não é uma lista); nenhuma unidade carregada.');
-    return u3.unidades;
-  },
+  async function buscarUnidades(slug) {
+    const leituras = [unidadesPasso1, unidadesPasso2, (r) => {
+      const u3 = unidadesPasso3(r);
+      if (u3?.dataInvalida) ef.consola.warn('Lista de unidades inválida (data não é uma lista); nenhuma unidade carregada.');
+      return u3 ? u3.unidades : null;
+    }];
+    const lidos = await percorrerFontes(fontesEmOrdem(slug, 'UNIDADES'), {
+      pedir: (f) => ef.pedir(ef.enderecos[f.endpoint](), f.corpo),
+      ler: (r, i) => leituras[i](r),
+    });
+    return lidos.at(-1) ?? null;
+  }
 
   /** Panel list of the stored tenant, with the stored credentials. */
-  async carregarPaineis() {
-    const c = this.state.config;
+  async function carregarPaineis() {
+    const c = s.config;
     if (!preenchido(c.slug) || !preenchido(c.user) || !preenchido(c.pass)) {
-      this.state.paineisDoCliente = [];
-      this.state.falhaPaineis = false;
-      this.renderOverlay();
+      s.paineisDoCliente = [];
+      s.falhaPaineis = false;
+      ef.renderOverlay();
       return;
     }
-    this.state.carregandoPaineis = true;
+    s.carregandoPaineis = true;
     try {
-      this.renderOverlay();
-      const r = await this.httpPost(this.API_URL_NOVA, pedidoListarPaineis(c.slug, c.user, c.pass));
+      ef.renderOverlay();
+      const r = await ef.pedir(ef.enderecos.nova(), pedidoListarPaineis(c.slug, c.user, c.pass));
       const ok = r !== null && typeof r === 'object' && verdadeiro(r.success);
-      this.state.paineisDoCliente = ok && Array.isArray(r.paineis) ? r.paineis : [];
-      this.state.falhaPaineis = !ok;
+      s.paineisDoCliente = ok && Array.isArray(r.paineis) ? r.paineis : [];
+      s.falhaPaineis = !ok;
     } catch (e) {
-      console.error('carregarPaineis:', e);
-      this.state.paineisDoCliente = [];
-      this.state.falhaPaineis = true;
+      ef.consola.error('carregarPaineis:', e);
+      s.paineisDoCliente = [];
+      s.falhaPaineis = true;
     } finally {
-      this.state.carregandoPaineis = false;
-      this.renderOverlay();
+      s.carregandoPaineis = false;
+      ef.renderOverlay();
     }
-  },
-};
+  }
+
+  /**
+   * Replaces the configuration in force from the cloud. When the cloud
+   * cannot be asked or gives no usable answer, the configuration loaded
+   * earlier in this run for the same panel stays in force (and the log says
+   * so); the defaults apply when none was loaded, when no panel is chosen, or
+   * when the cloud answers that the panel has no configuration.
+   */
+  async function carregarPainelConfig() {
+    const c = s.config;
+    if (!preenchido(c.slug) || !preenchido(c.painelUrlSlug)) {
+      s.painel = novoPainelDefault();
+      painelCarregado = null;
+      return;
+    }
+    const chave = JSON.stringify([c.slug, c.painelUrlSlug]);
+    const r = await ef.pedir(ef.enderecos.nova(), pedidoPainelConfig(c.slug, c.painelUrlSlug));
+    const desfecho = desfechoCargaPainel(r);
+    const agora = ef.agora();
+    if (desfecho === 'aplicar') {
+      const intervaloAntes = s.painel?.intervalo_atualizacao_ms;
+      const novo = mesclarPainel(r.painel);
+      s.painel = novo;
+      painelCarregado = { chave, painel: novo };
+      s.cargaPainel = { estado: 'carregada', carregadaEm: agora };
+      ef.definirTitulo(tituloDocumento(novo));
+      if (intervaloAntes !== novo.intervalo_atualizacao_ms) ef.reaplicarTimer();
+      return;
+    }
+    if (desfecho === 'falha' && painelCarregado?.chave === chave && painelCarregado.painel === s.painel) {
+      const erro = motivoFalha(r);
+      const carregadaEm = s.cargaPainel?.carregadaEm ?? null;
+      s.cargaPainel = { estado: 'mantida', carregadaEm, falhaEm: agora, erro };
+      const desde = carregadaEm === null ? '' : ` (carregada às ${textoHora(carregadaEm)})`;
+      ef.log('CONFIG', `⚠️ Recarga da configuração do painel falhou (${erro}); mantida a configuração em vigor${desde}`, 'warn');
+      return;
+    }
+    ef.consola.warn('Painel não encontrado:', r && typeof r === 'object' ? r.msg : undefined);
+    s.painel = novoPainelDefault();
+    painelCarregado = null;
+    s.cargaPainel = desfecho === 'sem-config'
+      ? { estado: 'sem-config', carregadaEm: null }
+      : { estado: 'padrao', carregadaEm: null, falhaEm: agora, erro: motivoFalha(r) };
+  }
+
+  return { carregarUnidades, buscarUnidades, carregarPaineis, carregarPainelConfig };
+}

@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // Calls: façades over the announcer (app/anunciador.js), which main.js wires
 // in as `this.anunciador`, and the destination rule it uses.
 import { DESTINO_POR_CONSELHO, obterDestino } from '../lib/destino.js';

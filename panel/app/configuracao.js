@@ -1,13 +1,9 @@
-// Methods of App: see app/App.js for how they are composed.
-// The settings record (stored, password) and the panel configuration in force.
-import {
-  formaArmazenada, mesclarPainel, novoPainelDefault, tituloDocumento, preenchido,
-} from '../lib/config.js';
-import { pedidoPainelConfig } from '../lib/acoes.js';
-import { desfechoCargaPainel, motivoFalha } from '../lib/carga-painel.js';
-import { textoHora } from '../lib/datas.js';
+// Methods of App: see app/controlador.js for how they are composed.
+// The settings record (stored, password), and the settings road's names on App.
+import { formaArmazenada, preenchido } from '../lib/config.js';
 import * as armazenamento from '../plataforma/armazenamento.js';
 import { lerSenha, gravarSenha, apagarSenha } from '../plataforma/senha.js';
+import { fachadas } from './fachadas.js';
 
 export const CHAVE_CONFIG = 'painel_v6';
 export const LOG_SENHA_NAO_GUARDADA = '⚠️ Senha não guardada no cofre do sistema: vale só até o painel reiniciar';
@@ -81,56 +77,12 @@ export const metodosConfiguracao = {
     await apagarSenha();
   },
 
-  /**
-   * Replaces the configuration in force from the cloud. When the cloud
-   * cannot be asked or gives no usable answer, the configuration loaded
-   * earlier in this run for the same panel stays in force (and the log says
-   * so); the defaults apply when none was loaded, when no panel is chosen, or
-   * when the cloud answers that the panel has no configuration.
-   */
-  async carregarPainelConfig() {
-    const c = this.state.config;
-    if (!preenchido(c.slug) || !preenchido(c.painelUrlSlug)) {
-      this.state.painel = novoPainelDefault();
-      this._painelCarregado = null;
-      return;
-    }
-    const chave = JSON.stringify([c.slug, c.painelUrlSlug]);
-    const r = await this.httpPost(this.API_URL_NOVA, pedidoPainelConfig(c.slug, c.painelUrlSlug));
-    const desfecho = desfechoCargaPainel(r);
-    const agora = Date.now();
-    if (desfecho === 'aplicar') {
-      const intervaloAntes = this.state.painel?.intervalo_atualizacao_ms;
-      const novo = mesclarPainel(r.painel);
-      this.state.painel = novo;
-      this._painelCarregado = { chave, painel: novo };
-      this.state.cargaPainel = { estado: 'carregada', carregadaEm: agora };
-      document.title = tituloDocumento(novo);
-      if (intervaloAntes !== novo.intervalo_atualizacao_ms) this.reaplicarTimerAtualizacao();
-      return;
-    }
-    const emVigor = this._painelCarregado;
-    if (desfecho === 'falha' && emVigor && emVigor.chave === chave && emVigor.painel === this.state.painel) {
-      const erro = motivoFalha(r);
-      const carregadaEm = this.state.cargaPainel?.carregadaEm ?? null;
-      this.state.cargaPainel = { estado: 'mantida', carregadaEm, falhaEm: agora, erro };
-      const desde = carregadaEm === null ? '' : ` (carregada às ${textoHora(carregadaEm)})`;
-      this.addLog('CONFIG', `⚠️ Recarga da configuração do painel falhou (${erro}); mantida a configuração em vigor${desde}`, 'warn');
-      return;
-    }
-    console.warn('Painel não encontrado:', r && typeof r === 'object' ? r.msg : undefined);
-    this.state.painel = novoPainelDefault();
-    this._painelCarregado = null;
-    this.state.cargaPainel = desfecho === 'sem-config'
-      ? { estado: 'sem-config', carregadaEm: null }
-      : { estado: 'padrao', carregadaEm: null, falhaEm: agora, erro: motivoFalha(r) };
-  },
-
-  /** Every 60 s: reload the chosen configuration and re-render everything. */
-  async recarregarPainelConfig() {
-    const c = this.state.config;
-    if (!preenchido(c.slug) || !preenchido(c.painelUrlSlug)) return;
-    await this.carregarPainelConfig();
-    this.renderTudo();
-  },
+  // The settings road's names (app/configurador.js and its loaders,
+  // app/carregadores.js, wired in main.js), for the timers, the input
+  // handlers, the tests and a person at the developer console.
+  ...fachadas('configurador', [
+    'abrirConfig', 'fecharConfig', 'aplicarAmbiente', 'fazerLogin', 'aplicarPainelEscolhido',
+    'salvarConfig', 'resetLogin', 'recarregarTudo', 'recarregarPainelConfig',
+  ]),
+  ...fachadas('carregadores', ['carregarUnidades', 'carregarPaineis', 'carregarPainelConfig']),
 };

@@ -1,11 +1,12 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // The logs tab's diagnosis box and its API tester.
 import { gradeDiag, alertaDiag, textoSenhaDiag } from '../vista/diagnostico.js';
 import { diagnosticoVazio } from '../lib/fila.js';
 import {
   MSG_SEM_SLUG, sondaLerDados, sondaSincronizados, sondaLegado, linhaInicioTeste, juntarBlocos,
 } from '../lib/teste-api.js';
-import { pedidoLerDadosPainel, pedidoDadosSincronizados, pedidoLerDadosLegado, CAMINHO_API_NOVA } from '../lib/acoes.js';
+import { CAMINHO_API_NOVA } from '../lib/acoes.js';
+import { fontesEmOrdem, percorrerFontes } from '../lib/fontes.js';
 import { preenchido } from '../lib/config.js';
 import { comoTexto } from '../lib/texto.js';
 import { textoCargaPainel } from '../lib/carga-painel.js';
@@ -76,18 +77,22 @@ export const metodosDiagnostico = {
     const blocos = [];
     try {
       this.addLog('TESTE', linhaInicioTeste(slug), 'info');
-      const sondas = [
-        [() => this.httpPost(this.API_URL_NOVA, pedidoLerDadosPainel(slug, 'ATENDIMENTOS')), sondaLerDados],
-        [() => this.httpPost(this.API_URL_NOVA, pedidoDadosSincronizados(slug)), sondaSincronizados],
-        [() => this.httpPost(this.API_URL_LEGADA, pedidoLerDadosLegado(slug, 'ATENDIMENTOS')), sondaLegado],
-      ];
-      for (const [pedir, ler] of sondas) {
-        const inicio = Date.now();
-        const resposta = await pedir();
-        const { bloco, log, tipo } = ler(resposta, Math.round(Date.now() - inicio));
-        blocos.push(bloco);
-        this.addLog('TESTE', log, tipo);
-      }
+      const sondas = [sondaLerDados, sondaSincronizados, sondaLegado];
+      const enderecos = { nova: () => this.API_URL_NOVA, legada: () => this.API_URL_LEGADA };
+      let inicio = 0;
+      // Every source is asked, whatever the earlier ones answered.
+      await percorrerFontes(fontesEmOrdem(slug, 'ATENDIMENTOS'), {
+        pedir: (f) => {
+          inicio = Date.now();
+          return this.httpPost(enderecos[f.endpoint](), f.corpo);
+        },
+        ler: (resposta, i) => {
+          const { bloco, log, tipo } = sondas[i](resposta, Math.round(Date.now() - inicio));
+          blocos.push(bloco);
+          this.addLog('TESTE', log, tipo);
+        },
+        seguir: () => true,
+      });
     } finally {
       // The test always completes and always gives the button back.
       s.ultimoTesteApi = juntarBlocos(blocos);

@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // The waiting queue as the screen, the log and the diagnosis see it.
 import * as modelo from '../lib/fila.js';
 

@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // The panel's one network operation, as the method the other parts (and the
 // tests, which replace it) call.
 import { httpPost } from '../lib/http.js';

@@ -1,6 +1,5 @@
-// Methods of App: see app/App.js for how they are composed.
-// Start-up, the periodic timers, the input handlers and opening/closing the
-// settings overlay.
+// Methods of App: see app/controlador.js for how they are composed.
+// Start-up, the periodic timers and the input handlers.
 import { clampInterval, preenchido } from '../lib/config.js';
 import { lerParametros } from '../lib/parametros.js';
 import { teclaDoEvento, estaDigitando } from '../lib/teclas.js';
@@ -32,6 +31,11 @@ export const metodosInicio = {
   /** Tenant and panel from the document's address (`cliente`/`slug`, `painel`/`p`). */
   urlParams() {
     return lerParametros(globalThis.location?.href ?? '');
+  },
+
+  /** Whether start-up has begun (it runs once). */
+  iniciado() {
+    return this._iniciado === true;
   },
 
   /** Start-up: timers, input handlers, first render and the start mode. Runs once. */
@@ -183,29 +187,6 @@ export const metodosInicio = {
       ev.__quorvoTelaCheia = true;
       alternarTelaCheia();
     }
-  },
-
-  /** Loads the lists when logged in, then shows the overlay on the configuration tab. */
-  async abrirConfig() {
-    const c = this.state.config;
-    if (preenchido(c.slug) && preenchido(c.user)) {
-      try {
-        await this.carregarUnidades(c.slug);
-        await this.carregarPaineis();
-      } catch (e) {
-        console.error('abrirConfig:', e);
-      }
-    }
-    this.state.showConfig = true;
-    this.state.activeTab = 'config';
-    this.renderOverlay();
-  },
-
-  /** Hides the overlay unless a blocking message is shown. */
-  fecharConfig() {
-    if (this.state.msgBloqueio) return;
-    this.state.showConfig = false;
-    this.renderOverlay();
   },
 };
 

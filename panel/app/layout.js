@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // The layout of #app: template, section attributes, colours, font scale, the
 // generated grid rule and the server's custom style sheet.
 import {

@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // The in-memory log shown in the overlay's logs tab.
 import { novaEntrada, inserirEntrada, linhaConsola } from '../lib/log.js';
 

@@ -1,20 +1,15 @@
-// Methods of App: see app/App.js for how they are composed.
-// The settings overlay's configuration tab: rendering from the state, login,
-// the panel and template lists' immediate effect, saving, logging out and
-// reloading the lists. What each element shows is worked out in lib/overlay.js.
-import { vistaOverlay, valorOuNenhum, AVISO_SENHA_NAO_GUARDADA } from '../lib/overlay.js';
-import { precisaLoginLegado, loginAceito, mensagemErroLogin } from '../lib/login.js';
-import { pedidoLoginPainel, pedidoLoginLegado } from '../lib/acoes.js';
-import { configVazia, novoPainelDefault, preenchido } from '../lib/config.js';
+// Methods of App: see app/controlador.js for how they are composed.
+// The settings overlay: rendering from the state, what its fields hold, the
+// template preview and the displays list. Login, the lists, saving and
+// logging out are the settings road (app/configurador.js); App keeps their
+// names as façades. What each element shows is worked out in lib/overlay.js.
+import { vistaOverlay, AVISO_SENHA_NAO_GUARDADA } from '../lib/overlay.js';
 import { TEMPLATES_DISPONIVEIS, templateValido } from '../lib/grid.js';
-import { listarMonitores, escolherMonitor } from '../plataforma/monitores.js';
+import { listarMonitores } from '../plataforma/monitores.js';
 import { temShell } from '../plataforma/ponte.js';
 import { prepararTecladoOverlay, primeiroControle } from './overlay-teclado.js';
-import { comoTexto } from '../lib/texto.js';
 import { $, mostrar } from '../vista/dom.js';
 
-export const MSG_CAMPOS_VAZIOS = 'Preencha usuário e senha';
-export const MSG_FALHA_CONEXAO = 'Falha de conexão. Verifique se o ambiente está correto.';
 export const MSG_FALHA_PAINEIS = '⚠️ Falha ao carregar a lista de painéis. Verifique a conexão e use Recarregar.';
 export const MSG_FALHA_UNIDADES = '⚠️ Falha ao carregar a lista de unidades. Verifique a conexão e use Recarregar.';
 
@@ -42,6 +37,17 @@ function valorDe(id) {
   if (!lista || lista.selectedIndex < 0) return '';
   return lista.value;
 }
+
+/** What the overlay's fields hold, for the settings road ('' for none). */
+export const formularioOverlay = {
+  credenciais: () => ({ user: $('login-user')?.value ?? '', pass: $('login-pass')?.value ?? '' }),
+  escolhas: () => ({
+    unidade: valorDe('cfg-unidade'),
+    monitor: valorDe('cfg-monitor'),
+    painel: valorDe('cfg-painel'),
+    template: valorDe('cfg-template'),
+  }),
+};
 
 const ESTILO_HINT_PAINEIS = {
   falha: { background: 'rgba(255,193,7,.15)', borderLeftColor: '#ffc107' },
@@ -185,63 +191,6 @@ export const metodosOverlay = {
     }
   },
 
-  /** Logs in with the typed credentials; the login lives in memory until saved. */
-  async fazerLogin() {
-    const user = $('login-user')?.value ?? '';
-    const pass = $('login-pass')?.value ?? '';
-    if (user === '' || pass === '') {
-      this.state.msgBloqueio = MSG_CAMPOS_VAZIOS;
-      this.renderOverlay();
-      return;
-    }
-    this.state.msgBloqueio = '';
-    this.state.logando = true;
-    this.renderOverlay();
-    try {
-      this.aplicarAmbiente();
-      let r = await this.httpPost(this.API_URL_NOVA, pedidoLoginPainel(user, pass));
-      if (precisaLoginLegado(r)) r = await this.httpPost(this.API_URL_LEGADA, pedidoLoginLegado(user, pass));
-      if (loginAceito(r)) {
-        // A success without the tenant slug cannot be used: treated as the
-        // unexpected failure below rather than as a login with no tenant.
-        if (!preenchido(r.slug)) throw new Error('resposta de login sem slug');
-        const slug = comoTexto(r.slug);
-        this._escolhasPendentes = {};
-        Object.assign(this.state.config, { slug, user, pass });
-        this.state.senhaGuardada = null;
-        this.addLog('LOGIN', `✓ Autenticado como ${slug}`, 'success');
-        await Promise.all([this.carregarUnidades(slug), this.carregarPaineis()]);
-        const paineis = Array.isArray(this.state.paineisDoCliente) ? this.state.paineisDoCliente : [];
-        const nUnidades = Array.isArray(this.state.unidades) ? this.state.unidades.length : 0;
-        this.addLog('LOGIN', `${nUnidades} unidades, ${paineis.length} painéis disponíveis`, 'info');
-        if (!preenchido(this.state.config.painelUrlSlug) && paineis.length === 1 && preenchido(paineis[0]?.url_slug)) {
-          this.state.config.painelUrlSlug = comoTexto(paineis[0].url_slug);
-        }
-        await this.atualizarDados();
-      } else {
-        const msg = mensagemErroLogin(r);
-        this.state.msgBloqueio = msg;
-        this.addLog('LOGIN', `❌ ${msg}`, 'error');
-      }
-    } catch (e) {
-      this.state.msgBloqueio = MSG_FALHA_CONEXAO;
-      console.error('Login error:', e);
-    } finally {
-      this.state.logando = false;
-      this.renderOverlay();
-      this.renderTudo();
-    }
-  },
-
-  /** The panel list's choice takes effect at once; only saving stores it. */
-  async aplicarPainelEscolhido() {
-    const escolhido = valorOuNenhum(valorDe('cfg-painel'));
-    this.state.config.painelUrlSlug = escolhido;
-    if (escolhido === null) this.state.painel = novoPainelDefault();
-    else await this.carregarPainelConfig();
-    this.renderTudo();
-  },
-
   /** The template list's choice is applied behind the overlay at once; nothing is stored. */
   previewTemplate() {
     const v = valorDe('cfg-template');
@@ -250,44 +199,9 @@ export const metodosOverlay = {
     this.renderOverlay();
   },
 
-  /** Takes the four lists' choices, stores the settings and closes the overlay. */
-  async salvarConfig() {
-    const c = this.state.config;
-    c.unidadeNome = valorOuNenhum(valorDe('cfg-unidade'));
-    c.monitorId = valorOuNenhum(valorDe('cfg-monitor'));
-    c.painelUrlSlug = valorOuNenhum(valorDe('cfg-painel'));
-    const template = valorDe('cfg-template');
-    c.templateOverride = template !== '' && templateValido(template) ? template : null;
-    await this.salvarConfigArmazenada();
-    // The shell places the main window on this display at its next start.
-    await escolherMonitor(c.monitorId);
-    await this.carregarPainelConfig();
-    this.state.showConfig = false;
-    this.renderOverlay();
-    await this.atualizarDados();
-    this.reaplicarTimerAtualizacao();
-    this.renderTudo();
-  },
-
-  /** Forgets the login and the stored settings; the panel keeps its last data. */
-  resetLogin() {
-    this.state.config = configVazia();
-    this.state.senhaGuardada = null;
-    this.state.unidades = [];
-    this.state.paineisDoCliente = [];
+  /** Drops the unsaved unit and monitor choices (a new login, a logout). */
+  esquecerEscolhas() {
     this._escolhasPendentes = {};
-    Promise.resolve(this.removerConfigArmazenada()).catch((e) => console.error('resetLogin:', e));
-    this.renderOverlay();
-    this.renderTudo();
-  },
-
-  /** Reloads the unit list, then the panel list (and the displays, in the shell). */
-  async recarregarTudo() {
-    const slug = this.state.config.slug;
-    if (!preenchido(slug)) return;
-    await this.carregarUnidades(slug);
-    await this.carregarPaineis();
-    if (temShell()) await this.carregarMonitores();
   },
 
   /** Asks the shell for its displays and offers them after "Padrão". */

@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // What the shell needs to bring the panel back after a fault: a sign that
 // the refresh timer runs, and the call statuses already handled, so that a
 // reload the shell makes for recovery does not announce those calls again.

@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // The panel regions: header, clock, counters, sync indicator, current call,
 // waiting queue and call history. Each render rebuilds its region from the
 // state; every value from the cloud or the operator is placed as text.

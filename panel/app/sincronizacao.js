@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // The data refresh: a façade over the refresh route (app/atualizacao.js),
 // which main.js wires in as `this.atualizacao`.
 
@@ -22,7 +22,7 @@ export const metodosSincronizacao = {
    * drives the screen through it.
    * @param {import('../lib/atendimentos.js').Candidato[]} candidatos
    */
-  _aplicarCandidatos(candidatos) {
+  aplicarCandidatos(candidatos) {
     this.atualizacao.aplicar(candidatos);
   },
 };

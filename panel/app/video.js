@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // The video transmission of the waiting room: built with DOM calls, so every
 // address stays an attribute value, and only http(s) addresses are played.
 import {

@@ -1,4 +1,4 @@
-// Methods of App: see app/App.js for how they are composed.
+// Methods of App: see app/controlador.js for how they are composed.
 // The announcement of a call: façades over the announcer (app/anunciador.js),
 // and the voice rules the announcer speaks by.
 import { regrasValidas, regrasVencidas } from '../lib/voz.js';

@@ -17,7 +17,7 @@ async function abrir(modo = {}) {
     scripts: [scriptShell({ fala: 'imediata', avisos: true, ...modo })],
     antes: (p) => gravarPedidos(p, () => ({ success: true, data: [] })),
   });
-  await aberto.pagina.waitForFunction(() => PAINEL._iniciado);
+  await aberto.pagina.waitForFunction(() => PAINEL.iniciado());
   return aberto;
 }
 

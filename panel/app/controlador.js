@@ -4,7 +4,6 @@ import { metodosInicio } from './inicio.js';
 import { metodosConfiguracao } from './configuracao.js';
 import { metodosAmbiente } from './ambiente.js';
 import { metodosHttpPost } from './http-post.js';
-import { metodosCarregadores } from './carregadores.js';
 import { metodosLog } from './log.js';
 import { metodosSincronizacao } from './sincronizacao.js';
 import { metodosFila } from './fila.js';
@@ -32,7 +31,6 @@ Object.assign(
   metodosConfiguracao,
   metodosAmbiente,
   metodosHttpPost,
-  metodosCarregadores,
   metodosLog,
   metodosSincronizacao,
   metodosFila,

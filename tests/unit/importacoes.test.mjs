@@ -1,0 +1,45 @@
+// The panel document's import graph stays one-way: no two files import each
+// other, so each road can be followed from its imports.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import { dirname, join, relative, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const RAIZ = resolve(dirname(fileURLToPath(import.meta.url)), '../../panel');
+
+// Static `import … from`, `export … from` and bare `import '…'` statements;
+// type imports inside comments (`import('…')`) do not load anything.
+const IMPORTACAO = /^\s*(?:import|export)\s[^;]*?from\s*['"]([^'"]+)['"]|^\s*import\s*['"]([^'"]+)['"]/gm;
+
+function arquivos(pasta) {
+  return readdirSync(pasta, { withFileTypes: true }).flatMap((e) => {
+    const caminho = join(pasta, e.name);
+    if (e.isDirectory()) return e.name === 'vendor' ? [] : arquivos(caminho);
+    return e.name.endsWith('.js') ? [caminho] : [];
+  });
+}
+
+/** @returns {Map<string, Set<string>>} each file → the panel files it imports, paths relative to panel/ */
+function grafo() {
+  const g = new Map();
+  for (const arquivo of arquivos(RAIZ)) {
+    const alvos = new Set();
+    for (const m of readFileSync(arquivo, 'utf8').matchAll(IMPORTACAO)) {
+      const alvo = m[1] ?? m[2];
+      if (alvo.startsWith('.')) alvos.add(relative(RAIZ, resolve(dirname(arquivo), alvo)));
+    }
+    g.set(relative(RAIZ, arquivo), alvos);
+  }
+  return g;
+}
+
+test('no two files of the panel import each other', () => {
+  const g = grafo();
+  assert.ok(g.get('main.js')?.has('app/anunciador.js'), 'the imports are read');
+  const pares = [];
+  for (const [a, alvos] of g) {
+    for (const b of alvos) if (a < b && g.get(b)?.has(a)) pares.push(`${a} ⇄ ${b}`);
+  }
+  assert.deepEqual(pares, []);
+});
