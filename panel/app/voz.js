@@ -1,7 +1,7 @@
 // Methods of App: see app/controlador.js for how they are composed.
 // The announcement of a call: façades over the announcer (app/anunciador.js),
 // and the voice rules the announcer speaks by.
-import { regrasValidas, regrasVencidas } from '../lib/voz.js';
+import { acharRegraVoz, regrasValidas, regrasVencidas } from '../lib/voz.js';
 import { pedidoLerDadosPainel } from '../lib/acoes.js';
 import { comoTexto, verdadeiro } from '../lib/texto.js';
 import { mostrarChamadaFullscreen, ocultarChamadaFullscreen } from '../vista/chamada-fullscreen.js';
@@ -37,6 +37,14 @@ export const metodosVoz = {
       s.vozCboRegras = regrasValidas(r.data);
       s._vozCboUltimaCarga = agora;
     }
+  },
+
+  /**
+   * The first voice rule matching a category, among the rules loaded now.
+   * @param {string} categoria
+   */
+  matchRegraVozCbo(categoria) {
+    return acharRegraVoz(this.state.vozCboRegras, categoria);
   },
 
   /** Fills the call overlay (as text) and shows it. */

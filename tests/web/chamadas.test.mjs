@@ -246,6 +246,8 @@ test('voice rules: loaded once a minute, matched by category, names inserted lit
   });
   await pagina.evaluate(() => PAINEL.carregarRegrasVozCbo());
   assert.deepEqual(await pagina.evaluate(() => PAINEL.state.vozCboRegras.map((r) => r.cbo)), ['Coren']);
+  assert.deepEqual(await pagina.evaluate(() => [PAINEL.matchRegraVozCbo('Técnico COREN')?.cbo, PAINEL.matchRegraVozCbo('')]),
+    ['Coren', null]);
   await pagina.evaluate(() => PAINEL.carregarRegrasVozCbo());
   assert.equal(pedidosRegras(), 1, 'within a minute of a load nothing is asked');
 
