@@ -6,11 +6,16 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { setTimeout as esperar } from 'node:timers/promises';
 import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, arquivosSob, teclas } from './shell.mjs';
+import { esperarTela, caixasSolidas } from './tela.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
 const motivo = semAmbiente();
 const SENHA = 'demo123';
 const TIMER = /Painel atualiza dados a cada/;
+const SALVAR = 0x4caf50;
+
+/** Whether the screen shows the overlay's SALVAR button (the logged-in block). */
+const comSalvar = (tela) => caixasSolidas(tela).some((c) => c.cor === SALVAR);
 
 /** A call waiting on the stand-in, so the panel uploads its history (with the stored password). */
 async function semearChamada(nuvem) {
@@ -59,18 +64,18 @@ test('a login typed in the overlay and saved survives a restart; the password st
         await primeiro.esperarConsole(TIMER);
         await primeiro.entrarPeloTeclado(janela, 'operador', SENHA);
         await primeiro.esperarConsole(/\[LOGIN\] ✓ Autenticado como demo$/);
-        await esperar(1000);
+        await esperarTela((t) => comSalvar(t), { oQue: 'the logged-in block' });
         // Closed and opened again with the 0 key, the overlay puts the focus
         // on the panel list; unit, template, display, Recarregar, then SALVAR.
         teclas('key', 'Escape');
-        await esperar(500);
+        await esperarTela((t) => !comSalvar(t), { oQue: 'the overlay closed' });
         teclas('key', '0');
-        await esperar(2000);
+        await esperarTela((t) => comSalvar(t), { oQue: 'the overlay open again with its lists' });
         teclas('key', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab');
         teclas('key', 'Return');
-        // Saving restarts the refresh timer: a second timer line.
+        // Saving stores the settings before it restarts the refresh timer:
+        // a second timer line.
         await primeiro.esperarConsole(TIMER, { quantas: 2 });
-        await esperar(1500);
       } finally {
         assert.equal((await primeiro.encerrar()).code, 0);
       }
