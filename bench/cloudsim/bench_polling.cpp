@@ -104,8 +104,9 @@ int main(int argc, char** argv) {
   ServerOptions so;
   so.port = 0;
   HttpServer server(service, so);
-  const int port = server.bind();
-  if (port < 0) return 1;
+  const auto bound = server.bind();
+  if (!bound) return 1;
+  const int port = bound.value();
   std::thread serving([&] { server.run(); });
   while (!server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   {

@@ -1,6 +1,8 @@
 #include "faults.hpp"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace quorvo::cloudsim {
 
@@ -23,28 +25,22 @@ constexpr int kMaxLatenciaMs = 120'000;
 // The members that carry an action's data.
 constexpr const char* kDataMembers[] = {"slug", "data", "dados", "paineis", "painel"};
 
-bool read_optional_text(const json& j, const char* key, std::optional<std::string>& out,
-                        std::string& erro) {
+core::Status read_optional_text(const json& j, const char* key, std::optional<std::string>& out) {
   const json* m = member(j, key);
-  if (m == nullptr || m->is_null()) return true;
-  if (!m->is_string()) {
-    erro = std::string(key) + " deve ser texto ou null";
-    return false;
-  }
+  if (m == nullptr || m->is_null()) return core::success();
+  if (!m->is_string()) return core::failure(std::string(key) + " deve ser texto ou null");
   out = m->get<std::string>();
-  return true;
+  return core::success();
 }
 
-bool read_int(const json& j, const char* key, int lo, int hi, int& out, std::string& erro) {
+core::Status read_int(const json& j, const char* key, int lo, int hi, int& out) {
   const json* m = member(j, key);
-  if (m == nullptr || m->is_null()) return true;
-  if (!m->is_number_integer() || m->get<std::int64_t>() < lo || m->get<std::int64_t>() > hi) {
-    erro = std::string(key) + " deve ser um inteiro entre " + std::to_string(lo) + " e " +
-           std::to_string(hi);
-    return false;
-  }
+  if (m == nullptr || m->is_null()) return core::success();
+  if (!m->is_number_integer() || m->get<std::int64_t>() < lo || m->get<std::int64_t>() > hi)
+    return core::failure(std::string(key) + " deve ser um inteiro entre " + std::to_string(lo) +
+                         " e " + std::to_string(hi));
   out = m->get<int>();
-  return true;
+  return core::success();
 }
 
 bool matches(const std::optional<std::string>& want, const std::string* have) {
@@ -59,37 +55,28 @@ const char* fault_mode_name(FaultMode m) {
   return "?";
 }
 
-std::optional<FaultRule> parse_fault(const json& j, std::string& erro) {
-  if (!j.is_object()) {
-    erro = "cada falha deve ser um objeto";
-    return std::nullopt;
-  }
+core::Result<FaultRule> parse_fault(const json& j) {
+  if (!j.is_object()) return core::failure("cada falha deve ser um objeto");
   FaultRule r;
   const std::string* modo = string_member(j, "modo");
-  if (modo == nullptr) {
-    erro = "modo ausente";
-    return std::nullopt;
-  }
+  if (modo == nullptr) return core::failure("modo ausente");
   auto it = std::find_if(std::begin(kModes), std::end(kModes),
                          [&](const auto& p) { return *modo == p.second; });
-  if (it == std::end(kModes)) {
-    erro = "modo desconhecido: " + *modo;
-    return std::nullopt;
-  }
+  if (it == std::end(kModes)) return core::failure("modo desconhecido: " + *modo);
   r.modo = it->first;
-  if (!read_optional_text(j, "endpoint", r.endpoint, erro) ||
-      !read_optional_text(j, "acao", r.acao, erro) || !read_optional_text(j, "tipo", r.tipo, erro))
-    return std::nullopt;
-  if (r.endpoint && *r.endpoint != "api.php" && *r.endpoint != "sincronizar.php") {
-    erro = "endpoint deve ser api.php, sincronizar.php ou null";
-    return std::nullopt;
+  for (auto [key, out] : {std::pair{"endpoint", &r.endpoint}, std::pair{"acao", &r.acao},
+                          std::pair{"tipo", &r.tipo}}) {
+    if (auto read = read_optional_text(j, key, *out); !read) return read.error();
   }
-  if (!read_int(j, "latencia_ms", 0, kMaxLatenciaMs, r.latencia_ms, erro) ||
-      !read_int(j, "status", 100, 599, r.status, erro))
-    return std::nullopt;
-  if (const json* corpo = member(j, "corpo")) r.corpo = *corpo;
+  if (r.endpoint && *r.endpoint != "api.php" && *r.endpoint != "sincronizar.php")
+    return core::failure("endpoint deve ser api.php, sincronizar.php ou null");
   int vezes = -1;
-  if (!read_int(j, "vezes", 1, 1'000'000'000, vezes, erro)) return std::nullopt;
+  for (auto [key, lo, hi, out] :
+       {std::tuple{"latencia_ms", 0, kMaxLatenciaMs, &r.latencia_ms},
+        std::tuple{"status", 100, 599, &r.status}, std::tuple{"vezes", 1, 1'000'000'000, &vezes}}) {
+    if (auto read = read_int(j, key, lo, hi, *out); !read) return read.error();
+  }
+  if (const json* corpo = member(j, "corpo")) r.corpo = *corpo;
   if (vezes > 0) r.vezes = vezes;
   return r;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.hpp"
 #include "json_util.hpp"
 
 namespace quorvo::cloudsim {
@@ -33,7 +34,8 @@ struct FaultRule {
   std::optional<int> vezes;  // none: forever
 };
 
-std::optional<FaultRule> parse_fault(const json& j, std::string& erro);
+// A rule as the control interface receives it, or why it is not one.
+core::Result<FaultRule> parse_fault(const json& j);
 json fault_to_json(const FaultRule& r);
 
 // What the matching rules ask of one request.

@@ -111,7 +111,7 @@ void HttpServer::routes() {
       if (reply.latencia_ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(reply.latencia_ms));
       log_line("POST " + req.path + " " + reply.acao + " -> " +
-               (reply.drop ? std::string("derrubada") : std::to_string(reply.status)));
+               (reply.drop ? std::string("dropped") : std::to_string(reply.status)));
       if (reply.drop) {
         drop_connection(req);
         return;
@@ -198,7 +198,12 @@ void HttpServer::routes() {
   });
 }
 
-int HttpServer::bind() { return http_->bind_port(opts_.host, opts_.port); }
+core::Result<int> HttpServer::bind() {
+  const int port = http_->bind_port(opts_.host, opts_.port);
+  if (port <= 0)
+    return core::failure("cannot listen on " + opts_.host + ":" + std::to_string(opts_.port));
+  return port;
+}
 
 void HttpServer::run() { http_->listen_after_bind(); }
 

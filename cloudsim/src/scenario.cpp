@@ -1,9 +1,12 @@
 #include "scenario.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <set>
 
 namespace quorvo::cloudsim {
+
+using core::failure;
 
 Tenant* Scenario::find(std::string_view slug) {
   for (auto& t : tenants)
@@ -29,33 +32,23 @@ double number_or(const json& obj, std::string_view key, double fallback) {
   return m != nullptr && m->is_number() ? m->get<double>() : fallback;
 }
 
-bool read_users(const json& arr, std::vector<User>& out, std::string& erro) {
-  if (!arr.is_array()) {
-    erro = "usuarios deve ser uma lista";
-    return false;
-  }
+core::Status read_users(const json& arr, std::vector<User>& out) {
+  if (!arr.is_array()) return failure("usuarios deve ser uma lista");
   for (const auto& u : arr) {
     const std::string* user = string_member(u, "user");
     const std::string* pass = string_member(u, "pass");
-    if (user == nullptr || pass == nullptr || user->empty()) {
-      erro = "cada usuário precisa de user e pass (texto)";
-      return false;
-    }
+    if (user == nullptr || pass == nullptr || user->empty())
+      return failure("cada usuário precisa de user e pass (texto)");
     out.push_back({*user, *pass});
   }
-  return true;
+  return core::success();
 }
 
-bool read_professionals(const json& arr, std::vector<Professional>& out, std::string& erro) {
-  if (!arr.is_array()) {
-    erro = "profissionais deve ser uma lista";
-    return false;
-  }
+core::Status read_professionals(const json& arr, std::vector<Professional>& out) {
+  if (!arr.is_array()) return failure("profissionais deve ser uma lista");
   for (const auto& p : arr) {
-    if (!p.is_object() || string_member(p, "nome") == nullptr) {
-      erro = "cada profissional precisa de nome (texto)";
-      return false;
-    }
+    if (!p.is_object() || string_member(p, "nome") == nullptr)
+      return failure("cada profissional precisa de nome (texto)");
     Professional pr;
     pr.nome = text_or(p, "nome");
     pr.tipo_atendimento = text_or(p, "tipo_atendimento");
@@ -70,7 +63,7 @@ bool read_professionals(const json& arr, std::vector<Professional>& out, std::st
     }
     out.push_back(std::move(pr));
   }
-  return true;
+  return core::success();
 }
 
 SimConfig read_sim(const json& obj) {
@@ -89,53 +82,40 @@ SimConfig read_sim(const json& obj) {
   return c;
 }
 
-bool read_tenant(const json& t, Tenant& out, std::string& erro) {
+core::Status read_tenant(const json& t, Tenant& out) {
   const std::string* slug = string_member(t, "slug");
-  if (slug == nullptr || slug->empty()) {
-    erro = "cada cliente precisa de slug (texto não vazio)";
-    return false;
-  }
+  if (slug == nullptr || slug->empty())
+    return failure("cada cliente precisa de slug (texto não vazio)");
   out.slug = *slug;
   out.municipio = text_or(t, "municipio", *slug);
-  if (const json* u = member(t, "usuarios"); u != nullptr && !read_users(*u, out.usuarios, erro))
-    return false;
+  if (const json* u = member(t, "usuarios")) {
+    if (auto read = read_users(*u, out.usuarios); !read) return read;
+  }
   if (const json* us = member(t, "unidades"); us != nullptr) {
-    if (!us->is_array()) {
-      erro = "unidades deve ser uma lista de nomes";
-      return false;
-    }
-    for (const auto& u : *us) {
-      if (!u.is_string()) {
-        erro = "unidades deve ser uma lista de nomes";
-        return false;
-      }
-      out.unidades.push_back(u.get<std::string>());
-    }
+    const auto names = [](const json& u) { return u.is_string(); };
+    if (!us->is_array() || !std::all_of(us->begin(), us->end(), names))
+      return failure("unidades deve ser uma lista de nomes");
+    for (const auto& u : *us) out.unidades.push_back(u.get<std::string>());
   }
   for (const char* key : {"paineis", "regras_voz", "atendimentos"}) {
     const json* m = member(t, key);
     if (m == nullptr) continue;
-    if (!m->is_array()) {
-      erro = std::string(key) + " deve ser uma lista";
-      return false;
-    }
+    if (!m->is_array()) return failure(std::string(key) + " deve ser uma lista");
   }
   if (const json* p = member(t, "paineis"); p != nullptr) {
     for (const auto& painel : *p) {
-      if (string_member(painel, "url_slug") == nullptr) {
-        erro = "cada painel precisa de url_slug (texto)";
-        return false;
-      }
+      if (string_member(painel, "url_slug") == nullptr)
+        return failure("cada painel precisa de url_slug (texto)");
     }
     out.paineis = *p;
   }
   if (const json* r = member(t, "regras_voz"); r != nullptr) out.regras_voz = *r;
   if (const json* a = member(t, "atendimentos"); a != nullptr) out.atendimentos = *a;
-  if (const json* p = member(t, "profissionais");
-      p != nullptr && !read_professionals(*p, out.profissionais, erro))
-    return false;
+  if (const json* p = member(t, "profissionais")) {
+    if (auto read = read_professionals(*p, out.profissionais); !read) return read;
+  }
   if (const json* s = member(t, "simulacao"); s != nullptr) out.simulacao = read_sim(*s);
-  return true;
+  return core::success();
 }
 
 json professional_to_json(const Professional& p) {
@@ -147,26 +127,18 @@ json professional_to_json(const Professional& p) {
 
 }  // namespace
 
-std::optional<Scenario> parse_scenario(const json& doc, std::string& erro) {
-  if (!doc.is_object()) {
-    erro = "o cenário deve ser um objeto JSON";
-    return std::nullopt;
-  }
+core::Result<Scenario> parse_scenario(const json& doc) {
+  if (!doc.is_object()) return failure("o cenário deve ser um objeto JSON");
   const json* clientes = member(doc, "clientes");
-  if (clientes == nullptr || !clientes->is_array()) {
-    erro = "o cenário precisa de clientes (lista)";
-    return std::nullopt;
-  }
+  if (clientes == nullptr || !clientes->is_array())
+    return failure("o cenário precisa de clientes (lista)");
   Scenario s;
   s.nome = text_or(doc, "nome", "cenário");
   std::set<std::string> slugs;
   for (const auto& c : *clientes) {
     Tenant t;
-    if (!read_tenant(c, t, erro)) return std::nullopt;
-    if (!slugs.insert(t.slug).second) {
-      erro = "slug repetido: " + t.slug;
-      return std::nullopt;
-    }
+    if (auto read = read_tenant(c, t); !read) return read.error();
+    if (!slugs.insert(t.slug).second) return failure("slug repetido: " + t.slug);
     s.tenants.push_back(std::move(t));
   }
   return s;
@@ -202,10 +174,9 @@ json scenario_to_json(const Scenario& s) {
 }
 
 Scenario default_scenario() {
-  std::string erro;
-  auto parsed = parse_scenario(json::parse(default_scenario_text(), nullptr, false), erro);
+  auto parsed = parse_scenario(json::parse(default_scenario_text(), nullptr, false));
   // The embedded text is checked by the tests; an empty scenario keeps the server up.
-  return parsed ? std::move(*parsed) : Scenario{};
+  return parsed ? std::move(parsed).value() : Scenario{};
 }
 
 std::string local_datetime(std::int64_t epoch_ms) {

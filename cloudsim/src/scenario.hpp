@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/result.hpp"
 #include "json_util.hpp"
 
 namespace quorvo::cloudsim {
@@ -62,8 +62,8 @@ struct Scenario {
   const Tenant* find(std::string_view slug) const;
 };
 
-// Reads a scenario; on failure returns nothing and sets `erro` to a reason.
-std::optional<Scenario> parse_scenario(const json& doc, std::string& erro);
+// A scenario read from its JSON form, or why it is not one.
+core::Result<Scenario> parse_scenario(const json& doc);
 
 // The scenario in the form parse_scenario reads.
 json scenario_to_json(const Scenario& s);

@@ -98,11 +98,10 @@ json Service::reset() {
 }
 
 json Service::set_scenario(const json& doc) {
-  std::string erro;
-  auto parsed = parse_scenario(doc, erro);
-  if (!parsed) return control_error(erro);
+  auto parsed = parse_scenario(doc);
+  if (!parsed) return control_error(parsed.error().message);
   std::lock_guard lock(mu_);
-  for (auto& t : parsed->tenants) {
+  for (auto& t : parsed.value().tenants) {
     for (auto& u : t.usuarios) {
       if (u.pass != kMasked) continue;
       const Tenant* now = cfg_.cenario.find(t.slug);
@@ -116,7 +115,7 @@ json Service::set_scenario(const json& doc) {
       u.pass = same->pass;
     }
   }
-  cfg_.cenario = std::move(*parsed);
+  cfg_.cenario = std::move(parsed).value();
   reset_locked();
   return json{{"ok", true}};
 }
@@ -197,10 +196,9 @@ json Service::add_faults(const json& body) {
   if (list == nullptr || !list->is_array()) return control_error("falhas deve ser uma lista");
   std::vector<FaultRule> rules;
   for (const auto& f : *list) {
-    std::string erro;
-    auto r = parse_fault(f, erro);
-    if (!r) return control_error(erro);
-    rules.push_back(std::move(*r));
+    auto r = parse_fault(f);
+    if (!r) return control_error(r.error().message);
+    rules.push_back(std::move(r).value());
   }
   std::lock_guard lock(mu_);
   for (auto& r : rules) faults_.add(std::move(r));
@@ -236,7 +234,7 @@ std::string Service::banner() const {
   std::string out;
   for (const auto& t : world_.cenario.tenants) {
     for (const auto& u : t.usuarios)
-      out += "  cliente " + t.slug + " (" + t.municipio + "): usuário " + u.user + " / senha " +
+      out += "  tenant " + t.slug + " (" + t.municipio + "): user " + u.user + " / password " +
              u.pass + "\n";
   }
   return out;

@@ -55,7 +55,7 @@ class Service {
   json clear_requests();
   json history() const;
 
-  // Credentials of the first user of the first tenant, for the start-up banner.
+  // Every user of every tenant with its password, for the start-up banner.
   std::string banner() const;
 
  private:

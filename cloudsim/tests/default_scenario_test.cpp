@@ -12,17 +12,17 @@ namespace quorvo::cloudsim {
 namespace {
 
 TEST(DefaultScenario, EmbeddedTextParsesIntoTheDemoMunicipality) {
-  std::string erro;
-  auto s = parse_scenario(json::parse(default_scenario_text(), nullptr, false), erro);
-  ASSERT_TRUE(s) << erro;
-  const Tenant* demo = s->find("demo");
+  auto parsed = parse_scenario(json::parse(default_scenario_text(), nullptr, false));
+  ASSERT_TRUE(parsed) << parsed.error().message;
+  const Scenario& s = parsed.value();
+  const Tenant* demo = s.find("demo");
   ASSERT_NE(demo, nullptr);
   ASSERT_FALSE(demo->usuarios.empty());
   EXPECT_EQ(demo->usuarios[0].user, "operador");
   EXPECT_EQ(demo->usuarios[0].pass, "demo123");
   EXPECT_EQ(demo->unidades,
             (std::vector<std::string>{"UBS Centro", "Centro de Saúde São José", "UBS Vila Nova"}));
-  EXPECT_GE(s->tenants.size(), 2U);  // a second tenant for isolation tests
+  EXPECT_GE(s.tenants.size(), 2U);  // a second tenant for isolation tests
 }
 
 TEST(DefaultScenario, PanelsUseDifferentTemplatesAndCoverVideoAndCustomStyle) {
@@ -95,18 +95,17 @@ TEST(ScenarioFormat, RejectsBrokenScenariosWithAReason) {
       R"({"clientes": [{"slug": "a", "profissionais": [{}]}]})",
   };
   for (const char* text : broken) {
-    std::string erro;
-    EXPECT_FALSE(parse_scenario(json::parse(text), erro)) << text;
-    EXPECT_FALSE(erro.empty()) << text;
+    auto parsed = parse_scenario(json::parse(text));
+    ASSERT_FALSE(parsed) << text;
+    EXPECT_FALSE(parsed.error().message.empty()) << text;
   }
 }
 
 TEST(ScenarioFormat, RoundTripsThroughItsJsonForm) {
   const Scenario s = default_scenario();
-  std::string erro;
-  auto again = parse_scenario(scenario_to_json(s), erro);
-  ASSERT_TRUE(again) << erro;
-  EXPECT_EQ(scenario_to_json(*again), scenario_to_json(s));
+  auto again = parse_scenario(scenario_to_json(s));
+  ASSERT_TRUE(again) << again.error().message;
+  EXPECT_EQ(scenario_to_json(again.value()), scenario_to_json(s));
 }
 
 }  // namespace

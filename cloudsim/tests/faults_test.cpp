@@ -6,10 +6,9 @@ namespace quorvo::cloudsim {
 namespace {
 
 FaultRule rule(const char* text) {
-  std::string erro;
-  auto r = parse_fault(json::parse(text), erro);
-  EXPECT_TRUE(r) << erro;
-  return r ? *r : FaultRule{};
+  auto r = parse_fault(json::parse(text));
+  EXPECT_TRUE(r) << r.error().message;
+  return r ? r.value() : FaultRule{};
 }
 
 TEST(Faults, EachModeShapesTheReply) {
@@ -99,9 +98,9 @@ TEST(Faults, InvalidRulesAreRefusedWithAReason) {
       R"({"modo":"vazio","vezes":0})",
   };
   for (const char* text : bad) {
-    std::string erro;
-    EXPECT_FALSE(parse_fault(json::parse(text), erro)) << text;
-    EXPECT_FALSE(erro.empty()) << text;
+    auto r = parse_fault(json::parse(text));
+    ASSERT_FALSE(r) << text;
+    EXPECT_FALSE(r.error().message.empty()) << text;
   }
 }
 

@@ -98,8 +98,9 @@ TEST(ServerConnections, EveryKeptAliveConnectionIsAnswered) {
   ServerOptions o;
   o.port = 0;
   HttpServer server{svc, o};
-  const int port = server.bind();
-  ASSERT_GT(port, 0);
+  const auto bound = server.bind();
+  ASSERT_TRUE(bound) << bound.error().message;
+  const int port = bound.value();
   std::thread t([&] { server.run(); });
   while (!server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   {
