@@ -24,10 +24,10 @@ namespace {
 
 constexpr int kPanels = 50;
 constexpr const char* kJson = "application/json";
-constexpr const char* kAtendimentos =
+constexpr const char* kAttendances =
     R"({"acao":"LER_DADOS_PAINEL","slug":"demo","tipo":"ATENDIMENTOS"})";
-constexpr const char* kTabelas = R"({"acao":"OBTER_DADOS_TABELA_SINCRONIZADOS","slug":"demo"})";
-constexpr const char* kRegras =
+constexpr const char* kTables = R"({"acao":"OBTER_DADOS_TABELA_SINCRONIZADOS","slug":"demo"})";
+constexpr const char* kRules =
     R"({"acao":"LER_DADOS_PAINEL","slug":"demo","tipo":"VOZ_CBO_REGRAS"})";
 
 struct PhaseResult {
@@ -60,8 +60,8 @@ PhaseResult run_phase(int port, std::chrono::seconds length, bool paced) {
           next += std::chrono::seconds(2);
           if (Steady::now() >= end) break;
         }
-        std::vector<const char*> batch{kAtendimentos, kTabelas};
-        if (tick % 3 == 0) batch.push_back(kRegras);
+        std::vector<const char*> batch{kAttendances, kTables};
+        if (tick % 3 == 0) batch.push_back(kRules);
         for (const char* body : batch) {
           const auto t0 = Steady::now();
           auto r = cli.Post("/sincronizar/api.php", body, kJson);
