@@ -46,6 +46,7 @@ PhaseResult run_phase(int port, std::chrono::seconds length, bool paced) {
   const auto start = Steady::now();
   const auto end = start + length;
   std::vector<std::thread> panels;
+  panels.reserve(kPanels);
   for (int p = 0; p < kPanels; ++p) {
     panels.emplace_back([&, p] {
       httplib::Client cli("127.0.0.1", port);
@@ -98,7 +99,7 @@ void print(const char* name, const PhaseResult& r) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 20;
   Service service(ServiceConfig{default_scenario(), 1, false, now_ms});
   ServerOptions so;
@@ -125,4 +126,7 @@ int main(int argc, char** argv) {
   server.stop();
   serving.join();
   return 0;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "cloudsim_bench_polling: %s\n", e.what());
+  return 1;
 }

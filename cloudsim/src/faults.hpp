@@ -23,7 +23,8 @@ enum class FaultMode {
   kNoDataMembers
 };
 
-struct FaultRule {
+// The check follows the JSON member's noexcept moves into the library.
+struct FaultRule {                      // NOLINT(bugprone-exception-escape)
   std::optional<std::string> endpoint;  // "api.php" or "sincronizar.php"; none matches both
   std::optional<std::string> action;
   std::optional<std::string> type;

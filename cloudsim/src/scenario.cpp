@@ -22,9 +22,9 @@ const Tenant* Scenario::find(std::string_view slug) const {
 
 namespace {
 
-std::string text_or(const json& obj, std::string_view key, std::string fallback = {}) {
+std::string text_or(const json& obj, std::string_view key, std::string_view fallback = {}) {
   const std::string* s = string_member(obj, key);
-  return s != nullptr ? *s : fallback;
+  return s != nullptr ? *s : std::string(fallback);
 }
 
 double number_or(const json& obj, std::string_view key, double fallback) {

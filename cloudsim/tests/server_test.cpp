@@ -235,6 +235,7 @@ TEST_F(ServerTest, ConcurrentPanelsAndControlCallsAreSafe) {
   constexpr int kEach = 40;
   std::atomic<int> good{0};
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       auto cli = client();

@@ -12,6 +12,7 @@ namespace quorvo::cloudsim {
 namespace {
 
 constexpr std::int64_t kNow = 1'800'000'000'000;
+constexpr std::int64_t kStepMs = 3000;  // time between two steps in these tests
 
 Scenario demo() {
   Scenario s = default_scenario();
@@ -29,15 +30,15 @@ TEST(Simulation, SameSeedSameRunOtherSeedOtherRun) {
   Simulation sb(7);
   Simulation sc(8);
   for (int i = 0; i < 300; ++i) {
-    sa.step(a, kNow + i * 3000);
-    sb.step(b, kNow + i * 3000);
-    sc.step(c, kNow + i * 3000);
+    sa.step(a, kNow + i * kStepMs);
+    sb.step(b, kNow + i * kStepMs);
+    sc.step(c, kNow + i * kStepMs);
   }
   EXPECT_EQ(demo_list(a), demo_list(b));
   EXPECT_NE(demo_list(a), demo_list(c));
   sa.reset(8);
   Scenario d = demo();
-  for (int i = 0; i < 300; ++i) sa.step(d, kNow + i * 3000);
+  for (int i = 0; i < 300; ++i) sa.step(d, kNow + i * kStepMs);
   EXPECT_EQ(demo_list(d), demo_list(c));
 }
 
@@ -62,7 +63,7 @@ TEST(Simulation, StatusChangesFollowTheWaitingRoomFlow) {
   std::set<std::string> seen_status;
   std::map<std::string, int> listenings;
   for (int i = 0; i < 3000; ++i) {
-    sim.step(s, kNow + i * 3000);
+    sim.step(s, kNow + i * kStepMs);
     for (const auto& rec : demo_list(s)) {
       const std::string id = as_text(member(rec, "id_atendimento"));
       const std::string st = as_text(member(rec, "status_atendimento"));
@@ -93,7 +94,7 @@ TEST(Simulation, ListStaysBoundedOverAMonthOfSteps) {
   Simulation sim(3);
   std::size_t largest = 0;
   for (int i = 0; i < 30'000; ++i) {
-    sim.step(s, kNow + i * 3000LL);
+    sim.step(s, kNow + i * kStepMs);
     largest = std::max(largest, demo_list(s).size());
   }
   const SimConfig& cfg = s.find("demo")->simulation;
