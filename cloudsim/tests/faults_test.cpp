@@ -50,21 +50,21 @@ TEST(Faults, RulesMatchByEndpointActionAndTypeAndExpire) {
                    "modo":"vazio","vezes":2})"));
   set.add(rule(R"({"endpoint":null,"acao":null,"modo":"null"})"));
   const std::string read_panel = "LER_DADOS_PAINEL";
-  const std::string at = "ATENDIMENTOS";
-  const std::string units_type = "UNIDADES";
+  const std::string attendances = "ATENDIMENTOS";
+  const std::string units = "UNIDADES";
 
   auto mode = [&](const char* ep, const std::string* action, const std::string* type) {
     FaultPlan p = set.take(ep, action, type);
     return p.fault ? std::string(fault_mode_name(p.fault->mode)) : std::string("-");
   };
-  EXPECT_EQ(mode("api.php", &read_panel, &units_type), "null");  // other type: the catch-all rule
-  EXPECT_EQ(mode("sincronizar.php", &read_panel, &at), "null");
-  EXPECT_EQ(mode("api.php", &read_panel, &at), "vazio");
-  EXPECT_EQ(mode("api.php", &read_panel, &at), "vazio");
-  EXPECT_EQ(mode("api.php", &read_panel, &at), "null");  // used up
+  EXPECT_EQ(mode("api.php", &read_panel, &units), "null");  // other type: the catch-all rule
+  EXPECT_EQ(mode("sincronizar.php", &read_panel, &attendances), "null");
+  EXPECT_EQ(mode("api.php", &read_panel, &attendances), "vazio");
+  EXPECT_EQ(mode("api.php", &read_panel, &attendances), "vazio");
+  EXPECT_EQ(mode("api.php", &read_panel, &attendances), "null");  // used up
   EXPECT_EQ(mode("api.php", nullptr, nullptr), "null");
   set.clear();
-  EXPECT_EQ(mode("api.php", &read_panel, &at), "-");
+  EXPECT_EQ(mode("api.php", &read_panel, &attendances), "-");
 }
 
 TEST(Faults, LatencyAddsUpAndOnlyTheFirstOtherRuleIsUsed) {

@@ -61,7 +61,7 @@ TEST(Simulation, StatusChangesFollowTheWaitingRoomFlow) {
   Simulation sim(1);
   std::map<std::string, std::string> last;
   std::set<std::string> seen_status;
-  std::map<std::string, int> listenings;
+  std::map<std::string, int> listening_count;
   for (int i = 0; i < 3000; ++i) {
     sim.step(s, kNow + i * kStepMs);
     for (const auto& rec : demo_list(s)) {
@@ -75,7 +75,7 @@ TEST(Simulation, StatusChangesFollowTheWaitingRoomFlow) {
         }
       } else if (it->second != st) {
         EXPECT_TRUE(allowed.contains({it->second, st})) << it->second << " -> " << st;
-        if (st == "EM ESCUTA") ++listenings[id];
+        if (st == "EM ESCUTA") ++listening_count[id];
         if (st == "EM ATENDIMENTO" || st == "EM ESCUTA") {
           EXPECT_FALSE(as_text(member(rec, "nome_profissional")).empty());
         }
@@ -83,7 +83,8 @@ TEST(Simulation, StatusChangesFollowTheWaitingRoomFlow) {
       last[id] = st;
     }
   }
-  for (const auto& [id, n] : listenings) EXPECT_EQ(n, 1) << "initial listening twice for " << id;
+  for (const auto& [id, n] : listening_count)
+    EXPECT_EQ(n, 1) << "initial listening twice for " << id;
   for (const char* st : {"AGUARDANDO", "AGUARDANDO - GESTANTE", "EM ESCUTA", "EM ATENDIMENTO",
                          "ATENDIMENTO REALIZADO", "NÃO AGUARDOU ATENDIMENTO", "DESISTIU"})
     EXPECT_TRUE(seen_status.contains(st)) << st;
