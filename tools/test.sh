@@ -23,8 +23,9 @@ npx eslint . || style_status=1
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)"
-# clang-tidy needs the build's compile commands; it checks the shell sources
-# this branch changes (over all of them it takes minutes: tools/tidy.sh --all).
+# clang-tidy needs the build's compile commands; it checks the C++ sources
+# (shell and stand-in) this branch changes (over all of them it takes
+# minutes: tools/tidy.sh --all).
 echo "== C++ checks (clang-tidy)"
 QUORVO_BUILD_DIR="$BUILD" tools/tidy.sh || style_status=1
 

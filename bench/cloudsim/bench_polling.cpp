@@ -24,10 +24,10 @@ namespace {
 
 constexpr int kPanels = 50;
 constexpr const char* kJson = "application/json";
-constexpr const char* kAtendimentos =
+constexpr const char* kAttendances =
     R"({"acao":"LER_DADOS_PAINEL","slug":"demo","tipo":"ATENDIMENTOS"})";
-constexpr const char* kTabelas = R"({"acao":"OBTER_DADOS_TABELA_SINCRONIZADOS","slug":"demo"})";
-constexpr const char* kRegras =
+constexpr const char* kTables = R"({"acao":"OBTER_DADOS_TABELA_SINCRONIZADOS","slug":"demo"})";
+constexpr const char* kRules =
     R"({"acao":"LER_DADOS_PAINEL","slug":"demo","tipo":"VOZ_CBO_REGRAS"})";
 
 struct PhaseResult {
@@ -46,6 +46,7 @@ PhaseResult run_phase(int port, std::chrono::seconds length, bool paced) {
   const auto start = Steady::now();
   const auto end = start + length;
   std::vector<std::thread> panels;
+  panels.reserve(kPanels);
   for (int p = 0; p < kPanels; ++p) {
     panels.emplace_back([&, p] {
       httplib::Client cli("127.0.0.1", port);
@@ -60,8 +61,8 @@ PhaseResult run_phase(int port, std::chrono::seconds length, bool paced) {
           next += std::chrono::seconds(2);
           if (Steady::now() >= end) break;
         }
-        std::vector<const char*> batch{kAtendimentos, kTabelas};
-        if (tick % 3 == 0) batch.push_back(kRegras);
+        std::vector<const char*> batch{kAttendances, kTables};
+        if (tick % 3 == 0) batch.push_back(kRules);
         for (const char* body : batch) {
           const auto t0 = Steady::now();
           auto r = cli.Post("/sincronizar/api.php", body, kJson);
@@ -98,14 +99,15 @@ void print(const char* name, const PhaseResult& r) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 20;
   Service service(ServiceConfig{default_scenario(), 1, false, now_ms});
   ServerOptions so;
   so.port = 0;
   HttpServer server(service, so);
-  const int port = server.bind();
-  if (port < 0) return 1;
+  const auto bound = server.bind();
+  if (!bound) return 1;
+  const int port = bound.value();
   std::thread serving([&] { server.run(); });
   while (!server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   {
@@ -124,4 +126,7 @@ int main(int argc, char** argv) {
   server.stop();
   serving.join();
   return 0;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "cloudsim_bench_polling: %s\n", e.what());
+  return 1;
 }

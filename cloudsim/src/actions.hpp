@@ -11,7 +11,7 @@
 
 namespace quorvo::cloudsim {
 
-enum class Endpoint { Api, Legado };
+enum class Endpoint { kApi, kLegacy };
 
 // "api.php" or "sincronizar.php", the names fault rules use.
 const char* endpoint_name(Endpoint e);
@@ -21,33 +21,33 @@ struct HistoryUpload {
   std::int64_t t = 0;
   std::string slug;
   bool auth_ok = false;
-  json dados = json::array();
-  std::size_t bytes = 0;  // size of `dados` as JSON text
+  json data = json::array();
+  std::size_t bytes = 0;  // size of `data` as JSON text
 };
 
-// Last upload per tipo_dado; refused ones are kept apart so they never
+// Last upload per `tipo_dado`; refused ones are kept apart so they never
 // replace what an authorised panel sent.
 struct HistoryStore {
-  std::map<std::string, HistoryUpload> aceitos;
-  std::map<std::string, HistoryUpload> recusados;
-  // Distinct tipo_dado values kept per map, and the size of their `dados`
+  std::map<std::string, HistoryUpload> accepted;
+  std::map<std::string, HistoryUpload> refused;
+  // Distinct `tipo_dado` values kept per map, and the size of their `data`
   // together; a flood of new or large ones pushes out the oldest. Anyone
-  // can fill `recusados`, so both bounds matter there.
-  static constexpr std::size_t kMaxTipos = 256;
+  // can fill `refused`, so both bounds matter there.
+  static constexpr std::size_t kMaxTypes = 256;
   static constexpr std::size_t kMaxBytes = 4U << 20U;
 };
 
 // Everything the actions read or write.
 struct World {
-  Scenario cenario;
-  HistoryStore historico;
+  Scenario scenario;
+  HistoryStore history;
 };
 
 // Texts of the service, shared by actions and tests.
-inline constexpr const char* kCredenciaisInvalidas = "Usuário ou senha inválidos";
-inline constexpr const char* kClienteNaoEncontrado = "Cliente não encontrado";
-inline constexpr const char* kPainelNaoEncontrado = "Painel não encontrado";
-inline constexpr const char* kAcaoDesconhecida = "Ação desconhecida";
+inline constexpr const char* kInvalidCredentials = "Usuário ou senha inválidos";
+inline constexpr const char* kTenantNotFound = "Cliente não encontrado";
+inline constexpr const char* kPanelNotFound = "Painel não encontrado";
+inline constexpr const char* kUnknownAction = "Ação desconhecida";
 
 // Dispatches on `acao`; upper-case actions live on api.php, lower-case ones on
 // sincronizar.php.

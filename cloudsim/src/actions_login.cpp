@@ -11,7 +11,7 @@ json action_login(const json& req, const Scenario& s) {
   for (const auto& t : s.tenants) {
     if (credentials_match(t, *user, *pass) && found == nullptr) found = &t;
   }
-  if (found == nullptr) return error_answer(kCredenciaisInvalidas);
+  if (found == nullptr) return error_answer(kInvalidCredentials);
   return json{{"success", true}, {"slug", found->slug}};
 }
 

@@ -39,11 +39,11 @@ json to_alternative(const json& rec) {
   }
   // The table keeps the day of arrival only; a start without a readable date
   // is passed on under its own name.
-  if (const std::string* inicio = string_member(rec, "dt_inicio")) {
-    if (looks_like_date(*inicio))
-      out["data"] = inicio->substr(0, 10);
+  if (const std::string* start = string_member(rec, "dt_inicio")) {
+    if (looks_like_date(*start))
+      out["data"] = start->substr(0, 10);
     else
-      out["dt_inicio"] = *inicio;
+      out["dt_inicio"] = *start;
   }
   return out;
 }

@@ -13,7 +13,7 @@ ControlReply finish(json answer) {
 }  // namespace
 
 ControlReply handle_control(Service& svc, const std::string& method, const std::string& route,
-                            const std::string& body, bool segredos) {
+                            const std::string& body, bool with_secrets) {
   const bool reads_body = method == "POST" || method == "PATCH";
   json doc = reads_body ? parse_json(body) : json();
   if (reads_body && doc.is_discarded()) {
@@ -25,7 +25,7 @@ ControlReply handle_control(Service& svc, const std::string& method, const std::
 
   if (route_is("reset", "POST")) return finish(svc.reset());
   if (route_is("scenario", "POST")) return finish(svc.set_scenario(doc));
-  if (route_is("scenario", "GET")) return finish(svc.get_scenario(segredos));
+  if (route_is("scenario", "GET")) return finish(svc.get_scenario(with_secrets));
   if (route_is("atendimentos", "POST")) return finish(svc.set_attendances(doc));
   if (route_is("atendimentos", "PATCH")) return finish(svc.patch_attendance(doc));
   if (route_is("simulacao", "POST")) return finish(svc.simulation(doc));

@@ -12,9 +12,9 @@ struct ControlReply {
   json body;
 };
 
-// `route` is the path after "/_control/"; `segredos` asks for the users'
+// `route` is the path after "/_control/"; `with_secrets` asks for the users'
 // passwords, which answers otherwise mask.
 ControlReply handle_control(Service& svc, const std::string& method, const std::string& route,
-                            const std::string& body, bool segredos = false);
+                            const std::string& body, bool with_secrets = false);
 
 }  // namespace quorvo::cloudsim

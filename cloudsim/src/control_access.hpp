@@ -23,7 +23,7 @@ struct ControlRequest {
 
 struct Refusal {
   int status;
-  std::string erro;
+  std::string message;
 };
 
 // Why the request may not reach the control interface, or nothing when it may.

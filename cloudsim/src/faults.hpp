@@ -6,40 +6,43 @@
 #include <string>
 #include <vector>
 
+#include "core/result.hpp"
 #include "json_util.hpp"
 
 namespace quorvo::cloudsim {
 
 enum class FaultMode {
-  Latencia,
-  Status,
-  NaoJson,
-  Vazio,
-  Null,
-  Derrubar,
-  SemSuccess,
-  SuccessFalse,
-  SemMembros
+  kLatency,
+  kStatus,
+  kNotJson,
+  kEmpty,
+  kNull,
+  kDrop,
+  kNoSuccess,
+  kSuccessFalse,
+  kNoDataMembers
 };
 
-struct FaultRule {
+// The check follows the JSON member's noexcept moves into the library.
+struct FaultRule {                      // NOLINT(bugprone-exception-escape)
   std::optional<std::string> endpoint;  // "api.php" or "sincronizar.php"; none matches both
-  std::optional<std::string> acao;
-  std::optional<std::string> tipo;
-  FaultMode modo = FaultMode::Status;
-  int latencia_ms = 0;
+  std::optional<std::string> action;
+  std::optional<std::string> type;
+  FaultMode mode = FaultMode::kStatus;
+  int latency_ms = 0;
   int status = 500;
-  json corpo;                // answer for modo status; null: the default error
-  std::optional<int> vezes;  // none: forever
+  json body;                 // answer of the status mode; null: the default error
+  std::optional<int> times;  // none: forever
 };
 
-std::optional<FaultRule> parse_fault(const json& j, std::string& erro);
+// A rule as the control interface receives it, or why it is not one.
+core::Result<FaultRule> parse_fault(const json& j);
 json fault_to_json(const FaultRule& r);
 
 // What the matching rules ask of one request.
 struct FaultPlan {
-  int latencia_ms = 0;             // sum of matching latency rules
-  std::optional<FaultRule> falha;  // first matching rule of another mode
+  int latency_ms = 0;              // sum of matching latency rules
+  std::optional<FaultRule> fault;  // first matching rule of another mode
 };
 
 class FaultSet {
@@ -48,7 +51,7 @@ class FaultSet {
   void clear() { rules_.clear(); }
   bool empty() const { return rules_.empty(); }
   // Finds the rules matching one request and counts one use of each.
-  FaultPlan take(const std::string& endpoint, const std::string* acao, const std::string* tipo);
+  FaultPlan take(const std::string& endpoint, const std::string* action, const std::string* type);
   json to_json() const;
 
  private:
@@ -63,9 +66,9 @@ struct HttpReply {
   // otherwise Brotli-compress every answer at top quality for browsers, which
   // cost milliseconds of CPU per poll.
   std::string content_type = "application/json; charset=utf-8";
-  bool drop = false;    // close the connection without answering
-  int latencia_ms = 0;  // wait this long first
-  std::string acao;     // for the request line of the server log
+  bool drop = false;   // close the connection without answering
+  int latency_ms = 0;  // wait this long first
+  std::string action;  // for the request line of the server log
 };
 
 // The reply for `normal` under `rule` (no rule: the normal answer).

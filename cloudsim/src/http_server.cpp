@@ -18,7 +18,7 @@ namespace quorvo::cloudsim {
 namespace {
 
 constexpr const char* kApiPath = "/sincronizar/api.php";
-constexpr const char* kLegadoPath = "/sincronizar/sincronizar.php";
+constexpr const char* kLegacyPath = "/sincronizar/sincronizar.php";
 
 int port_of(const sockaddr_storage& ss) {
   if (ss.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(ss).sin_port);
@@ -108,10 +108,10 @@ void HttpServer::routes() {
   auto service_post = [this](Endpoint e) {
     return [this, e](const httplib::Request& req, httplib::Response& res) {
       HttpReply reply = svc_.handle(e, req.body);
-      if (reply.latencia_ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(reply.latencia_ms));
-      log_line("POST " + req.path + " " + reply.acao + " -> " +
-               (reply.drop ? std::string("derrubada") : std::to_string(reply.status)));
+      if (reply.latency_ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(reply.latency_ms));
+      log_line("POST " + req.path + " " + reply.action + " -> " +
+               (reply.drop ? std::string("dropped") : std::to_string(reply.status)));
       if (reply.drop) {
         drop_connection(req);
         return;
@@ -121,8 +121,8 @@ void HttpServer::routes() {
       res.set_content(reply.body, reply.content_type);
     };
   };
-  http_->Post(kApiPath, service_post(Endpoint::Api));
-  http_->Post(kLegadoPath, service_post(Endpoint::Legado));
+  http_->Post(kApiPath, service_post(Endpoint::kApi));
+  http_->Post(kLegacyPath, service_post(Endpoint::kLegacy));
 
   auto preflight = [this](const httplib::Request& req, httplib::Response& res) {
     res.status = 204;
@@ -133,7 +133,7 @@ void HttpServer::routes() {
     log_line("OPTIONS " + req.path + " -> 204");
   };
   http_->Options(kApiPath, preflight);
-  http_->Options(kLegadoPath, preflight);
+  http_->Options(kLegacyPath, preflight);
 
   auto wrong_method = [this](const httplib::Request& req, httplib::Response& res) {
     HttpReply reply = svc_.refuse(req.path, 405, "Método não permitido: use POST");
@@ -143,7 +143,7 @@ void HttpServer::routes() {
     res.set_content(reply.body, reply.content_type);
     log_line(req.method + " " + req.path + " -> 405");
   };
-  for (const char* p : {kApiPath, kLegadoPath}) {
+  for (const char* p : {kApiPath, kLegacyPath}) {
     http_->Get(p, wrong_method);
     http_->Put(p, wrong_method);
     http_->Patch(p, wrong_method);
@@ -154,13 +154,14 @@ void HttpServer::routes() {
     const ControlRequest who{req.remote_addr, header(req, "Host"), header(req, kControlHeader),
                              header(req, "Content-Type"), !req.body.empty()};
     if (auto refusal = refuse_control(who)) {
-      send_json(res, refusal->status, control_error(refusal->erro));
+      send_json(res, refusal->status, control_error(refusal->message));
       log_line(req.method + " " + req.path + " from " + req.remote_addr + " -> " +
                std::to_string(refusal->status));
       return;
     }
-    const bool segredos = req.get_param_value("segredos") == "1";
-    ControlReply reply = handle_control(svc_, req.method, req.matches[1].str(), req.body, segredos);
+    const bool with_secrets = req.get_param_value("segredos") == "1";
+    ControlReply reply =
+        handle_control(svc_, req.method, req.matches[1].str(), req.body, with_secrets);
     send_json(res, reply.status, reply.body);
     log_line(req.method + " " + req.path + " -> " + std::to_string(reply.status));
   };
@@ -184,21 +185,26 @@ void HttpServer::routes() {
     // The library answers 400 when its reading fails; say which limit it was.
     if (GuardedServer::head_too_long()) res.status = 431;
     if (GuardedServer::body_too_long()) res.status = 413;
-    std::string erro = res.status == 413   ? "Corpo da requisição grande demais"
-                       : res.status == 431 ? "Cabeçalhos da requisição grandes demais"
-                       : res.status == 404 ? "Recurso não encontrado"
-                                           : "Requisição inválida";
-    if (req.path == kApiPath || req.path == kLegadoPath) {
-      HttpReply reply = svc_.refuse(req.path, res.status, erro);
+    std::string message = res.status == 413   ? "Corpo da requisição grande demais"
+                          : res.status == 431 ? "Cabeçalhos da requisição grandes demais"
+                          : res.status == 404 ? "Recurso não encontrado"
+                                              : "Requisição inválida";
+    if (req.path == kApiPath || req.path == kLegacyPath) {
+      HttpReply reply = svc_.refuse(req.path, res.status, message);
       res.set_content(reply.body, reply.content_type);
     } else {
-      res.set_content(dump_json(error_answer(erro)), "application/json; charset=utf-8");
+      res.set_content(dump_json(error_answer(message)), "application/json; charset=utf-8");
     }
     log_line(req.method + " " + req.path + " -> " + std::to_string(res.status));
   });
 }
 
-int HttpServer::bind() { return http_->bind_port(opts_.host, opts_.port); }
+core::Result<int> HttpServer::bind() {
+  const int port = http_->bind_port(opts_.host, opts_.port);
+  if (port <= 0)
+    return core::failure("cannot listen on " + opts_.host + ":" + std::to_string(opts_.port));
+  return port;
+}
 
 void HttpServer::run() { http_->listen_after_bind(); }
 

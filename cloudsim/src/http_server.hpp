@@ -11,6 +11,7 @@
 #include <string>
 
 #include "control_access.hpp"
+#include "core/result.hpp"
 #include "line_writer.hpp"
 #include "service.hpp"
 
@@ -35,8 +36,8 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Binds the socket; returns the port, or -1 when binding failed.
-  int bind();
+  // Binds the socket; returns the port (the free one chosen for port 0).
+  core::Result<int> bind();
   // Serves until stop(); call after bind().
   void run();
   void stop();

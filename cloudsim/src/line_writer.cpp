@@ -55,7 +55,7 @@ LineWriter::LineWriter(int fd, std::size_t max_pending) : state_(std::make_share
       lock.unlock();
       if (lost > 0)
         write_all(s->fd, "quorvo-cloudsim: " + std::to_string(lost) +
-                             " linha(s) de log descartada(s): saída cheia\n");
+                             " log line(s) dropped: output full\n");
       write_all(s->fd, text);
       lock.lock();
     }

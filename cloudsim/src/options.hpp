@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/result.hpp"
 
 namespace quorvo::cloudsim {
 
@@ -26,7 +27,9 @@ struct Options {
   bool help = false;
 };
 
-std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& erro);
+// The options of `args` (the arguments after the program name), or why they
+// cannot be read.
+core::Result<Options> parse_options(const std::vector<std::string>& args);
 std::string usage();
 
 }  // namespace quorvo::cloudsim

@@ -13,11 +13,11 @@ namespace quorvo::cloudsim {
 
 struct LoggedRequest {
   std::int64_t t = 0;
-  std::string caminho;
-  json corpo;             // parsed body, null when absent or not JSON; kept as masked text
-  json acao;              // the request's acao when it had a text one, else null
+  std::string path;
+  json body;              // parsed body, null when absent or not JSON; kept as masked text
+  json action;            // the request's `acao` when it was a text, else null
   int status = 200;       // HTTP status answered (0: connection dropped)
-  std::string falha;      // fault mode applied, empty when none
+  std::string fault;      // fault mode applied, empty when none
   std::size_t bytes = 0;  // size of the body received; the log counts what it keeps if more
 };
 
@@ -42,8 +42,8 @@ class RequestLog {
   // many small arrays takes ten times its text size once parsed, and the
   // budget has to bound the memory actually held.
   struct Entry {
-    LoggedRequest meta;  // corpo left null
-    std::string corpo;
+    LoggedRequest meta;  // body left null
+    std::string body;
   };
   std::deque<Entry> entries_;
 };

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/result.hpp"
 #include "json_util.hpp"
 
 namespace quorvo::cloudsim {
@@ -19,51 +19,51 @@ struct User {
 
 // Who the simulation calls: one professional of a unit (or of every unit).
 struct Professional {
-  std::string nome;
-  std::string tipo_atendimento;  // council acronym, or free text
+  std::string name;
+  std::string attendance_type;  // council acronym, or free text
   std::string cbo;
-  std::string local_atendimento;
-  std::string destino;
-  std::vector<std::string> unidades;  // empty: works in every unit
-  bool escuta = false;                // does initial listening
+  std::string place;
+  std::string destination;
+  std::vector<std::string> units;  // empty: works in every unit
+  bool listening = false;          // does initial listening
 };
 
 struct SimConfig {
-  bool ativa = true;
-  double chegada = 0.5;         // chance of an arrival per step
-  double chamada = 0.45;        // chance per unit and step of a call
-  double desistencia = 0.02;    // chance per waiting patient and step of leaving
-  int max_ativos = 24;          // no arrivals while this many are unfinished
-  int manter_finalizados = 12;  // steps a finished record stays listed
+  bool active = true;
+  double arrival = 0.5;    // chance of an arrival per step
+  double call = 0.45;      // chance per unit and step of a call
+  double leaving = 0.02;   // chance per waiting patient and step of leaving
+  int max_active = 24;     // no arrivals while this many are unfinished
+  int keep_finished = 12;  // steps a finished record stays listed
   // Arrivals come in waves, as in a real morning: the arrival chance swings
-  // by this fraction of itself around `chegada` over `onda_passos` steps
+  // by this fraction of itself around `arrival` over `wave_steps` steps
   // (0: steady), so the queue grows and shrinks.
-  int onda_passos = 0;
-  double onda_amplitude = 0.0;
+  int wave_steps = 0;
+  double wave_amplitude = 0.0;
 };
 
 struct Tenant {
   std::string slug;
-  std::string municipio;
-  std::vector<User> usuarios;
-  std::vector<std::string> unidades;
-  json paineis = json::array();       // panel configurations, stored as given
-  json regras_voz = json::array();    // voice rules, stored as given
-  json atendimentos = json::array();  // canonical records, stored as given
-  std::vector<Professional> profissionais;
-  SimConfig simulacao;
+  std::string municipality;
+  std::vector<User> users;
+  std::vector<std::string> units;
+  json panels = json::array();       // panel configurations, stored as given
+  json voice_rules = json::array();  // voice rules, stored as given
+  json attendances = json::array();  // canonical records, stored as given
+  std::vector<Professional> professionals;
+  SimConfig simulation;
 };
 
 struct Scenario {
-  std::string nome;
+  std::string name;
   std::vector<Tenant> tenants;
 
   Tenant* find(std::string_view slug);
   const Tenant* find(std::string_view slug) const;
 };
 
-// Reads a scenario; on failure returns nothing and sets `erro` to a reason.
-std::optional<Scenario> parse_scenario(const json& doc, std::string& erro);
+// A scenario read from its JSON form, or why it is not one.
+core::Result<Scenario> parse_scenario(const json& doc);
 
 // The scenario in the form parse_scenario reads.
 json scenario_to_json(const Scenario& s);

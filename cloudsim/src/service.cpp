@@ -4,13 +4,13 @@ namespace quorvo::cloudsim {
 
 namespace {
 
-constexpr int kMaxPassos = 100'000;
+constexpr int kMaxSteps = 100'000;
 constexpr const char* kMasked = "***";
 
 json history_json(const std::map<std::string, HistoryUpload>& m) {
   json out = json::object();
-  for (const auto& [tipo, u] : m)
-    out[tipo] = {{"t", u.t}, {"slug", u.slug}, {"auth_ok", u.auth_ok}, {"dados", u.dados}};
+  for (const auto& [type, u] : m)
+    out[type] = {{"t", u.t}, {"slug", u.slug}, {"auth_ok", u.auth_ok}, {"dados", u.data}};
   return out;
 }
 
@@ -21,19 +21,18 @@ bool same_id(const json& rec, const json& id) {
 
 }  // namespace
 
-Service::Service(ServiceConfig cfg)
-    : cfg_(std::move(cfg)), sim_(cfg_.seed), pausada_(cfg_.pausada) {
+Service::Service(ServiceConfig cfg) : cfg_(std::move(cfg)), sim_(cfg_.seed), paused_(cfg_.paused) {
   reset_locked();
 }
 
 void Service::reset_locked() {
-  world_.cenario = cfg_.cenario;
-  resolve_relative_times(world_.cenario, cfg_.clock());
-  world_.historico = {};
+  world_.scenario = cfg_.scenario;
+  resolve_relative_times(world_.scenario, cfg_.clock());
+  world_.history = {};
   faults_.clear();
   log_.clear();
   sim_.reset(cfg_.seed);
-  pausada_ = cfg_.pausada;
+  paused_ = cfg_.paused;
 }
 
 HttpReply Service::handle(Endpoint e, const std::string& body) {
@@ -52,43 +51,43 @@ HttpReply Service::handle(Endpoint e, const std::string& body) {
   json request = parse_json(body);
   const bool valid = !request.is_discarded();
   if (!valid) request = nullptr;
-  const std::string* acao = string_member(request, "acao");
-  const std::string* tipo = string_member(request, "tipo");
-  const std::string caminho =
-      e == Endpoint::Api ? "/sincronizar/api.php" : "/sincronizar/sincronizar.php";
+  const std::string* action = string_member(request, "acao");
+  const std::string* type = string_member(request, "tipo");
+  const std::string path =
+      e == Endpoint::kApi ? "/sincronizar/api.php" : "/sincronizar/sincronizar.php";
 
   std::lock_guard lock(mu_);
   const std::int64_t now = cfg_.clock();
-  FaultPlan plan = faults_.take(endpoint_name(e), acao, tipo);
+  FaultPlan plan = faults_.take(endpoint_name(e), action, type);
   json answer = valid ? handle_action(e, request, world_, now)
                       : error_answer("Corpo da requisição não é JSON válido");
-  HttpReply reply = apply_fault(plan.falha, answer);
-  reply.latencia_ms = plan.latencia_ms;
-  reply.acao = acao ? *acao : "-";
+  HttpReply reply = apply_fault(plan.fault, answer);
+  reply.latency_ms = plan.latency_ms;
+  reply.action = action ? *action : "-";
   LoggedRequest entry{now,
-                      caminho,
+                      path,
                       request,
-                      acao ? json(*acao) : json(nullptr),
+                      action ? json(*action) : json(nullptr),
                       reply.drop ? 0 : reply.status,
-                      plan.falha ? fault_mode_name(plan.falha->modo) : "",
+                      plan.fault ? fault_mode_name(plan.fault->mode) : "",
                       body.size()};
-  if (entry.falha.empty() && plan.latencia_ms > 0) entry.falha = "latencia";
+  if (entry.fault.empty() && plan.latency_ms > 0) entry.fault = "latencia";
   log_.add(std::move(entry));
   return reply;
 }
 
-HttpReply Service::refuse(const std::string& caminho, int status, const std::string& erro) {
+HttpReply Service::refuse(const std::string& path, int status, const std::string& message) {
   std::lock_guard lock(mu_);
-  log_.add({cfg_.clock(), caminho, nullptr, nullptr, status, ""});
+  log_.add({cfg_.clock(), path, nullptr, nullptr, status, ""});
   HttpReply reply;
   reply.status = status;
-  reply.body = dump_json(error_answer(erro));
+  reply.body = dump_json(error_answer(message));
   return reply;
 }
 
 void Service::tick() {
   std::lock_guard lock(mu_);
-  if (!pausada_) sim_.step(world_.cenario, cfg_.clock());
+  if (!paused_) sim_.step(world_.scenario, cfg_.clock());
 }
 
 json Service::reset() {
@@ -98,17 +97,16 @@ json Service::reset() {
 }
 
 json Service::set_scenario(const json& doc) {
-  std::string erro;
-  auto parsed = parse_scenario(doc, erro);
-  if (!parsed) return control_error(erro);
+  auto parsed = parse_scenario(doc);
+  if (!parsed) return control_error(parsed.error().message);
   std::lock_guard lock(mu_);
-  for (auto& t : parsed->tenants) {
-    for (auto& u : t.usuarios) {
+  for (auto& t : parsed.value().tenants) {
+    for (auto& u : t.users) {
       if (u.pass != kMasked) continue;
-      const Tenant* now = cfg_.cenario.find(t.slug);
+      const Tenant* now = cfg_.scenario.find(t.slug);
       const User* same = nullptr;
       if (now != nullptr)
-        for (const auto& v : now->usuarios)
+        for (const auto& v : now->users)
           if (v.user == u.user) same = &v;
       if (same == nullptr)
         return control_error("senha \"***\" só mantém a de um usuário que já existe: " + t.slug +
@@ -116,20 +114,20 @@ json Service::set_scenario(const json& doc) {
       u.pass = same->pass;
     }
   }
-  cfg_.cenario = std::move(*parsed);
+  cfg_.scenario = std::move(parsed).value();
   reset_locked();
   return json{{"ok", true}};
 }
 
-json Service::get_scenario(bool segredos) const {
+json Service::get_scenario(bool with_secrets) const {
   std::lock_guard lock(mu_);
-  json out = scenario_to_json(world_.cenario);
-  if (!segredos) {
+  json out = scenario_to_json(world_.scenario);
+  if (!with_secrets) {
     for (auto& t : out["clientes"])
       for (auto& u : t["usuarios"]) u["pass"] = kMasked;
   }
   out["ok"] = true;
-  out["simulacao"] = {{"pausada", pausada_}, {"passos", sim_.steps()}, {"semente", cfg_.seed}};
+  out["simulacao"] = {{"pausada", paused_}, {"passos", sim_.steps()}, {"semente", cfg_.seed}};
   return out;
 }
 
@@ -139,57 +137,57 @@ json Service::set_attendances(const json& body) {
   if (slug == nullptr) return control_error("slug ausente");
   if (list == nullptr || !list->is_array()) return control_error("atendimentos deve ser uma lista");
   std::lock_guard lock(mu_);
-  Tenant* t = world_.cenario.find(*slug);
+  Tenant* t = world_.scenario.find(*slug);
   if (t == nullptr) return control_error("cliente desconhecido: " + *slug);
-  t->atendimentos = *list;
+  t->attendances = *list;
   return json{{"ok", true}, {"total", list->size()}};
 }
 
 json Service::patch_attendance(const json& body) {
   const std::string* slug = string_member(body, "slug");
   const json* id = member(body, "id_atendimento");
-  const json* campos = member(body, "campos");
+  const json* fields = member(body, "campos");
   if (slug == nullptr) return control_error("slug ausente");
   if (id == nullptr || !(id->is_string() || id->is_number()))
     return control_error("id_atendimento deve ser número ou texto");
-  if (campos == nullptr || !campos->is_object()) return control_error("campos deve ser um objeto");
+  if (fields == nullptr || !fields->is_object()) return control_error("campos deve ser um objeto");
   std::lock_guard lock(mu_);
-  Tenant* t = world_.cenario.find(*slug);
+  Tenant* t = world_.scenario.find(*slug);
   if (t == nullptr) return control_error("cliente desconhecido: " + *slug);
-  if (!t->atendimentos.is_array()) t->atendimentos = json::array();
-  for (auto& rec : t->atendimentos) {
+  if (!t->attendances.is_array()) t->attendances = json::array();
+  for (auto& rec : t->attendances) {
     if (rec.is_object() && same_id(rec, *id)) {
-      rec.update(*campos);
+      rec.update(*fields);
       return json{{"ok", true}, {"criado", false}, {"atendimento", rec}};
     }
   }
   json rec{{"id_atendimento", *id}};
-  rec.update(*campos);
-  t->atendimentos.push_back(rec);
+  rec.update(*fields);
+  t->attendances.push_back(rec);
   return json{{"ok", true}, {"criado", true}, {"atendimento", rec}};
 }
 
 json Service::simulation(const json& body) {
-  const std::string* acao = string_member(body, "acao");
-  if (acao == nullptr) return control_error("acao ausente");
+  const std::string* action = string_member(body, "acao");
+  if (action == nullptr) return control_error("acao ausente");
   std::lock_guard lock(mu_);
-  if (*acao == "pausar") {
-    pausada_ = true;
-  } else if (*acao == "continuar") {
-    pausada_ = false;
-  } else if (*acao == "passo") {
-    int passos = 1;
+  if (*action == "pausar") {
+    paused_ = true;
+  } else if (*action == "continuar") {
+    paused_ = false;
+  } else if (*action == "passo") {
+    int steps = 1;
     if (const json* p = member(body, "passos"); p != nullptr && !p->is_null()) {
       if (!p->is_number_integer() || p->get<std::int64_t>() < 1 ||
-          p->get<std::int64_t>() > kMaxPassos)
+          p->get<std::int64_t>() > kMaxSteps)
         return control_error("passos deve ser um inteiro entre 1 e 100000");
-      passos = p->get<int>();
+      steps = p->get<int>();
     }
-    for (int i = 0; i < passos; ++i) sim_.step(world_.cenario, cfg_.clock());
+    for (int i = 0; i < steps; ++i) sim_.step(world_.scenario, cfg_.clock());
   } else {
     return control_error("acao deve ser pausar, continuar ou passo");
   }
-  return json{{"ok", true}, {"pausada", pausada_}, {"passos", sim_.steps()}};
+  return json{{"ok", true}, {"pausada", paused_}, {"passos", sim_.steps()}};
 }
 
 json Service::add_faults(const json& body) {
@@ -197,10 +195,9 @@ json Service::add_faults(const json& body) {
   if (list == nullptr || !list->is_array()) return control_error("falhas deve ser uma lista");
   std::vector<FaultRule> rules;
   for (const auto& f : *list) {
-    std::string erro;
-    auto r = parse_fault(f, erro);
-    if (!r) return control_error(erro);
-    rules.push_back(std::move(*r));
+    auto r = parse_fault(f);
+    if (!r) return control_error(r.error().message);
+    rules.push_back(std::move(r).value());
   }
   std::lock_guard lock(mu_);
   for (auto& r : rules) faults_.add(std::move(r));
@@ -227,16 +224,16 @@ json Service::clear_requests() {
 json Service::history() const {
   std::lock_guard lock(mu_);
   return json{{"ok", true},
-              {"uploads", history_json(world_.historico.aceitos)},
-              {"recusados", history_json(world_.historico.recusados)}};
+              {"uploads", history_json(world_.history.accepted)},
+              {"recusados", history_json(world_.history.refused)}};
 }
 
 std::string Service::banner() const {
   std::lock_guard lock(mu_);
   std::string out;
-  for (const auto& t : world_.cenario.tenants) {
-    for (const auto& u : t.usuarios)
-      out += "  cliente " + t.slug + " (" + t.municipio + "): usuário " + u.user + " / senha " +
+  for (const auto& t : world_.scenario.tenants) {
+    for (const auto& u : t.users)
+      out += "  tenant " + t.slug + " (" + t.municipality + "): user " + u.user + " / password " +
              u.pass + "\n";
   }
   return out;

@@ -19,9 +19,9 @@ namespace quorvo::cloudsim {
 using Clock = std::function<std::int64_t()>;
 
 struct ServiceConfig {
-  Scenario cenario;  // as loaded; relative times are resolved at every reset
+  Scenario scenario;  // as loaded; relative times are resolved at every reset
   std::uint64_t seed = 1;
-  bool pausada = false;  // simulation paused at start and after every reset
+  bool paused = false;  // simulation paused at start and after every reset
   Clock clock = now_ms;
 };
 
@@ -34,7 +34,7 @@ class Service {
 
   // A request refused before it reached an action (too large, wrong method);
   // logged like the others.
-  HttpReply refuse(const std::string& caminho, int status, const std::string& erro);
+  HttpReply refuse(const std::string& path, int status, const std::string& message);
 
   // One step of the living simulation, unless paused (called by the pacer).
   void tick();
@@ -44,8 +44,8 @@ class Service {
   // A user's pass given as "***" (as get_scenario masks it) keeps the pass
   // that user has now, so a scenario read and sent back stays the same.
   json set_scenario(const json& doc);
-  // Passwords are masked unless `segredos`.
-  json get_scenario(bool segredos = false) const;
+  // Passwords are masked unless `with_secrets`.
+  json get_scenario(bool with_secrets = false) const;
   json set_attendances(const json& body);
   json patch_attendance(const json& body);
   json simulation(const json& body);
@@ -55,7 +55,7 @@ class Service {
   json clear_requests();
   json history() const;
 
-  // Credentials of the first user of the first tenant, for the start-up banner.
+  // Every user of every tenant with its password, for the start-up banner.
   std::string banner() const;
 
  private:
@@ -68,7 +68,7 @@ class Service {
   FaultSet faults_;
   RequestLog log_;
   Simulation sim_;
-  bool pausada_;
+  bool paused_;
 };
 
 }  // namespace quorvo::cloudsim

@@ -8,25 +8,25 @@ namespace quorvo::cloudsim {
 
 namespace {
 
-constexpr const char* kNomesF[] = {"Maria José", "Ana Clara", "Antônia",  "Luíza",     "Fernanda",
-                                   "Conceição",  "Letícia",   "Beatriz",  "Lúcia",     "Francisca",
-                                   "Sebastiana", "Júlia",     "Raimunda", "Vitória",   "Débora",
-                                   "Mônica",     "Patrícia",  "Cecília",  "Aparecida", "Tânia"};
-constexpr const char* kNomesM[] = {"João Pedro", "José",    "Antônio",  "Sebastião", "Luís",
-                                   "Mário",      "Cícero",  "Raimundo", "André",     "Vinícius",
-                                   "Otávio",     "Márcio",  "Caio",     "Thiago",    "Francisco",
-                                   "Benedito",   "Joaquim", "Fábio",    "Inácio",    "Édson"};
-constexpr const char* kSobrenomes[] = {
-    "da Silva", "dos Santos", "Conceição", "Araújo",   "Gonçalves", "Magalhães", "Simões",
-    "Brandão",  "Falcão",     "Guimarães", "Assunção", "Rocha",     "Pereira",   "Sousa",
-    "Nóbrega",  "Paixão",     "Damião",    "Lopes",    "Gusmão",    "Frota"};
+constexpr const char* kFemaleNames[] = {
+    "Maria José", "Ana Clara", "Antônia",   "Luíza",      "Fernanda",  "Conceição", "Letícia",
+    "Beatriz",    "Lúcia",     "Francisca", "Sebastiana", "Júlia",     "Raimunda",  "Vitória",
+    "Débora",     "Mônica",    "Patrícia",  "Cecília",    "Aparecida", "Tânia"};
+constexpr const char* kMaleNames[] = {"João Pedro", "José",    "Antônio",  "Sebastião", "Luís",
+                                      "Mário",      "Cícero",  "Raimundo", "André",     "Vinícius",
+                                      "Otávio",     "Márcio",  "Caio",     "Thiago",    "Francisco",
+                                      "Benedito",   "Joaquim", "Fábio",    "Inácio",    "Édson"};
+constexpr const char* kSurnames[] = {"da Silva",  "dos Santos", "Conceição", "Araújo", "Gonçalves",
+                                     "Magalhães", "Simões",     "Brandão",   "Falcão", "Guimarães",
+                                     "Assunção",  "Rocha",      "Pereira",   "Sousa",  "Nóbrega",
+                                     "Paixão",    "Damião",     "Lopes",     "Gusmão", "Frota"};
 
 struct Risk {
-  const char* cor;
-  int prioridade;
-  int peso;  // out of 100
+  const char* colour;
+  int priority;
+  int weight;  // out of 100
 };
-constexpr Risk kRiscos[] = {
+constexpr Risk kRisks[] = {
     {"VERMELHO", 5, 3}, {"LARANJA", 4, 7}, {"AMARELO", 3, 20}, {"VERDE", 2, 45}, {"AZUL", 1, 25}};
 
 // Upper-cases ASCII and the accented Latin-1 letters (two-byte UTF-8 after 0xC3).
@@ -66,9 +66,8 @@ int priority_of(const json& rec) {
   return !any || v == 0 ? 1 : static_cast<int>(sign * v);
 }
 
-bool serves(const Professional& p, const std::string& unidade) {
-  return p.unidades.empty() ||
-         std::find(p.unidades.begin(), p.unidades.end(), unidade) != p.unidades.end();
+bool serves(const Professional& p, const std::string& unit) {
+  return p.units.empty() || std::find(p.units.begin(), p.units.end(), unit) != p.units.end();
 }
 
 long long numeric_id(const json& rec) {
@@ -82,25 +81,25 @@ long long numeric_id(const json& rec) {
 
 }  // namespace
 
-double arrival_chance(const SimConfig& c, std::uint64_t passo) {
-  if (c.onda_passos <= 0 || c.onda_amplitude == 0.0) return c.chegada;
-  const double fase = static_cast<double>(passo % static_cast<std::uint64_t>(c.onda_passos)) /
-                      static_cast<double>(c.onda_passos);
-  return std::clamp(c.chegada * (1.0 + c.onda_amplitude * std::sin(2.0 * M_PI * fase)), 0.0, 1.0);
+double arrival_chance(const SimConfig& c, std::uint64_t step) {
+  if (c.wave_steps <= 0 || c.wave_amplitude == 0.0) return c.arrival;
+  const double phase = static_cast<double>(step % static_cast<std::uint64_t>(c.wave_steps)) /
+                       static_cast<double>(c.wave_steps);
+  return std::clamp(c.arrival * (1.0 + c.wave_amplitude * std::sin(2.0 * M_PI * phase)), 0.0, 1.0);
 }
 
 Phase phase_of(const std::string& status) {
   const std::string n = normalise(status);
-  if (n == kRealizado || n == kNaoAguardou || n == kDesistiu) return Phase::Finalizado;
-  if (n.find(kEmAtendimento) != std::string::npos) return Phase::EmAtendimento;
-  if (n.find(kEmEscuta) != std::string::npos) return Phase::EmEscuta;
-  if (n.find(kAguardando) != std::string::npos) return Phase::Aguardando;
-  return Phase::Outro;
+  if (n == kStatusDone || n == kStatusDidNotWait || n == kStatusGaveUp) return Phase::kFinished;
+  if (n.find(kStatusInService) != std::string::npos) return Phase::kInService;
+  if (n.find(kStatusListening) != std::string::npos) return Phase::kListening;
+  if (n.find(kStatusWaiting) != std::string::npos) return Phase::kWaiting;
+  return Phase::kOther;
 }
 
 void Simulation::reset(std::uint64_t seed) {
   rng_.seed(seed);
-  passos_ = 0;
+  steps_ = 0;
   tracks_.clear();
   next_ids_.clear();
 }
@@ -120,39 +119,39 @@ Simulation::Track& Simulation::track(const Tenant& t, const json& rec) {
   const std::string status = text(rec, "status_atendimento");
   if (tr.status != status) {  // new here, or changed by someone else
     tr.status = status;
-    tr.desde = passos_;
-    if (normalise(status).find("GESTANTE") != std::string::npos) tr.gestante = true;
+    tr.since = steps_;
+    if (normalise(status).find("GESTANTE") != std::string::npos) tr.pregnant = true;
   }
   return tr;
 }
 
 void Simulation::step(Scenario& s, std::int64_t now_ms) {
-  ++passos_;
+  ++steps_;
   for (auto& t : s.tenants)
-    if (t.simulacao.ativa) step_tenant(t, now_ms);
+    if (t.simulation.active) step_tenant(t, now_ms);
 }
 
 void Simulation::step_tenant(Tenant& t, std::int64_t now_ms) {
-  if (!t.atendimentos.is_array()) t.atendimentos = json::array();
-  auto& list = t.atendimentos;
+  if (!t.attendances.is_array()) t.attendances = json::array();
+  auto& list = t.attendances;
   for (auto& rec : list) {
     if (!rec.is_object() || !true_like(rec.value("id_atendimento", json()))) continue;
     advance_record(t, rec, track(t, rec));
   }
   // Finished records stay listed for a while, then leave, so the list stays bounded.
-  const auto keep = static_cast<std::uint64_t>(std::max(0, t.simulacao.manter_finalizados));
+  const auto keep = static_cast<std::uint64_t>(std::max(0, t.simulation.keep_finished));
   auto& items = list.get_ref<json::array_t&>();
   std::erase_if(items, [&](const json& rec) {
     if (!rec.is_object() || !true_like(rec.value("id_atendimento", json()))) return false;
-    if (phase_of(text(rec, "status_atendimento")) != Phase::Finalizado) return false;
-    return passos_ - track(t, rec).desde >= keep;
+    if (phase_of(text(rec, "status_atendimento")) != Phase::kFinished) return false;
+    return steps_ - track(t, rec).since >= keep;
   });
-  for (const auto& unidade : t.unidades)
-    if (uniform() < t.simulacao.chamada) call_next(t, unidade);
-  const auto ativos = std::count_if(items.begin(), items.end(), [](const json& rec) {
-    return rec.is_object() && phase_of(text(rec, "status_atendimento")) != Phase::Finalizado;
+  for (const auto& unit : t.units)
+    if (uniform() < t.simulation.call) call_next(t, unit);
+  const auto active_count = std::count_if(items.begin(), items.end(), [](const json& rec) {
+    return rec.is_object() && phase_of(text(rec, "status_atendimento")) != Phase::kFinished;
   });
-  if (ativos < t.simulacao.max_ativos && uniform() < arrival_chance(t.simulacao, passos_))
+  if (active_count < t.simulation.max_active && uniform() < arrival_chance(t.simulation, steps_))
     arrive(t, now_ms);
 
   // Forget tracks of records that are gone.
@@ -166,75 +165,76 @@ void Simulation::step_tenant(Tenant& t, std::int64_t now_ms) {
 }
 
 void Simulation::advance_record(Tenant& t, json& rec, Track& tr) {
-  const std::uint64_t elapsed = passos_ - tr.desde;
+  const std::uint64_t elapsed = steps_ - tr.since;
   auto set_status = [&](const std::string& s) {
     rec["status_atendimento"] = s;
     tr.status = s;
-    tr.desde = passos_;
+    tr.since = steps_;
   };
   switch (phase_of(text(rec, "status_atendimento"))) {
-    case Phase::EmAtendimento:
-      if (elapsed >= 2 && uniform() < 0.4) set_status(uniform() < 0.04 ? kDesistiu : kRealizado);
+    case Phase::kInService:
+      if (elapsed >= 2 && uniform() < 0.4)
+        set_status(uniform() < 0.04 ? kStatusGaveUp : kStatusDone);
       break;
-    case Phase::EmEscuta:
+    case Phase::kListening:
       if (elapsed >= 1 && uniform() < 0.5) {
-        tr.escutado = true;
-        assign_risk(rec, tr.gestante);
+        tr.listened = true;
+        assign_risk(rec, tr.pregnant);
         assign_professional(t, rec, false);
-        set_status(tr.gestante ? kAguardandoGestante : kAguardando);
+        set_status(tr.pregnant ? kStatusWaitingPregnant : kStatusWaiting);
       }
       break;
-    case Phase::Aguardando:
-      if (elapsed >= 3 && uniform() < t.simulacao.desistencia) set_status(kNaoAguardou);
+    case Phase::kWaiting:
+      if (elapsed >= 3 && uniform() < t.simulation.leaving) set_status(kStatusDidNotWait);
       break;
-    case Phase::Finalizado:
-    case Phase::Outro:
+    case Phase::kFinished:
+    case Phase::kOther:
       break;
   }
 }
 
-void Simulation::assign_risk(json& rec, bool gestante) {
+void Simulation::assign_risk(json& rec, bool pregnant) {
   int roll = range(1, 100);
-  const Risk* chosen = &kRiscos[std::size(kRiscos) - 1];
-  for (const auto& r : kRiscos) {
-    if (roll <= r.peso) {
+  const Risk* chosen = &kRisks[std::size(kRisks) - 1];
+  for (const auto& r : kRisks) {
+    if (roll <= r.weight) {
       chosen = &r;
       break;
     }
-    roll -= r.peso;
+    roll -= r.weight;
   }
-  if (gestante && chosen->prioridade < 3) chosen = &kRiscos[2];  // pregnancy goes up to yellow
-  rec["classificacao_risco"] = chosen->cor;
-  rec["prioridade_risco"] = chosen->prioridade;
+  if (pregnant && chosen->priority < 3) chosen = &kRisks[2];  // pregnancy goes up to yellow
+  rec["classificacao_risco"] = chosen->colour;
+  rec["prioridade_risco"] = chosen->priority;
 }
 
-void Simulation::assign_professional(const Tenant& t, json& rec, bool escuta) {
-  const std::string unidade = text(rec, "unidade_saude");
+void Simulation::assign_professional(const Tenant& t, json& rec, bool listening) {
+  const std::string unit = text(rec, "unidade_saude");
   std::vector<const Professional*> options;
-  for (const auto& p : t.profissionais)
-    if (p.escuta == escuta && serves(p, unidade)) options.push_back(&p);
+  for (const auto& p : t.professionals)
+    if (p.listening == listening && serves(p, unit)) options.push_back(&p);
   if (options.empty()) return;
   const Professional& p = *pick(options);
-  rec["nome_profissional"] = p.nome;
+  rec["nome_profissional"] = p.name;
   rec["cbo"] = p.cbo;
-  rec["tipo_atendimento"] = p.tipo_atendimento;
-  rec["local_atendimento"] = p.local_atendimento;
-  rec["destino"] = p.destino;
+  rec["tipo_atendimento"] = p.attendance_type;
+  rec["local_atendimento"] = p.place;
+  rec["destino"] = p.destination;
 }
 
-void Simulation::call_next(Tenant& t, const std::string& unidade) {
-  auto& items = t.atendimentos.get_ref<json::array_t&>();
+void Simulation::call_next(Tenant& t, const std::string& unit) {
+  auto& items = t.attendances.get_ref<json::array_t&>();
   int busy = 0;
   int staff = 0;
-  for (const auto& p : t.profissionais) staff += serves(p, unidade) ? 1 : 0;
+  for (const auto& p : t.professionals) staff += serves(p, unit) ? 1 : 0;
   json* best = nullptr;
   for (auto& rec : items) {
-    if (!rec.is_object() || text(rec, "unidade_saude") != unidade) continue;
+    if (!rec.is_object() || text(rec, "unidade_saude") != unit) continue;
     if (!true_like(rec.value("id_atendimento", json()))) continue;
     const Phase ph = phase_of(text(rec, "status_atendimento"));
-    if (ph == Phase::EmAtendimento || ph == Phase::EmEscuta) ++busy;
-    if (ph != Phase::Aguardando) continue;
-    if (track(t, rec).desde == passos_) continue;  // just came back from listening
+    if (ph == Phase::kInService || ph == Phase::kListening) ++busy;
+    if (ph != Phase::kWaiting) continue;
+    if (track(t, rec).since == steps_) continue;  // just came back from listening
     if (best == nullptr || priority_of(rec) > priority_of(*best) ||
         (priority_of(rec) == priority_of(*best) &&
          text(rec, "dt_inicio") < text(*best, "dt_inicio")))
@@ -242,54 +242,55 @@ void Simulation::call_next(Tenant& t, const std::string& unidade) {
   }
   if (best == nullptr || busy >= std::max(1, staff)) return;
   Track& tr = track(t, *best);
-  const bool has_escuta =
-      std::any_of(t.profissionais.begin(), t.profissionais.end(),
-                  [&](const Professional& p) { return p.escuta && serves(p, unidade); });
-  const bool escuta = !tr.escutado && has_escuta;
-  if (escuta || text(*best, "nome_profissional").empty()) assign_professional(t, *best, escuta);
-  if (!escuta) tr.escutado = true;
-  const std::string status = escuta ? kEmEscuta : kEmAtendimento;
+  const bool has_listening =
+      std::any_of(t.professionals.begin(), t.professionals.end(),
+                  [&](const Professional& p) { return p.listening && serves(p, unit); });
+  const bool listening = !tr.listened && has_listening;
+  if (listening || text(*best, "nome_profissional").empty())
+    assign_professional(t, *best, listening);
+  if (!listening) tr.listened = true;
+  const std::string status = listening ? kStatusListening : kStatusInService;
   (*best)["status_atendimento"] = status;
   tr.status = status;
-  tr.desde = passos_;
+  tr.since = steps_;
 }
 
 void Simulation::arrive(Tenant& t, std::int64_t now_ms) {
-  if (t.unidades.empty()) return;
+  if (t.units.empty()) return;
   // Ids are never given twice, even once the newest record has left the
   // list: a panel remembers the last status of every id it has seen.
   long long& next_id = next_ids_[t.slug];
   next_id = std::max(next_id, 1000LL);
-  for (const auto& rec : t.atendimentos) next_id = std::max(next_id, numeric_id(rec) + 1);
-  const std::string unidade = pick(t.unidades);
-  const bool feminino = uniform() < 0.55;
-  const int faixa = range(1, 100);
-  const int idade = faixa <= 15 ? range(0, 12) : faixa <= 75 ? range(13, 59) : range(60, 94);
-  const bool gestante = feminino && idade >= 16 && idade <= 42 && uniform() < 0.3;
-  const bool agendado = uniform() < 0.3;  // scheduled visits skip initial listening
-  std::string nome = std::string(feminino ? pick(kNomesF) : pick(kNomesM)) + " " +
-                     pick(kSobrenomes) + " " + pick(kSobrenomes);
+  for (const auto& rec : t.attendances) next_id = std::max(next_id, numeric_id(rec) + 1);
+  const std::string unit = pick(t.units);
+  const bool female = uniform() < 0.55;
+  const int band = range(1, 100);
+  const int age = band <= 15 ? range(0, 12) : band <= 75 ? range(13, 59) : range(60, 94);
+  const bool pregnant = female && age >= 16 && age <= 42 && uniform() < 0.3;
+  const bool scheduled = uniform() < 0.3;  // scheduled visits skip initial listening
+  std::string name = std::string(female ? pick(kFemaleNames) : pick(kMaleNames)) + " " +
+                     pick(kSurnames) + " " + pick(kSurnames);
   json rec{{"id_atendimento", next_id++},
-           {"nome_paciente", nome},
+           {"nome_paciente", name},
            {"nome_profissional", ""},
            {"cbo", ""},
-           {"unidade_saude", unidade},
-           {"status_atendimento", gestante ? kAguardandoGestante : kAguardando},
+           {"unidade_saude", unit},
+           {"status_atendimento", pregnant ? kStatusWaitingPregnant : kStatusWaiting},
            {"tipo_atendimento", ""},
            {"local_atendimento", ""},
            {"classificacao_risco", "NÃO CLASSIFICADO"},
            {"prioridade_risco", 0},
-           {"idade", idade},
-           {"sexo", feminino ? "F" : "M"},
+           {"idade", age},
+           {"sexo", female ? "F" : "M"},
            {"destino", ""},
            {"dt_inicio", local_datetime(now_ms)}};
-  if (agendado) {
-    assign_risk(rec, gestante);
+  if (scheduled) {
+    assign_risk(rec, pregnant);
     assign_professional(t, rec, false);
   }
   Track& tr = track(t, rec);
-  tr.escutado = agendado;
-  t.atendimentos.push_back(std::move(rec));
+  tr.listened = scheduled;
+  t.attendances.push_back(std::move(rec));
 }
 
 }  // namespace quorvo::cloudsim

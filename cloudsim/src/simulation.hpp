@@ -13,18 +13,18 @@
 namespace quorvo::cloudsim {
 
 // Statuses written by the simulation.
-inline constexpr const char* kAguardando = "AGUARDANDO";
-inline constexpr const char* kAguardandoGestante = "AGUARDANDO - GESTANTE";
-inline constexpr const char* kEmEscuta = "EM ESCUTA";
-inline constexpr const char* kEmAtendimento = "EM ATENDIMENTO";
-inline constexpr const char* kRealizado = "ATENDIMENTO REALIZADO";
-inline constexpr const char* kNaoAguardou = "NÃO AGUARDOU ATENDIMENTO";
-inline constexpr const char* kDesistiu = "DESISTIU";
+inline constexpr const char* kStatusWaiting = "AGUARDANDO";
+inline constexpr const char* kStatusWaitingPregnant = "AGUARDANDO - GESTANTE";
+inline constexpr const char* kStatusListening = "EM ESCUTA";
+inline constexpr const char* kStatusInService = "EM ATENDIMENTO";
+inline constexpr const char* kStatusDone = "ATENDIMENTO REALIZADO";
+inline constexpr const char* kStatusDidNotWait = "NÃO AGUARDOU ATENDIMENTO";
+inline constexpr const char* kStatusGaveUp = "DESISTIU";
 
-enum class Phase { Aguardando, EmEscuta, EmAtendimento, Finalizado, Outro };
+enum class Phase { kWaiting, kListening, kInService, kFinished, kOther };
 
-// The chance of an arrival at step `passo`: `chegada`, swung by the wave.
-double arrival_chance(const SimConfig& c, std::uint64_t passo);
+// The chance of an arrival at step `step`: `arrival`, swung by the wave.
+double arrival_chance(const SimConfig& c, std::uint64_t step);
 
 // Phase of a status text (trimmed, upper-cased, accents of Latin-1 letters too).
 Phase phase_of(const std::string& status);
@@ -39,22 +39,22 @@ class Simulation {
   // Advances every tenant whose simulation is active by one step.
   void step(Scenario& s, std::int64_t now_ms);
 
-  std::uint64_t steps() const { return passos_; }
+  std::uint64_t steps() const { return steps_; }
 
  private:
   struct Track {
-    bool escutado = false;    // initial listening done
-    bool gestante = false;    // keeps the pregnancy mark through the visit
-    std::uint64_t desde = 0;  // step the current status began
+    bool listened = false;    // initial listening done
+    bool pregnant = false;    // keeps the pregnancy mark through the visit
+    std::uint64_t since = 0;  // step the current status began
     std::string status;       // status seen at that step
   };
 
   void step_tenant(Tenant& t, std::int64_t now_ms);
   void advance_record(Tenant& t, json& rec, Track& tr);
-  void call_next(Tenant& t, const std::string& unidade);
+  void call_next(Tenant& t, const std::string& unit);
   void arrive(Tenant& t, std::int64_t now_ms);
-  void assign_professional(const Tenant& t, json& rec, bool escuta);
-  void assign_risk(json& rec, bool gestante);
+  void assign_professional(const Tenant& t, json& rec, bool listening);
+  void assign_risk(json& rec, bool pregnant);
   Track& track(const Tenant& t, const json& rec);
 
   double uniform();
@@ -65,7 +65,7 @@ class Simulation {
   }
 
   std::mt19937_64 rng_;
-  std::uint64_t passos_ = 0;
+  std::uint64_t steps_ = 0;
   std::map<std::string, Track> tracks_;        // key: slug + "\n" + id
   std::map<std::string, long long> next_ids_;  // per tenant slug
 };

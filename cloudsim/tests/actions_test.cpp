@@ -9,8 +9,8 @@ namespace {
 
 class ActionsTest : public ::testing::Test {
  protected:
-  json api(const json& req) { return handle_action(Endpoint::Api, req, world_, 1000); }
-  json legado(const json& req) { return handle_action(Endpoint::Legado, req, world_, 1000); }
+  json api(const json& req) { return handle_action(Endpoint::kApi, req, world_, 1000); }
+  json legacy(const json& req) { return handle_action(Endpoint::kLegacy, req, world_, 1000); }
 
   World world_{testing::small_scenario(), {}};
 };
@@ -30,37 +30,37 @@ TEST_F(ActionsTest, EachActionAnswersExactlyItsMembers) {
     Keys members;
   };
   const Case cases[] = {
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "LOGIN_PAINEL"}, {"user", "ana"}, {"pass", "senha1"}},
        {"slug", "success"}},
-      {Endpoint::Legado,
+      {Endpoint::kLegacy,
        {{"acao", "login_painel"}, {"user", "ana"}, {"pass", "senha1"}},
        {"slug", "success"}},
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "LER_DADOS_PAINEL"}, {"slug", "t1"}, {"tipo", "UNIDADES"}},
        {"data", "success"}},
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "LER_DADOS_PAINEL"}, {"slug", "t1"}, {"tipo", "ATENDIMENTOS"}},
        {"data", "success"}},
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "LER_DADOS_PAINEL"}, {"slug", "t1"}, {"tipo", "VOZ_CBO_REGRAS"}},
        {"data", "success"}},
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "OBTER_DADOS_TABELA_SINCRONIZADOS"}, {"slug", "t1"}},
        {"dados", "msg", "success"}},
-      {Endpoint::Legado,
+      {Endpoint::kLegacy,
        {{"acao", "ler_dados_painel"}, {"slug", "t1"}, {"tipo", "UNIDADES"}},
        {"data", "success"}},
-      {Endpoint::Legado,
+      {Endpoint::kLegacy,
        {{"acao", "ler_dados_painel"}, {"slug", "t1"}, {"tipo", "ATENDIMENTOS"}},
        {"data", "success"}},
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "LISTAR_PAINEIS"}, {"slug", "t1"}, {"usuario", "ana"}, {"senha", "senha1"}},
        {"paineis", "success"}},
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "OBTER_PAINEL_CONFIG"}, {"slug", "t1"}, {"url_slug", "p1"}},
        {"painel", "success"}},
-      {Endpoint::Legado,
+      {Endpoint::kLegacy,
        {{"acao", "sincronizar"},
         {"auth", {{"slug", "t1"}, {"user", "ana"}, {"pass", "senha1"}}},
         {"tipo_dado", "HISTORICO_UBS_CENTRO"},
@@ -83,7 +83,7 @@ TEST_F(ActionsTest, DataListsHaveTheRecordShapesThePanelReads) {
       api({{"acao", "LER_DADOS_PAINEL"}, {"slug", "t1"}, {"tipo", "VOZ_CBO_REGRAS"}});
   EXPECT_EQ(rules["data"], json::parse(R"([{"cbo":"COREN","frase":"{nome} ao {destino}"}])"));
   const json at = api({{"acao", "LER_DADOS_PAINEL"}, {"slug", "t1"}, {"tipo", "ATENDIMENTOS"}});
-  EXPECT_EQ(at["data"], world_.cenario.tenants[0].atendimentos);  // stored as given
+  EXPECT_EQ(at["data"], world_.scenario.tenants[0].attendances);  // stored as given
   const json alt = api({{"acao", "OBTER_DADOS_TABELA_SINCRONIZADOS"}, {"slug", "t1"}});
   EXPECT_EQ(alt["dados"]["unidades"][1], json({{"nome", "Centro de Saúde São José"}}));
   EXPECT_EQ(alt["dados"]["atendimentos"].size(), 3U);
@@ -107,7 +107,7 @@ TEST_F(ActionsTest, LoginChecksUserAndPasswordPerTenant) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.user) + "/" + c.pass);
     for (const json& a : {api({{"acao", "LOGIN_PAINEL"}, {"user", c.user}, {"pass", c.pass}}),
-                          legado({{"acao", "login_painel"}, {"user", c.user}, {"pass", c.pass}})}) {
+                          legacy({{"acao", "login_painel"}, {"user", c.user}, {"pass", c.pass}})}) {
       if (c.slug != nullptr) {
         EXPECT_EQ(a, json({{"success", true}, {"slug", c.slug}}));
       } else {
@@ -120,17 +120,17 @@ TEST_F(ActionsTest, LoginChecksUserAndPasswordPerTenant) {
 TEST_F(ActionsTest, PanelListNeedsTheTenantsOwnCredentials) {
   struct Case {
     const char* slug;
-    const char* usuario;
-    const char* senha;
+    const char* user;
+    const char* password;
     bool ok;
   };
   const Case cases[] = {{"t1", "ana", "senha1", true},  {"t1", "ana", "senha2", false},
                         {"t2", "ana", "senha1", false}, {"t2", "ana", "senha2", true},
                         {"t9", "ana", "senha1", false}, {"t1", "bia", "outra", true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.slug) + " " + c.usuario + "/" + c.senha);
+    SCOPED_TRACE(std::string(c.slug) + " " + c.user + "/" + c.password);
     const json a = api(
-        {{"acao", "LISTAR_PAINEIS"}, {"slug", c.slug}, {"usuario", c.usuario}, {"senha", c.senha}});
+        {{"acao", "LISTAR_PAINEIS"}, {"slug", c.slug}, {"usuario", c.user}, {"senha", c.password}});
     EXPECT_EQ(a["success"], c.ok);
     EXPECT_EQ(a.contains("paineis"), c.ok);
     if (!c.ok) {
@@ -194,46 +194,46 @@ TEST_F(ActionsTest, BadRequestsGetAnErrorText) {
     const char* error;
   };
   const Case cases[] = {
-      {Endpoint::Api, json::array(), "A requisição deve ser um objeto JSON"},
-      {Endpoint::Api, nullptr, "A requisição deve ser um objeto JSON"},
-      {Endpoint::Api, json::object(), "Campo obrigatório ausente ou inválido: acao"},
-      {Endpoint::Api, {{"acao", 5}}, "Campo obrigatório ausente ou inválido: acao"},
-      {Endpoint::Api, {{"acao", "NAO_EXISTE"}}, "Ação desconhecida: NAO_EXISTE"},
+      {Endpoint::kApi, json::array(), "A requisição deve ser um objeto JSON"},
+      {Endpoint::kApi, nullptr, "A requisição deve ser um objeto JSON"},
+      {Endpoint::kApi, json::object(), "Campo obrigatório ausente ou inválido: acao"},
+      {Endpoint::kApi, {{"acao", 5}}, "Campo obrigatório ausente ou inválido: acao"},
+      {Endpoint::kApi, {{"acao", "NAO_EXISTE"}}, "Ação desconhecida: NAO_EXISTE"},
       // Actions only exist on their own endpoint.
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "login_painel"}, {"user", "ana"}, {"pass", "senha1"}},
        "Ação desconhecida: login_painel"},
-      {Endpoint::Legado,
+      {Endpoint::kLegacy,
        {{"acao", "LOGIN_PAINEL"}, {"user", "ana"}, {"pass", "senha1"}},
        "Ação desconhecida: LOGIN_PAINEL"},
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "LOGIN_PAINEL"}, {"user", "ana"}},
        "Campo obrigatório ausente ou inválido: pass"},
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "LOGIN_PAINEL"}, {"user", 1}, {"pass", "x"}},
        "Campo obrigatório ausente ou inválido: user"},
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "LER_DADOS_PAINEL"}, {"tipo", "UNIDADES"}},
        "Campo obrigatório ausente ou inválido: slug"},
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "LER_DADOS_PAINEL"}, {"slug", "t1"}},
        "Campo obrigatório ausente ou inválido: tipo"},
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "LER_DADOS_PAINEL"}, {"slug", "t1"}, {"tipo", "OUTRO"}},
        "Tipo de dado desconhecido: OUTRO"},
-      {Endpoint::Legado,
+      {Endpoint::kLegacy,
        {{"acao", "ler_dados_painel"}, {"slug", "t1"}, {"tipo", "VOZ_CBO_REGRAS"}},
        "Tipo de dado desconhecido: VOZ_CBO_REGRAS"},
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "LISTAR_PAINEIS"}, {"slug", "t1"}, {"usuario", "ana"}},
        "Campo obrigatório ausente ou inválido: senha"},
-      {Endpoint::Api,
+      {Endpoint::kApi,
        {{"acao", "OBTER_PAINEL_CONFIG"}, {"slug", "t1"}, {"url_slug", nullptr}},
        "Campo obrigatório ausente ou inválido: url_slug"},
-      {Endpoint::Legado,
+      {Endpoint::kLegacy,
        {{"acao", "sincronizar"}, {"tipo_dado", "X"}, {"dados", json::array()}},
        "Campo obrigatório ausente ou inválido: auth"},
-      {Endpoint::Legado,
+      {Endpoint::kLegacy,
        {{"acao", "sincronizar"}, {"auth", json::object()}, {"tipo_dado", "X"}, {"dados", "x"}},
        "Campo obrigatório ausente ou inválido: dados"},
   };
@@ -244,11 +244,11 @@ TEST_F(ActionsTest, BadRequestsGetAnErrorText) {
 }
 
 TEST_F(ActionsTest, HistoryUploadIsStoredOnlyWithValidAuth) {
-  auto upload = [&](json auth, const char* tipo, std::int64_t t) {
-    return handle_action(Endpoint::Legado,
+  auto upload = [&](json auth, const char* type, std::int64_t t) {
+    return handle_action(Endpoint::kLegacy,
                          {{"acao", "sincronizar"},
                           {"auth", std::move(auth)},
-                          {"tipo_dado", tipo},
+                          {"tipo_dado", type},
                           {"dados", {{{"nome_paciente", "Ana"}, {"ts", t}}}}},
                          world_, t);
   };
@@ -260,46 +260,46 @@ TEST_F(ActionsTest, HistoryUploadIsStoredOnlyWithValidAuth) {
         json{{"slug", "t1"}, {"user", "ana"}, {"pass", "senha2"}}}) {
     EXPECT_EQ(upload(bad, "HISTORICO_A", 20)["success"], false);
   }
-  const auto& store = world_.historico;
-  ASSERT_EQ(store.aceitos.count("HISTORICO_A"), 1U);
-  EXPECT_EQ(store.aceitos.at("HISTORICO_A").t, 10);  // not replaced by the refusals
-  EXPECT_TRUE(store.aceitos.at("HISTORICO_A").auth_ok);
-  ASSERT_EQ(store.recusados.count("HISTORICO_A"), 1U);
-  EXPECT_FALSE(store.recusados.at("HISTORICO_A").auth_ok);
+  const auto& store = world_.history;
+  ASSERT_EQ(store.accepted.count("HISTORICO_A"), 1U);
+  EXPECT_EQ(store.accepted.at("HISTORICO_A").t, 10);  // not replaced by the refusals
+  EXPECT_TRUE(store.accepted.at("HISTORICO_A").auth_ok);
+  ASSERT_EQ(store.refused.count("HISTORICO_A"), 1U);
+  EXPECT_FALSE(store.refused.at("HISTORICO_A").auth_ok);
 }
 
-TEST_F(ActionsTest, HistoryStoreStaysBoundedUnderManyTipos) {
+TEST_F(ActionsTest, HistoryStoreStaysBoundedUnderManyDataTypes) {
   for (int i = 0; i < 300; ++i) {
-    handle_action(Endpoint::Legado,
+    handle_action(Endpoint::kLegacy,
                   {{"acao", "sincronizar"},
                    {"auth", {{"slug", "t1"}, {"user", "ana"}, {"pass", "senha1"}}},
                    {"tipo_dado", "HISTORICO_" + std::to_string(i)},
                    {"dados", json::array()}},
                   world_, i);
   }
-  EXPECT_EQ(world_.historico.aceitos.size(), HistoryStore::kMaxTipos);
-  EXPECT_EQ(world_.historico.aceitos.count("HISTORICO_0"), 0U);  // the oldest went first
-  EXPECT_EQ(world_.historico.aceitos.count("HISTORICO_299"), 1U);
+  EXPECT_EQ(world_.history.accepted.size(), HistoryStore::kMaxTypes);
+  EXPECT_EQ(world_.history.accepted.count("HISTORICO_0"), 0U);  // the oldest went first
+  EXPECT_EQ(world_.history.accepted.count("HISTORICO_299"), 1U);
 }
 
 // Anyone can send refused uploads; large ones push out the oldest.
 TEST_F(ActionsTest, RefusedUploadsStayWithinTheirByteBudget) {
   const json big = json::array({std::string(512U << 10U, 'x')});
   for (int i = 0; i < 20; ++i) {
-    handle_action(Endpoint::Legado,
+    handle_action(Endpoint::kLegacy,
                   {{"acao", "sincronizar"},
                    {"auth", {{"slug", "t1"}, {"user", "ana"}, {"pass", "errada"}}},
                    {"tipo_dado", "HISTORICO_" + std::to_string(i)},
                    {"dados", big}},
                   world_, i);
   }
-  const auto& recusados = world_.historico.recusados;
+  const auto& refused = world_.history.refused;
   std::size_t bytes = 0;
-  for (const auto& [tipo, u] : recusados) bytes += dump_json(u.dados).size();
+  for (const auto& [type, u] : refused) bytes += dump_json(u.data).size();
   EXPECT_LE(bytes, HistoryStore::kMaxBytes);
-  EXPECT_GE(recusados.size(), 7U);
-  EXPECT_EQ(recusados.count("HISTORICO_19"), 1U);  // the newest stays
-  EXPECT_EQ(recusados.count("HISTORICO_0"), 0U);
+  EXPECT_GE(refused.size(), 7U);
+  EXPECT_EQ(refused.count("HISTORICO_19"), 1U);  // the newest stays
+  EXPECT_EQ(refused.count("HISTORICO_0"), 0U);
 }
 
 TEST(Credentials, ConstantTimeCompareIsStillACompare) {

@@ -6,10 +6,9 @@ namespace quorvo::cloudsim {
 namespace {
 
 FaultRule rule(const char* text) {
-  std::string erro;
-  auto r = parse_fault(json::parse(text), erro);
-  EXPECT_TRUE(r) << erro;
-  return r ? *r : FaultRule{};
+  auto r = parse_fault(json::parse(text));
+  EXPECT_TRUE(r) << r.error().message;
+  return r ? r.value() : FaultRule{};
 }
 
 TEST(Faults, EachModeShapesTheReply) {
@@ -50,22 +49,22 @@ TEST(Faults, RulesMatchByEndpointActionAndTypeAndExpire) {
   set.add(rule(R"({"endpoint":"api.php","acao":"LER_DADOS_PAINEL","tipo":"ATENDIMENTOS",
                    "modo":"vazio","vezes":2})"));
   set.add(rule(R"({"endpoint":null,"acao":null,"modo":"null"})"));
-  const std::string ler = "LER_DADOS_PAINEL";
-  const std::string at = "ATENDIMENTOS";
-  const std::string un = "UNIDADES";
+  const std::string read_panel = "LER_DADOS_PAINEL";
+  const std::string attendances = "ATENDIMENTOS";
+  const std::string units = "UNIDADES";
 
-  auto mode = [&](const char* ep, const std::string* acao, const std::string* tipo) {
-    FaultPlan p = set.take(ep, acao, tipo);
-    return p.falha ? std::string(fault_mode_name(p.falha->modo)) : std::string("-");
+  auto mode = [&](const char* ep, const std::string* action, const std::string* type) {
+    FaultPlan p = set.take(ep, action, type);
+    return p.fault ? std::string(fault_mode_name(p.fault->mode)) : std::string("-");
   };
-  EXPECT_EQ(mode("api.php", &ler, &un), "null");  // other tipo: the catch-all rule
-  EXPECT_EQ(mode("sincronizar.php", &ler, &at), "null");
-  EXPECT_EQ(mode("api.php", &ler, &at), "vazio");
-  EXPECT_EQ(mode("api.php", &ler, &at), "vazio");
-  EXPECT_EQ(mode("api.php", &ler, &at), "null");  // used up
+  EXPECT_EQ(mode("api.php", &read_panel, &units), "null");  // other type: the catch-all rule
+  EXPECT_EQ(mode("sincronizar.php", &read_panel, &attendances), "null");
+  EXPECT_EQ(mode("api.php", &read_panel, &attendances), "vazio");
+  EXPECT_EQ(mode("api.php", &read_panel, &attendances), "vazio");
+  EXPECT_EQ(mode("api.php", &read_panel, &attendances), "null");  // used up
   EXPECT_EQ(mode("api.php", nullptr, nullptr), "null");
   set.clear();
-  EXPECT_EQ(mode("api.php", &ler, &at), "-");
+  EXPECT_EQ(mode("api.php", &read_panel, &attendances), "-");
 }
 
 TEST(Faults, LatencyAddsUpAndOnlyTheFirstOtherRuleIsUsed) {
@@ -75,13 +74,13 @@ TEST(Faults, LatencyAddsUpAndOnlyTheFirstOtherRuleIsUsed) {
   set.add(rule(R"({"modo":"status","vezes":1})"));
   set.add(rule(R"({"modo":"vazio","vezes":1})"));
   FaultPlan first = set.take("api.php", nullptr, nullptr);
-  EXPECT_EQ(first.latencia_ms, 150);
-  ASSERT_TRUE(first.falha);
-  EXPECT_EQ(first.falha->modo, FaultMode::Status);
+  EXPECT_EQ(first.latency_ms, 150);
+  ASSERT_TRUE(first.fault);
+  EXPECT_EQ(first.fault->mode, FaultMode::kStatus);
   FaultPlan second = set.take("api.php", nullptr, nullptr);
-  EXPECT_EQ(second.latencia_ms, 50);
-  ASSERT_TRUE(second.falha);
-  EXPECT_EQ(second.falha->modo, FaultMode::Vazio);  // was not used up by the first request
+  EXPECT_EQ(second.latency_ms, 50);
+  ASSERT_TRUE(second.fault);
+  EXPECT_EQ(second.fault->mode, FaultMode::kEmpty);  // was not used up by the first request
   EXPECT_EQ(set.to_json().size(), 1U);
 }
 
@@ -99,9 +98,9 @@ TEST(Faults, InvalidRulesAreRefusedWithAReason) {
       R"({"modo":"vazio","vezes":0})",
   };
   for (const char* text : bad) {
-    std::string erro;
-    EXPECT_FALSE(parse_fault(json::parse(text), erro)) << text;
-    EXPECT_FALSE(erro.empty()) << text;
+    auto r = parse_fault(json::parse(text));
+    ASSERT_FALSE(r) << text;
+    EXPECT_FALSE(r.error().message.empty()) << text;
   }
 }
 

@@ -48,7 +48,7 @@ TEST(LineWriter, NeverWaitsForAReaderThatDoesNotRead) {
       w.write("fim");
       out += drain(fds[0], "fim\n", std::chrono::milliseconds(100));
     }
-    EXPECT_NE(out.find("descartada(s): saída cheia"), std::string::npos);
+    EXPECT_NE(out.find("dropped: output full"), std::string::npos);
     EXPECT_NE(out.find("fim\n"), std::string::npos);
   }
   ::close(fds[0]);

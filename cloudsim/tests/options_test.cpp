@@ -16,13 +16,16 @@ TEST(Options, PaceIsTheDemosUnlessAskedOtherwise) {
                         {{"--pace", "0", "--paused"}, 0.0},
                         {{"--fast", "--pace", "7"}, 7.0}};  // the last one given wins
   for (const auto& c : cases) {
-    std::string erro;
-    auto o = parse_options(c.args, erro);
-    ASSERT_TRUE(o) << erro;
-    EXPECT_EQ(o->pace_s, c.pace) << ::testing::PrintToString(c.args);
+    auto o = parse_options(c.args);
+    ASSERT_TRUE(o) << o.error().message;
+    EXPECT_EQ(o.value().pace_s, c.pace) << ::testing::PrintToString(c.args);
   }
-  std::string erro;
-  EXPECT_FALSE(parse_options({"--pace", "-1"}, erro));
+  for (const auto& bad : std::vector<std::vector<std::string>>{
+           {"--pace", "-1"}, {"--pace"}, {"--port", "70000"}, {"--threads", "0"}, {"--tempo"}}) {
+    auto o = parse_options(bad);
+    ASSERT_FALSE(o) << ::testing::PrintToString(bad);
+    EXPECT_FALSE(o.error().message.empty());
+  }
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ namespace quorvo::cloudsim::testing {
 class RunningServer {
  public:
   RunningServer(Service& service, ServerOptions options) : server_(service, std::move(options)) {
-    port_ = server_.bind();
-    if (port_ <= 0) return;
+    auto bound = server_.bind();
+    if (!bound) return;
+    port_ = bound.value();
     thread_ = std::thread([this] { server_.run(); });
     while (!server_.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -25,7 +26,7 @@ class RunningServer {
   RunningServer(const RunningServer&) = delete;
   RunningServer& operator=(const RunningServer&) = delete;
 
-  // The bound port, or 0 or less when binding failed.
+  // The bound port, or -1 when binding failed.
   int port() const { return port_; }
 
  private:

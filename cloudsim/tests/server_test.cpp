@@ -12,7 +12,7 @@ namespace quorvo::cloudsim {
 namespace {
 
 constexpr const char* kApi = "/sincronizar/api.php";
-constexpr const char* kLegado = "/sincronizar/sincronizar.php";
+constexpr const char* kLegacy = "/sincronizar/sincronizar.php";
 constexpr const char* kJson = "application/json";
 
 class ServerTest : public ::testing::Test {
@@ -54,7 +54,7 @@ class ServerTest : public ::testing::Test {
 constexpr const char* kLogin = R"({"acao":"LOGIN_PAINEL","user":"ana","pass":"senha1"})";
 
 TEST_F(ServerTest, PreflightAndEveryAnswerCarryCors) {
-  for (const char* path : {kApi, kLegado}) {
+  for (const char* path : {kApi, kLegacy}) {
     auto r = client().Options(path);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 204);
@@ -79,9 +79,9 @@ TEST_F(ServerTest, AnswersGoOutUncompressedWhateverTheBrowserAccepts) {
   httplib::Client c = client();
   c.set_decompress(false);
   const httplib::Headers offer{{"Accept-Encoding", "gzip, deflate, br, zstd"}};
-  const std::string dados = R"({"acao":"LER_DADOS_PAINEL","slug":"t1","tipo":"ATENDIMENTOS"})";
+  const std::string data = R"({"acao":"LER_DADOS_PAINEL","slug":"t1","tipo":"ATENDIMENTOS"})";
   for (const auto& [path, body] : std::vector<std::pair<const char*, std::string>>{
-           {kApi, kLogin}, {kApi, dados}, {kApi, "nao json"}, {"/_control/scenario", "{}"}}) {
+           {kApi, kLogin}, {kApi, data}, {kApi, "nao json"}, {"/_control/scenario", "{}"}}) {
     auto r = std::string(path) == "/_control/scenario" ? c.Get(path, offer)
                                                        : c.Post(path, offer, body, kJson);
     ASSERT_TRUE(r) << path;
@@ -98,8 +98,9 @@ TEST(ServerConnections, EveryKeptAliveConnectionIsAnswered) {
   ServerOptions o;
   o.port = 0;
   HttpServer server{svc, o};
-  const int port = server.bind();
-  ASSERT_GT(port, 0);
+  const auto bound = server.bind();
+  ASSERT_TRUE(bound) << bound.error().message;
+  const int port = bound.value();
   std::thread t([&] { server.run(); });
   while (!server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   {
@@ -130,7 +131,7 @@ TEST_F(ServerTest, BadInputGetsAJsonErrorAndIsLogged) {
       {[](httplib::Client& c) { return c.Post(kApi, "{nao é json", kJson); }, 200},
       {[](httplib::Client& c) { return c.Post(kApi, "", kJson); }, 200},
       {[](httplib::Client& c) { return c.Post(kApi, "\"\xff\xfe\"", kJson); }, 200},
-      {[](httplib::Client& c) { return c.Post(kLegado, R"({"acao":"LOGIN_PAINEL"})", kJson); },
+      {[](httplib::Client& c) { return c.Post(kLegacy, R"({"acao":"LOGIN_PAINEL"})", kJson); },
        200},
       {[&](httplib::Client& c) { return c.Post(kApi, big, kJson); }, 413},
       {[](httplib::Client& c) { return c.Get(kApi); }, 405},
@@ -234,6 +235,7 @@ TEST_F(ServerTest, ConcurrentPanelsAndControlCallsAreSafe) {
   constexpr int kEach = 40;
   std::atomic<int> good{0};
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       auto cli = client();

@@ -17,7 +17,7 @@ class ServiceTest : public ::testing::Test {
     return json::parse(r.body, nullptr, false);
   }
   json attendances(const char* slug = "t1") {
-    return post(Endpoint::Api,
+    return post(Endpoint::kApi,
                 {{"acao", "LER_DADOS_PAINEL"}, {"slug", slug}, {"tipo", "ATENDIMENTOS"}})["data"];
   }
 
@@ -30,7 +30,7 @@ TEST_F(ServiceTest, StagedAttendancesAreServedAsGivenAndMappedSkippingNonRecords
   EXPECT_EQ(svc_.set_attendances({{"slug", "t1"}, {"atendimentos", staged}})["ok"], true);
   EXPECT_EQ(attendances(), staged);
   const json alt =
-      post(Endpoint::Api, {{"acao", "OBTER_DADOS_TABELA_SINCRONIZADOS"}, {"slug", "t1"}});
+      post(Endpoint::kApi, {{"acao", "OBTER_DADOS_TABELA_SINCRONIZADOS"}, {"slug", "t1"}});
   EXPECT_EQ(alt["dados"]["atendimentos"], json::parse(R"([{"id": 5, "status": "EM ESCUTA"}])"));
   EXPECT_EQ(attendances("t2").size(), 1U);  // other tenant untouched
 }
@@ -74,10 +74,10 @@ TEST_F(ServiceTest, ControlRefusesMalformedBodies) {
 TEST_F(ServiceTest, ResetRestoresTheScenarioAndClearsEverythingElse) {
   svc_.set_attendances({{"slug", "t1"}, {"atendimentos", json::array()}});
   svc_.add_faults({{"falhas", {{{"modo", "vazio"}, {"acao", "LOGIN_PAINEL"}}}}});
-  post(Endpoint::Legado, {{"acao", "sincronizar"},
-                          {"auth", {{"slug", "t1"}, {"user", "ana"}, {"pass", "senha1"}}},
-                          {"tipo_dado", "HISTORICO_X"},
-                          {"dados", json::array()}});
+  post(Endpoint::kLegacy, {{"acao", "sincronizar"},
+                           {"auth", {{"slug", "t1"}, {"user", "ana"}, {"pass", "senha1"}}},
+                           {"tipo_dado", "HISTORICO_X"},
+                           {"dados", json::array()}});
   svc_.simulation({{"acao", "continuar"}});
   ASSERT_EQ(svc_.history()["uploads"].size(), 1U);
 
@@ -88,7 +88,7 @@ TEST_F(ServiceTest, ResetRestoresTheScenarioAndClearsEverythingElse) {
   EXPECT_EQ(svc_.history()["uploads"].size(), 0U);
   EXPECT_EQ(svc_.get_scenario()["simulacao"]["pausada"], true);  // as started
   EXPECT_EQ(
-      svc_.handle(Endpoint::Api, R"({"acao":"LOGIN_PAINEL","user":"ana","pass":"senha1"})").body,
+      svc_.handle(Endpoint::kApi, R"({"acao":"LOGIN_PAINEL","user":"ana","pass":"senha1"})").body,
       R"({"slug":"t1","success":true})");  // the fault rule is gone
 }
 
@@ -96,9 +96,9 @@ TEST_F(ServiceTest, NewScenarioReplacesTheOldOne) {
   const json doc =
       json::parse(R"({"clientes":[{"slug":"novo","usuarios":[{"user":"u","pass":"p"}]}]})");
   EXPECT_EQ(svc_.set_scenario(doc)["ok"], true);
-  EXPECT_EQ(post(Endpoint::Api, {{"acao", "LOGIN_PAINEL"}, {"user", "u"}, {"pass", "p"}})["slug"],
+  EXPECT_EQ(post(Endpoint::kApi, {{"acao", "LOGIN_PAINEL"}, {"user", "u"}, {"pass", "p"}})["slug"],
             "novo");
-  EXPECT_EQ(post(Endpoint::Api,
+  EXPECT_EQ(post(Endpoint::kApi,
                  {{"acao", "LOGIN_PAINEL"}, {"user", "ana"}, {"pass", "senha1"}})["success"],
             false);
   svc_.reset();
@@ -118,12 +118,12 @@ TEST_F(ServiceTest, SimulationMovesOnlyWhenAskedWhilePaused) {
 }
 
 TEST_F(ServiceTest, RequestLogKeepsBodiesWithPasswordsMasked) {
-  svc_.handle(Endpoint::Api,
+  svc_.handle(Endpoint::kApi,
               R"({"acao":"LISTAR_PAINEIS","slug":"t1","usuario":"ana","senha":"senha1"})");
   svc_.handle(
-      Endpoint::Legado,
+      Endpoint::kLegacy,
       R"({"acao":"sincronizar","auth":{"slug":"t1","user":"ana","pass":"senha1"},"tipo_dado":"H","dados":[]})");
-  svc_.handle(Endpoint::Api, "{quebrado");
+  svc_.handle(Endpoint::kApi, "{quebrado");
   const json log = svc_.requests()["requisicoes"];
   ASSERT_EQ(log.size(), 3U);
   EXPECT_EQ(log[0]["corpo"]["senha"], "***");
@@ -159,14 +159,14 @@ TEST_F(ServiceTest, FaultsApplyThroughTheServiceAndAreLogged) {
   svc_.add_faults(
       {{"falhas",
         {{{"endpoint", "api.php"}, {"tipo", "ATENDIMENTOS"}, {"modo", "null"}, {"vezes", 1}}}}});
-  EXPECT_EQ(
-      svc_.handle(Endpoint::Api, R"({"acao":"LER_DADOS_PAINEL","slug":"t1","tipo":"ATENDIMENTOS"})")
-          .body,
-      "null");
-  EXPECT_NE(
-      svc_.handle(Endpoint::Api, R"({"acao":"LER_DADOS_PAINEL","slug":"t1","tipo":"ATENDIMENTOS"})")
-          .body,
-      "null");
+  EXPECT_EQ(svc_.handle(Endpoint::kApi,
+                        R"({"acao":"LER_DADOS_PAINEL","slug":"t1","tipo":"ATENDIMENTOS"})")
+                .body,
+            "null");
+  EXPECT_NE(svc_.handle(Endpoint::kApi,
+                        R"({"acao":"LER_DADOS_PAINEL","slug":"t1","tipo":"ATENDIMENTOS"})")
+                .body,
+            "null");
   const json log = svc_.requests()["requisicoes"];
   EXPECT_EQ(log[0]["falha"], "null");
   EXPECT_FALSE(log[1].contains("falha"));

@@ -8,7 +8,6 @@ namespace quorvo::cloudsim::testing {
 // A tenant "t1" (user ana / senha1) with two units, two panels, one rule and
 // three attendances; a tenant "t2" (user ana / senha2) for isolation.
 inline Scenario small_scenario() {
-  std::string erro;
   auto s = parse_scenario(json::parse(R"({
     "nome": "teste",
     "clientes": [
@@ -32,9 +31,8 @@ inline Scenario small_scenario() {
       {"slug": "t2", "usuarios": [{"user": "ana", "pass": "senha2"}],
        "unidades": ["UBS Dois"], "simulacao": {"ativa": false},
        "atendimentos": [{"id_atendimento": 7, "status_atendimento": "AGUARDANDO"}]}
-    ]})"),
-                          erro);
-  return s ? *s : Scenario{};
+    ]})"));
+  return s ? s.value() : Scenario{};
 }
 
 }  // namespace quorvo::cloudsim::testing

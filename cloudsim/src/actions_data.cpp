@@ -6,7 +6,7 @@ namespace {
 
 json unit_records(const Tenant& t) {
   json out = json::array();
-  for (const auto& u : t.unidades) out.push_back({{"no_unidade_saude", u}});
+  for (const auto& u : t.units) out.push_back({{"no_unidade_saude", u}});
   return out;
 }
 
@@ -15,14 +15,14 @@ json unit_records(const Tenant& t) {
 // relay a broken row.
 json voice_rules(const Tenant& t) {
   json out = json::array();
-  for (const auto& r : t.regras_voz) {
+  for (const auto& r : t.voice_rules) {
     if (!r.is_object()) {
       out.push_back(r);
       continue;
     }
     json rule = json::object();
     if (const json* cbo = member(r, "cbo")) rule["cbo"] = *cbo;
-    if (const json* frase = member(r, "frase")) rule["frase"] = *frase;
+    if (const json* phrase = member(r, "frase")) rule["frase"] = *phrase;
     out.push_back(std::move(rule));
   }
   return out;
@@ -32,30 +32,30 @@ json voice_rules(const Tenant& t) {
 
 json action_ler_dados_painel(const json& req, const Scenario& s, Endpoint e) {
   const std::string* slug = string_member(req, "slug");
-  const std::string* tipo = string_member(req, "tipo");
+  const std::string* type = string_member(req, "tipo");
   if (slug == nullptr) return missing_member("slug");
-  if (tipo == nullptr) return missing_member("tipo");
+  if (type == nullptr) return missing_member("tipo");
   const Tenant* t = s.find(*slug);
-  if (t == nullptr) return error_answer(kClienteNaoEncontrado);
-  if (*tipo == "UNIDADES") return json{{"success", true}, {"data", unit_records(*t)}};
-  if (*tipo == "ATENDIMENTOS") return json{{"success", true}, {"data", t->atendimentos}};
-  if (*tipo == "VOZ_CBO_REGRAS" && e == Endpoint::Api)
+  if (t == nullptr) return error_answer(kTenantNotFound);
+  if (*type == "UNIDADES") return json{{"success", true}, {"data", unit_records(*t)}};
+  if (*type == "ATENDIMENTOS") return json{{"success", true}, {"data", t->attendances}};
+  if (*type == "VOZ_CBO_REGRAS" && e == Endpoint::kApi)
     return json{{"success", true}, {"data", voice_rules(*t)}};
-  return error_answer("Tipo de dado desconhecido: " + *tipo);
+  return error_answer("Tipo de dado desconhecido: " + *type);
 }
 
 json action_dados_sincronizados(const json& req, const Scenario& s) {
   const std::string* slug = string_member(req, "slug");
   if (slug == nullptr) return missing_member("slug");
   const Tenant* t = s.find(*slug);
-  if (t == nullptr) return error_answer(kClienteNaoEncontrado);
-  json unidades = json::array();
-  for (const auto& u : t->unidades) unidades.push_back({{"nome", u}});
-  json atendimentos = to_alternative_form(t->atendimentos);
-  std::string msg = std::to_string(atendimentos.size()) + " atendimentos e " +
-                    std::to_string(unidades.size()) + " unidades sincronizados";
+  if (t == nullptr) return error_answer(kTenantNotFound);
+  json units = json::array();
+  for (const auto& u : t->units) units.push_back({{"nome", u}});
+  json attendances = to_alternative_form(t->attendances);
+  std::string msg = std::to_string(attendances.size()) + " atendimentos e " +
+                    std::to_string(units.size()) + " unidades sincronizados";
   return json{{"success", true},
-              {"dados", {{"atendimentos", std::move(atendimentos)}, {"unidades", unidades}}},
+              {"dados", {{"atendimentos", std::move(attendances)}, {"unidades", units}}},
               {"msg", msg}};
 }
 

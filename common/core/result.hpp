@@ -1,6 +1,6 @@
-// Errors as values: backend and core operations return a Result instead of
-// throwing, so callers decide what a failure means (an answer to the document,
-// a log line, a fatal exit).
+// Errors as values: operations of the shell and of the cloud stand-in return a
+// Result instead of throwing, so callers decide what a failure means (an
+// answer to the document or to a client, a log line, a fatal exit).
 #pragma once
 
 #include <string>

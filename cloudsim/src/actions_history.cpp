@@ -6,18 +6,18 @@ namespace {
 
 std::size_t total_bytes(const std::map<std::string, HistoryUpload>& m) {
   std::size_t n = 0;
-  for (const auto& [tipo, u] : m) n += u.bytes;
+  for (const auto& [type, u] : m) n += u.bytes;
   return n;
 }
 
-void keep(std::map<std::string, HistoryUpload>& m, const std::string& tipo, HistoryUpload u) {
-  u.bytes = dump_json(u.dados).size();
-  m[tipo] = std::move(u);
+void keep(std::map<std::string, HistoryUpload>& m, const std::string& type, HistoryUpload u) {
+  u.bytes = dump_json(u.data).size();
+  m[type] = std::move(u);
   while (m.size() > 1 &&
-         (m.size() > HistoryStore::kMaxTipos || total_bytes(m) > HistoryStore::kMaxBytes)) {
+         (m.size() > HistoryStore::kMaxTypes || total_bytes(m) > HistoryStore::kMaxBytes)) {
     auto oldest = m.end();
     for (auto it = m.begin(); it != m.end(); ++it)
-      if (it->first != tipo && (oldest == m.end() || it->second.t < oldest->second.t)) oldest = it;
+      if (it->first != type && (oldest == m.end() || it->second.t < oldest->second.t)) oldest = it;
     m.erase(oldest);
   }
 }
@@ -26,11 +26,11 @@ void keep(std::map<std::string, HistoryUpload>& m, const std::string& tipo, Hist
 
 json action_sincronizar(const json& req, const Scenario& s, HistoryStore& store, std::int64_t now) {
   const json* auth = member(req, "auth");
-  const std::string* tipo_dado = string_member(req, "tipo_dado");
-  const json* dados = member(req, "dados");
+  const std::string* data_type = string_member(req, "tipo_dado");
+  const json* data = member(req, "dados");
   if (auth == nullptr || !auth->is_object()) return missing_member("auth");
-  if (tipo_dado == nullptr || tipo_dado->empty()) return missing_member("tipo_dado");
-  if (dados == nullptr || !dados->is_array()) return missing_member("dados");
+  if (data_type == nullptr || data_type->empty()) return missing_member("tipo_dado");
+  if (data == nullptr || !data->is_array()) return missing_member("dados");
 
   // A panel without a stored password leaves `pass` out; that is a refusal,
   // not a malformed request.
@@ -41,12 +41,12 @@ json action_sincronizar(const json& req, const Scenario& s, HistoryStore& store,
   const bool ok =
       t != nullptr && user != nullptr && pass != nullptr && credentials_match(*t, *user, *pass);
 
-  HistoryUpload upload{now, slug, ok, *dados};
+  HistoryUpload upload{now, slug, ok, *data};
   if (!ok) {
-    keep(store.recusados, *tipo_dado, std::move(upload));
+    keep(store.refused, *data_type, std::move(upload));
     return error_answer("Autenticação inválida");
   }
-  keep(store.aceitos, *tipo_dado, std::move(upload));
+  keep(store.accepted, *data_type, std::move(upload));
   return json{{"success", true}};
 }
 

@@ -20,7 +20,7 @@ json panel_defaults() {
 }
 
 const json* find_panel(const Tenant& t, std::string_view url_slug) {
-  for (const auto& p : t.paineis) {
+  for (const auto& p : t.panels) {
     const std::string* s = string_member(p, "url_slug");
     if (s != nullptr && *s == url_slug) return &p;
   }
@@ -39,24 +39,24 @@ json complete_panel(const json& stored) {
 
 json action_listar_paineis(const json& req, const Scenario& s) {
   const std::string* slug = string_member(req, "slug");
-  const std::string* usuario = string_member(req, "usuario");
-  const std::string* senha = string_member(req, "senha");
+  const std::string* user = string_member(req, "usuario");
+  const std::string* password = string_member(req, "senha");
   if (slug == nullptr) return missing_member("slug");
-  if (usuario == nullptr) return missing_member("usuario");
-  if (senha == nullptr) return missing_member("senha");
+  if (user == nullptr) return missing_member("usuario");
+  if (password == nullptr) return missing_member("senha");
   const Tenant* t = s.find(*slug);
   // An unknown tenant gets the same answer as a wrong password, so the
   // answer does not tell which tenants exist.
-  if (t == nullptr || !credentials_match(*t, *usuario, *senha))
-    return error_answer(kCredenciaisInvalidas);
-  json paineis = json::array();
-  for (const auto& p : t->paineis) {
+  if (t == nullptr || !credentials_match(*t, *user, *password))
+    return error_answer(kInvalidCredentials);
+  json panels = json::array();
+  for (const auto& p : t->panels) {
     const json full = complete_panel(p);
-    paineis.push_back({{"nome", full["nome"]},
-                       {"unidade_saude", full["unidade_saude"]},
-                       {"url_slug", full["url_slug"]}});
+    panels.push_back({{"nome", full["nome"]},
+                      {"unidade_saude", full["unidade_saude"]},
+                      {"url_slug", full["url_slug"]}});
   }
-  return json{{"success", true}, {"paineis", paineis}};
+  return json{{"success", true}, {"paineis", panels}};
 }
 
 json action_obter_painel_config(const json& req, const Scenario& s) {
@@ -65,9 +65,9 @@ json action_obter_painel_config(const json& req, const Scenario& s) {
   if (slug == nullptr) return missing_member("slug");
   if (url_slug == nullptr) return missing_member("url_slug");
   const Tenant* t = s.find(*slug);
-  const json* painel = t != nullptr ? find_panel(*t, *url_slug) : nullptr;
-  if (painel == nullptr) return json{{"success", false}, {"msg", kPainelNaoEncontrado}};
-  return json{{"success", true}, {"painel", complete_panel(*painel)}};
+  const json* panel = t != nullptr ? find_panel(*t, *url_slug) : nullptr;
+  if (panel == nullptr) return json{{"success", false}, {"msg", kPanelNotFound}};
+  return json{{"success", true}, {"painel", complete_panel(*panel)}};
 }
 
 }  // namespace quorvo::cloudsim
