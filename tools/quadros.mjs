@@ -99,11 +99,26 @@ export function amostras(duracao, fps = QUADROS_POR_SEGUNDO) {
 
 const num = (v, casas) => String(Number(v.toFixed(casas)));
 
+/**
+ * The values of a sample, kept off the element's unanimated look. When every
+ * animated value is at rest (opacity 1, no scale or shift), WebKitGTK without
+ * a GPU lays the element out anew and repaints the whole region around it
+ * (the current call's 807x854 px for a 14 px dot), twice per cycle. An
+ * opacity of 0.999 (or a shift of 0.005 px) draws the same pixels and keeps
+ * the repaint to the element. Values are compared as written.
+ */
+export function foraDoRepouso(valores) {
+  const escrito = (chave, casas, repouso) => (chave in valores ? Number(num(valores[chave], casas)) : repouso);
+  const emRepouso = escrito('opacity', 3, 1) === 1 && escrito('scale', 4, 1) === 1 && escrito('y', 3, 0) === 0;
+  if (!emRepouso) return valores;
+  return 'opacity' in valores ? { ...valores, opacity: 0.999 } : { ...valores, y: -0.005 };
+}
+
 function declaracoes(valores) {
   const partes = [];
   if ('opacity' in valores) partes.push(`opacity: ${num(valores.opacity, 3)};`);
   if ('scale' in valores) partes.push(`transform: scale(${num(valores.scale, 4)});`);
-  if ('y' in valores) partes.push(`transform: translateY(${num(valores.y, 2)}px);`);
+  if ('y' in valores) partes.push(`transform: translateY(${num(valores.y, 3)}px);`);
   return partes.join(' ');
 }
 
@@ -114,7 +129,7 @@ export function regra(animacao, fps = QUADROS_POR_SEGUNDO) {
   for (let k = 0; k <= n; k++) {
     const t = k / n;
     const passo = k < n ? ' animation-timing-function: step-end;' : '';
-    linhas.push(`  ${num(t * 100, 3)}% { ${declaracoes(valorEm(animacao, t))}${passo} }`);
+    linhas.push(`  ${num(t * 100, 3)}% { ${declaracoes(foraDoRepouso(valorEm(animacao, t)))}${passo} }`);
   }
   linhas.push('}');
   return linhas.join('\n');
