@@ -6,9 +6,11 @@
 // drawn at 60 frames a second is most of the idle panel's CPU. These key
 // frames follow the same curve (the same values, durations and easing), but
 // as held samples: each sampled key frame has a step timing, so the engine
-// wakes only when the drawn value changes (WebKit schedules its next tick at
-// the next step). The elements keep their declared timing function; a key
-// frame's own timing function takes its place for that interval.
+// restyles and repaints only when the drawn value changes (its display link
+// still ticks at the screen's rate while an animation runs, but a tick
+// between samples paints nothing). The elements keep their declared timing
+// function; a key frame's own timing function takes its place for that
+// interval.
 //
 //   node tools/quadros.mjs > panel/estilos/animacoes-continuas.css
 //
