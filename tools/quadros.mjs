@@ -6,9 +6,11 @@
 // drawn at 60 frames a second is most of the idle panel's CPU. These key
 // frames follow the same curve (the same values, durations and easing), but
 // as held samples: each sampled key frame has a step timing, so the engine
-// wakes only when the drawn value changes (WebKit schedules its next tick at
-// the next step). The elements keep their declared timing function; a key
-// frame's own timing function takes its place for that interval.
+// restyles and repaints only when the drawn value changes (its display link
+// still ticks at the screen's rate while an animation runs, but a tick
+// between samples paints nothing). The elements keep their declared timing
+// function; a key frame's own timing function takes its place for that
+// interval.
 //
 //   node tools/quadros.mjs > panel/estilos/animacoes-continuas.css
 //
@@ -99,11 +101,26 @@ export function amostras(duracao, fps = QUADROS_POR_SEGUNDO) {
 
 const num = (v, casas) => String(Number(v.toFixed(casas)));
 
+/**
+ * The values of a sample, kept off the element's unanimated look. When every
+ * animated value is at rest (opacity 1, no scale or shift), WebKitGTK without
+ * a GPU lays the element out anew and repaints the whole region around it
+ * (the current call's 807x854 px for a 14 px dot), twice per cycle. An
+ * opacity of 0.999 (or a shift of 0.005 px) draws the same pixels and keeps
+ * the repaint to the element. Values are compared as written.
+ */
+export function foraDoRepouso(valores) {
+  const escrito = (chave, casas, repouso) => (chave in valores ? Number(num(valores[chave], casas)) : repouso);
+  const emRepouso = escrito('opacity', 3, 1) === 1 && escrito('scale', 4, 1) === 1 && escrito('y', 3, 0) === 0;
+  if (!emRepouso) return valores;
+  return 'opacity' in valores ? { ...valores, opacity: 0.999 } : { ...valores, y: -0.005 };
+}
+
 function declaracoes(valores) {
   const partes = [];
   if ('opacity' in valores) partes.push(`opacity: ${num(valores.opacity, 3)};`);
   if ('scale' in valores) partes.push(`transform: scale(${num(valores.scale, 4)});`);
-  if ('y' in valores) partes.push(`transform: translateY(${num(valores.y, 2)}px);`);
+  if ('y' in valores) partes.push(`transform: translateY(${num(valores.y, 3)}px);`);
   return partes.join(' ');
 }
 
@@ -114,7 +131,7 @@ export function regra(animacao, fps = QUADROS_POR_SEGUNDO) {
   for (let k = 0; k <= n; k++) {
     const t = k / n;
     const passo = k < n ? ' animation-timing-function: step-end;' : '';
-    linhas.push(`  ${num(t * 100, 3)}% { ${declaracoes(valorEm(animacao, t))}${passo} }`);
+    linhas.push(`  ${num(t * 100, 3)}% { ${declaracoes(foraDoRepouso(valorEm(animacao, t)))}${passo} }`);
   }
   linhas.push('}');
   return linhas.join('\n');

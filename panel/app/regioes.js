@@ -1,7 +1,8 @@
 // Methods of App: see app/controlador.js for how they are composed.
 // The panel regions: header, clock, counters, sync indicator, current call,
 // waiting queue and call history. Each render rebuilds its region from the
-// state; every value from the cloud or the operator is placed as text.
+// state; every value from the cloud or the operator is placed as text. What a
+// region already shows is not written again (see vista/dom.js).
 import { comoTexto, textoTela } from '../lib/texto.js';
 import { textoFiltroUnidade } from '../lib/fila.js';
 import { relativeTime } from '../lib/formatos.js';
@@ -9,7 +10,7 @@ import { textoHora, textoData } from '../lib/datas.js';
 import { el, comIcone, chipsStats, conteudoBannerRelax, itemHistorico } from '../vista/marcacao.js';
 import { preencherFila } from '../vista/lista-fila.js';
 import { rodarPasso } from '../lib/passo.js';
-import { $, mostrar, esconder } from '../vista/dom.js';
+import { $, mostrar, esconder, escreverTexto, trocarFilhos, escreverCor } from '../vista/dom.js';
 
 /** A region flag of the panel configuration (1 shows, 0 hides). */
 function ligado(v) {
@@ -44,10 +45,8 @@ export const metodosRegioes = {
 
   renderHeader() {
     const { painel = {}, config = {} } = this.state;
-    const nome = $('painel-nome');
-    if (nome) nome.textContent = primeiroNaoVazio(painel.nome, config.slug, 'QUORVO');
-    const unidade = $('painel-unidade');
-    if (unidade) unidade.textContent = primeiroNaoVazio(painel.unidade_saude, config.unidadeNome, 'Todas as unidades');
+    escreverTexto($('painel-nome'), primeiroNaoVazio(painel.nome, config.slug, 'QUORVO'));
+    escreverTexto($('painel-unidade'), primeiroNaoVazio(painel.unidade_saude, config.unidadeNome, 'Todas as unidades'));
     this._renderLogo(comoTexto(painel.logo_url));
     this._escreverRelogio();
   },
@@ -88,10 +87,8 @@ export const metodosRegioes = {
   },
 
   _escreverRelogio() {
-    const data = $('data-hoje');
-    if (data) data.textContent = comoTexto(this.state.dataHoje);
-    const relogio = $('relogio');
-    if (relogio) relogio.textContent = comoTexto(this.state.relogio);
+    escreverTexto($('data-hoje'), comoTexto(this.state.dataHoje));
+    escreverTexto($('relogio'), comoTexto(this.state.relogio));
   },
 
   renderContador() {
@@ -99,18 +96,15 @@ export const metodosRegioes = {
     const fila = this._filaAtual().length;
     const banco = $('hc-banco');
     if (banco) {
-      banco.replaceChildren();
-      comIcone(banco, 'fas fa-database', String(total));
-      banco.classList.remove('ok', 'warn');
-      banco.classList.add(total > 0 ? 'ok' : 'warn');
+      trocarFilhos(banco, [...comIcone(document.createElement('span'), 'fas fa-database', String(total)).childNodes]);
+      banco.classList.toggle('ok', total > 0);
+      banco.classList.toggle('warn', total === 0);
     }
     const hcFila = $('hc-fila');
     if (hcFila) {
-      hcFila.replaceChildren();
-      comIcone(hcFila, 'fas fa-clipboard-list', String(fila));
-      hcFila.classList.remove('ok', 'warn');
-      if (fila > 0) hcFila.classList.add('ok');
-      else if (total > 0) hcFila.classList.add('warn');
+      trocarFilhos(hcFila, [...comIcone(document.createElement('span'), 'fas fa-clipboard-list', String(fila)).childNodes]);
+      hcFila.classList.toggle('ok', fila > 0);
+      hcFila.classList.toggle('warn', fila === 0 && total > 0);
     }
   },
 
@@ -118,12 +112,13 @@ export const metodosRegioes = {
     const ind = $('sync-indicator');
     const ultima = comoTexto(this.state.ultimaAtualizacao);
     if (ind) {
-      ind.classList.remove('sync-ok', 'sync-erro', 'sync-sincronizando', 'sync-aguardando');
-      ind.classList.add('sync-' + this.state.statusSync);
-      ind.title = 'Última atualização: ' + ultima;
+      const estado = 'sync-' + this.state.statusSync;
+      for (const c of ['sync-ok', 'sync-erro', 'sync-sincronizando', 'sync-aguardando']) ind.classList.toggle(c, c === estado);
+      ind.classList.toggle(estado, true);
+      const titulo = 'Última atualização: ' + ultima;
+      if (ind.title !== titulo) ind.title = titulo;
     }
-    const rotulo = $('sync-label');
-    if (rotulo) rotulo.textContent = ultima;
+    escreverTexto($('sync-label'), ultima);
   },
 
   renderChamadaAtual() {
@@ -135,16 +130,13 @@ export const metodosRegioes = {
       esconder(vazia);
       mostrar(conteudo);
       conteudo?.classList.toggle('pulsando', !!st.estaFalando);
-      const nome = $('cc-nome');
-      if (nome) nome.textContent = textoTela(chamada.nome_paciente);
-      const destino = $('cc-destino');
-      if (destino) destino.textContent = textoTela(chamada.destino);
+      escreverTexto($('cc-nome'), textoTela(chamada.nome_paciente));
+      escreverTexto($('cc-destino'), textoTela(chamada.destino));
       const prof = $('cc-prof');
       const profissional = textoTela(chamada.nome_profissional);
       if (profissional !== '') {
         mostrar(prof);
-        const profNome = $('cc-prof-nome');
-        if (profNome) profNome.textContent = profissional;
+        escreverTexto($('cc-prof-nome'), profissional);
       } else {
         esconder(prof);
       }
@@ -155,9 +147,8 @@ export const metodosRegioes = {
     const sub = $('vazio-sub');
     if (!sub) return;
     const { texto, cor } = this._mensagemVazia();
-    sub.textContent = texto;
-    sub.removeAttribute('style');
-    if (cor) sub.style.color = cor;
+    escreverTexto(sub, texto);
+    escreverCor(sub, cor);
   },
 
   /** The empty current-call message and its colour (null: the default). */
@@ -184,7 +175,7 @@ export const metodosRegioes = {
     const banner = $('banner-relax');
     if (banner) {
       if (this.filtroRelaxado()) {
-        banner.replaceChildren(...conteudoBannerRelax(document, textoFiltroUnidade(st.painel, st.config)));
+        trocarFilhos(banner, conteudoBannerRelax(document, textoFiltroUnidade(st.painel, st.config)));
         mostrar(banner);
       } else {
         esconder(banner);
@@ -192,14 +183,13 @@ export const metodosRegioes = {
     }
 
     const fila = this._filaAtual();
-    const contador = $('fila-count');
-    if (contador) contador.textContent = String(fila.length);
-    $('lista-stats')?.replaceChildren(...chipsStats(document, this.stats()));
+    escreverTexto($('fila-count'), String(fila.length));
+    trocarFilhos($('lista-stats'), chipsStats(document, this.stats()));
 
     const scroll = $('scroll-fila');
     if (!scroll) return;
     if (fila.length === 0) {
-      scroll.replaceChildren(el(document, 'div', 'lista-vazia', '✅ Nenhum paciente aguardando no momento'));
+      trocarFilhos(scroll, [el(document, 'div', 'lista-vazia', '✅ Nenhum paciente aguardando no momento')]);
       return;
     }
     preencherFila(scroll, fila, st.agoraTs);

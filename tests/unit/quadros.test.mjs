@@ -58,3 +58,14 @@ test('no endless animation is drawn below 15 frames a second', () => {
     assert.ok(amostras(duracao) / duracao >= 15, nome);
   }
 });
+
+test('no sample is written at the element\'s unanimated look', () => {
+  for (const { nome } of ANIMACOES) {
+    for (const { em, decl } of amostrasDaFolha(nome)) {
+      const opacidade = /opacity: ([\d.]+)/.exec(decl)?.[1] ?? '1';
+      const transformacao = /transform: (\S+\))/.exec(decl)?.[1] ?? 'none';
+      const emRepouso = opacidade === '1' && ['none', 'scale(1)', 'translateY(0px)'].includes(transformacao);
+      assert.ok(!emRepouso, `${nome} at ${em}: ${decl}`);
+    }
+  }
+});

@@ -366,6 +366,34 @@ test('relaxed-filter banner names the unit, from the panel or else the settings'
   await aplicar({ painel: { unidade_saude: null }, config: { unidadeNome: null }, pacientes: [] }, ['renderFila']);
 });
 
+test('rendering what the regions already show changes nothing on the page', async () => {
+  const fila = [atendimento(1, { unidade_saude: 'UBS Vila Nova' }), atendimento(2, { status_atendimento: 'EM ATENDIMENTO' })];
+  const renders = ['renderHeader', 'renderChamadaAtual', 'renderFila', 'renderContador', 'renderSyncIndicator'];
+  // a call, a queue with its chips and the relaxed-filter banner; then the
+  // empty region with a coloured message and the empty queue
+  const casos = [
+    { chamadaMaisRecente: { nome_paciente: 'Ana Souza', destino: 'Sala 2', nome_profissional: 'Dra. Lia' },
+      pacientes: fila, painel: { mostrar_fila: 1, unidade_saude: 'UBS Centro' }, config: { slug: 'demo' },
+      statusSync: 'ok', ultimaAtualizacao: '09:00:02' },
+    { chamadaMaisRecente: null, pacientes: [], painel: { unidade_saude: null }, config: { slug: 'demo' },
+      statusSync: 'erro', ultimaAtualizacao: '09:00:04' },
+  ];
+  for (const estado of casos) {
+    await aplicar(estado, renders);
+    const mudancas = await ler((nomes) => {
+      const registro = [];
+      const obs = new MutationObserver((lista) => registro.push(...lista.map((m) => `${m.type} ${m.target.id || m.target.parentElement?.id}`)));
+      obs.observe(document.getElementById('app'), { subtree: true, childList: true, characterData: true, attributes: true });
+      for (const nome of nomes) globalThis.PAINEL[nome]();
+      registro.push(...obs.takeRecords().map((m) => `${m.type} ${m.target.id || m.target.parentElement?.id}`));
+      obs.disconnect();
+      return registro;
+    }, renders);
+    assert.deepEqual(mudancas, [], `${estado.chamadaMaisRecente ? 'call' : 'empty'}: ${mudancas.join(', ')}`);
+  }
+  await aplicar({ statusSync: 'aguardando', ultimaAtualizacao: null, painel: { mostrar_fila: null } }, renders);
+});
+
 test('queue and history regions switched off are hidden and left untouched', async () => {
   await aplicar({ pacientes: [atendimento(1)], ultimosChamados: [], painel: { mostrar_fila: 1, mostrar_historico: 1, texto_rodape: 'Bem-vindo' } },
     ['renderFila', 'renderHistorico']);
