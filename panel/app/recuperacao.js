@@ -21,10 +21,13 @@ export const metodosRecuperacao = {
    * Hands the shell statuses that changed. The announcer hands over a new
    * call's status only once the call is announced, so a call still waiting
    * in the queue is announced after a recovery.
+   * They go as one JSON text: crossing to the shell's script world, a string
+   * costs well under a millisecond where an object of thousands of entries
+   * costs tens, inside the refresh's own task.
    * @param {Record<string, string>} estados id → normalised status
    */
   guardarEstadosDeChamada(estados) {
-    if (Object.keys(estados).length > 0) avisarShell('chamadas.guardar', { estados });
+    if (Object.keys(estados).length > 0) avisarShell('chamadas.guardar', { estados: JSON.stringify(estados) });
   },
 
   /**

@@ -11,7 +11,8 @@
 //           fala.parar, monitores.listar, monitores.escolher {id} (the empty
 //           text: no choice, the primary display),
 //           chamadas.retomar (the call statuses, for a recovery load).
-// Notices: painel.vivo (the refresh timer runs), chamadas.guardar {estados}.
+// Notices: painel.vivo (the refresh timer runs), chamadas.guardar {estados}
+// (id → status, as one JSON text).
 // When the shell reloads the document for recovery (its web process ended or
 // stopped answering), the root element also carries `data-quorvo-recuperacao`.
 // In a plain browser there is no bridge and every request is refused at once.

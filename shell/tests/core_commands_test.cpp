@@ -32,6 +32,7 @@ TEST(ParseCommand, AcceptsEachCommandWithWellTypedArguments) {
       {{{"cmd", "painel.vivo"}}, 8},
       {{{"cmd", "chamadas.guardar"}, {"args", {{"estados", {{"42", "EM ATENDIMENTO"}}}}}}, 9},
       {{{"cmd", "chamadas.guardar"}, {"args", {{"estados", json::object()}}}}, 9},
+      {{{"cmd", "chamadas.guardar"}, {"args", {{"estados", R"({"42":"EM ATENDIMENTO"})"}}}}, 9},
       {{{"cmd", "chamadas.retomar"}}, 10},
   };
   for (const auto& [request, index] : good) {
@@ -64,6 +65,11 @@ TEST(ParseCommand, RefusesMalformedRequests) {
       {{"cmd", "fala.falar"}, {"args", {{"texto", "a"}, {"taxa", 0}}}},
       {{"cmd", "monitores.escolher"}, {"args", {{"id", 2}}}},
       {{"cmd", "link.abrir"}, {"args", {{"url", json::array()}}}},
+      {{"cmd", "chamadas.guardar"}, {"args", {{"estados", R"({"42":)"}}}},
+      {{"cmd", "chamadas.guardar"}, {"args", {{"estados", R"(["42"])"}}}},
+      {{"cmd", "chamadas.guardar"}, {"args", {{"estados", R"({"42":42})"}}}},
+      {{"cmd", "chamadas.guardar"},
+       {"args", {{"estados", R"({"42":")" + std::string(std::size_t{5} << 20, 'x') + R"("})"}}}},
   };
   for (const auto& request : bad) {
     const auto parsed = parse_command(request);
@@ -218,6 +224,13 @@ TEST_F(Router, CallStatusesComeBackOnlyToARecoveryDocument) {
   keeper_.handoff.recovery_load_started();
   keeper_.handoff.document_committed();
   EXPECT_EQ(ask({{"cmd", "chamadas.retomar"}})->value(), kept);
+  // The same map as one JSON text, as the document sends it.
+  const json more = {{"43", "AGUARDANDO"}};
+  EXPECT_TRUE(ask({{"cmd", "chamadas.guardar"}, {"args", {{"estados", more.dump()}}}})->ok());
+  keeper_.handoff.recovery_load_started();
+  keeper_.handoff.document_committed();
+  EXPECT_EQ(ask({{"cmd", "chamadas.retomar"}})->value(),
+            json({{"42", "EM ATENDIMENTO"}, {"7", "AGUARDANDO"}, {"43", "AGUARDANDO"}}));
   for (const json& bad : {json{{"42", 42}}, json::array({"42"}), json("42")}) {
     EXPECT_FALSE(ask({{"cmd", "chamadas.guardar"}, {"args", {{"estados", bad}}}})->ok())
         << bad.dump();

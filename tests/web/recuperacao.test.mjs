@@ -23,6 +23,8 @@ async function abrir(modo = {}) {
 
 const shell = (pagina) => pagina.evaluate(() => ({ pedidos: globalThis.__pedidosShell, avisos: globalThis.__avisosShell }));
 const avisos = async (pagina, cmd) => (await shell(pagina)).avisos.filter((p) => p.cmd === cmd);
+/** The statuses each chamadas.guardar notice carried (the map goes as one JSON text). */
+const guardados = async (pagina) => (await avisos(pagina, 'chamadas.guardar')).map((a) => JSON.parse(a.args.estados));
 const at = (id, status, nome) => ({ id_atendimento: id, status_atendimento: status, nome_paciente: nome, unidade_saude: 'UBS' });
 
 test('the refresh timer tells the shell it runs, at most once a minute', async () => {
@@ -44,10 +46,10 @@ test('the refresh timer tells the shell it runs, at most once a minute', async (
 test('statuses go to the shell without names; a new call only once it is announced', async () => {
   const { contexto, pagina } = await abrir();
   await pagina.evaluate((lista) => PAINEL.detectarNovasChamadas(lista), [at(1, 'EM ATENDIMENTO', 'ANA SILVA'), at(2, 'AGUARDANDO', 'BIA COSTA')]);
-  assert.deepEqual((await avisos(pagina, 'chamadas.guardar')).map((a) => a.args.estados), [{ 2: 'AGUARDANDO' }]);
+  assert.deepEqual(await guardados(pagina), [{ 2: 'AGUARDANDO' }]);
   await pagina.clock.runFor(1500);
   await pagina.waitForFunction(() => PAINEL.state.chamadaMaisRecente?.nome_paciente === 'ANA SILVA');
-  assert.deepEqual((await avisos(pagina, 'chamadas.guardar')).map((a) => a.args.estados), [{ 2: 'AGUARDANDO' }, { 1: 'EM ATENDIMENTO' }]);
+  assert.deepEqual(await guardados(pagina), [{ 2: 'AGUARDANDO' }, { 1: 'EM ATENDIMENTO' }]);
   const todos = JSON.stringify(await shell(pagina));
   for (const nome of ['ANA', 'BIA']) assert.ok(!todos.includes(nome), `${nome} reached the shell`);
   await contexto.close();

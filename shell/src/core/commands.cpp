@@ -1,6 +1,7 @@
 #include "core/commands.hpp"
 
 #include <cmath>
+#include <iostream>
 
 namespace quorvo::core {
 namespace {
@@ -48,15 +49,27 @@ Result<Command> parse_choose_monitor(const json& args) {
   return Command{command::ChooseMonitor{std::move(id).value()}};
 }
 
-// {estados: {id: status, ...}}, every status a text.
+// {estados: {id: status, ...}}, every status a text. The document sends the
+// map as one JSON text: a single string crosses from its script world to the
+// shell far faster than an object of thousands of entries.
 Result<Command> parse_statuses(const json& args) {
   constexpr std::size_t kMaxStatuses = 20000;
+  constexpr std::size_t kMaxStatusesText = std::size_t{4} * 1024 * 1024;
   const auto it = args.find("estados");
-  if (it == args.end() || !it->is_object() || it->size() > kMaxStatuses) {
+  if (it == args.end()) return failure("argumento inválido: estados");
+  json parsed;
+  const json* statuses = &*it;
+  if (it->is_string()) {
+    const auto& text = it->get_ref<const std::string&>();
+    if (text.size() > kMaxStatusesText) return failure("argumento grande demais: estados");
+    parsed = json::parse(text, nullptr, false);
+    statuses = &parsed;
+  }
+  if (!statuses->is_object() || statuses->size() > kMaxStatuses) {
     return failure("argumento inválido: estados");
   }
   command::KeepCallStatuses keep;
-  for (const auto& [id, status] : it->items()) {
+  for (const auto& [id, status] : statuses->items()) {
     if (!status.is_string()) return failure("argumento inválido: estados");
     keep.statuses.emplace(id, status.get<std::string>());
   }
@@ -160,6 +173,9 @@ struct Runner {
 void CommandRouter::handle(const json& request, Reply reply) {
   auto command = parse_command(request);
   if (!command) {
+    // Notices get no answer, so the journal is the only place a refusal
+    // shows; the message names the problem, never a value.
+    std::cerr << "quorvo: refused a document request: " << command.error().message << '\n';
     reply(command.error());
     return;
   }
