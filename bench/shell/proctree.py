@@ -8,6 +8,10 @@
                           programs mapping the same libraries
   proctree.py cpu ROOT    summed CPU time of the tree, in seconds
                           (user + system, plus reaped children's)
+  proctree.py switches ROOT  every thread of the tree with its context
+                          switches so far, one a line: "pid/tid process/thread
+                          count" (voluntary + involuntary); two snapshots give
+                          each thread's wake-ups over the interval
 """
 import os
 import sys
@@ -50,6 +54,24 @@ def pss_kib(pid, field="Pss:"):
     return 0
 
 
+def switches(pid):
+    lines = []
+    try:
+        process = open(f"/proc/{pid}/comm").read().strip()
+        tids = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return lines
+    for tid in tids:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                status = dict(line.rstrip("\n").split(":\t", 1) for line in f if ":\t" in line)
+        except OSError:
+            continue
+        count = int(status["voluntary_ctxt_switches"]) + int(status["nonvoluntary_ctxt_switches"])
+        lines.append(f"{pid}/{tid} {process}/{status['Name'].replace(' ', '_')} {count}")
+    return lines
+
+
 def main():
     what, root = sys.argv[1], int(sys.argv[2])
     pids, table = tree(root)
@@ -64,6 +86,9 @@ def main():
         # stat fields after the name: utime=11, stime=12, cutime=13, cstime=14 (0-based)
         total = sum(sum(int(table[p][1][i]) for i in (11, 12, 13, 14)) for p in pids)
         print(f"{total / ticks:.2f}")
+    elif what == "switches":
+        for p in pids:
+            print("\n".join(switches(p)))
     else:
         sys.exit(__doc__)
 

@@ -190,6 +190,14 @@ installed_kib() {
   echo "$sum"
 }
 
+# wakeups SECONDS: the threads that woke most during the idle window, as
+# context switches a second (from the two snapshots in $WORK).
+wakeups() {
+  awk -v t="$1" 'NR == FNR { before[$1] = $3; next }
+    ($1 in before) { printf "%7.1f/s  %s\n", ($3 - before[$1]) / t, $2 }' \
+    "$WORK/switches0" "$WORK/switches1" | sort -rn | head -8
+}
+
 declare -A RENDER PSS ANON CPU SIZE
 echo "first render: $LAUNCHES launches each, interleaved" >&2
 for run in $(seq "$LAUNCHES"); do
@@ -212,9 +220,12 @@ for round in $(seq "$ROUNDS"); do
     import -window root "$OUT/$c.png" 2>/dev/null || true
     PSS_ALL[$c]="${PSS_ALL[$c]:-} $($TREE pss "$pid")"
     ANON_ALL[$c]="${ANON_ALL[$c]:-} $($TREE anon "$pid")"
+    $TREE switches "$pid" >"$WORK/switches0"
     cpu0="$($TREE cpu "$pid")"
     sleep "$IDLE"
     cpu1="$($TREE cpu "$pid")"
+    $TREE switches "$pid" >"$WORK/switches1"
+    wakeups "$IDLE" >"$OUT/$c-wakeups-$round.txt"
     cpu="$(awk -v a="$cpu0" -v b="$cpu1" -v t="$IDLE" 'BEGIN { printf "%.2f", 100 * (b - a) / t }')"
     echo "  $c round $round: $cpu % CPU" >&2
     CPU_ALL[$c]="${CPU_ALL[$c]:-} $cpu"
