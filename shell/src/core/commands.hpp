@@ -48,7 +48,8 @@ using Command = std::variant<command::ReadPassword, command::StorePassword, comm
 // string, idioma?: string, taxa?: number}; monitores.escolher {id?: string or
 // null}, where null, an empty text or no id mean the default monitor;
 // link.abrir {url: string}; painel.vivo; chamadas.guardar {estados: {id:
-// status}, or that map as a JSON text}; chamadas.retomar). The error names the problem, never a value.
+// status}, or that map as a JSON text}; chamadas.retomar). The error
+// names the problem, never a value.
 Result<Command> parse_command(const nlohmann::json& request);
 
 struct Services {
