@@ -3,8 +3,7 @@
 // again the calls already announced.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, processosWeb, janelaPrincipal } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, processosWeb } from './shell.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
 const motivo = semAmbiente();
@@ -29,40 +28,6 @@ test('killing the web process reloads the panel with its stored data', { skip: m
     docs.limpar();
   }
 });
-
-/** Whether an X window is still shown (a window already gone is not). */
-function visivel(janela) {
-  try {
-    return execFileSync('xwininfo', ['-id', janela], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).includes('IsViewable');
-  } catch {
-    return false;
-  }
-}
-
-test('a web process that ends while the shell closes (a session signalling the whole group) is not reported or reloaded',
-  { skip: motivo ?? false }, async () => {
-    const dados = pastaTemporaria();
-    const shell = new Shell(['--data-dir', dados.dir]);
-    try {
-      const janela = await janelaPrincipal(shell.proc.pid);
-      let web;
-      while (!(web = processosWeb(shell.proc.pid)[0])) await pausa(100);
-      shell.proc.kill('SIGTERM');
-      // Asked to end, the shell hides its window at once and ends after the
-      // engine has had time to write its storage: the web process dies in between.
-      while (visivel(janela)) await pausa(50);
-      try {
-        process.kill(web, 'SIGKILL');
-      } catch {
-        // already gone with the shell
-      }
-      assert.equal((await shell.saida).code, 0);
-      assert.doesNotMatch(shell.erros.join('\n'), /web process|reloading the panel/);
-    } finally {
-      await shell.encerrar();
-      dados.limpar();
-    }
-  });
 
 test('a document whose refresh timer stopped reporting is reloaded, marked as a recovery', { skip: motivo ?? false }, async () => {
   const dados = pastaTemporaria();

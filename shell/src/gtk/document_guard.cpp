@@ -51,8 +51,6 @@ void DocumentGuard::stop() {
   view_ = nullptr;
 }
 
-void DocumentGuard::stand_down() { stop(); }
-
 void DocumentGuard::guard(WebKitWebView* view, std::string address) {
   view_ = view;
   address_ = std::move(address);
@@ -150,7 +148,6 @@ void DocumentGuard::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoin
 void DocumentGuard::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                   gpointer self) {
   auto* guard = static_cast<DocumentGuard*>(self);
-  if (guard->view_ == nullptr) return;  // stood down: the shell is closing
   std::cerr << "quorvo: web process "
             << (reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
                 : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit"

@@ -30,10 +30,6 @@ class DocumentGuard final : public core::DocumentKeeper {
   // Starts guarding `view`, whose document lives at `address`. Once.
   void guard(WebKitWebView* view, std::string address);
 
-  // The shell is closing: no more pings or reloads, and a web process that
-  // ends now (a session ending signals the whole group) is expected.
-  void stand_down();
-
  protected:
   void timer_alive_impl() override;
   core::Status keep_call_statuses_impl(const CallStatuses& statuses) override;

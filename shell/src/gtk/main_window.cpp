@@ -242,7 +242,6 @@ void MainWindow::show() {
 }
 
 void MainWindow::close() {
-  guard_.stand_down();
   gtk_widget_hide(window_);
   if (quit_timer_) return;
   quit_timer_ = glib::Timeout(std::chrono::milliseconds(kStorageGraceMs), [] { gtk_main_quit(); });
