@@ -1,5 +1,7 @@
 #include "service.hpp"
 
+#include "city_day.hpp"
+
 namespace quorvo::cloudsim {
 
 namespace {
@@ -141,6 +143,32 @@ json Service::set_attendances(const json& body) {
   if (t == nullptr) return control_error("cliente desconhecido: " + *slug);
   t->attendances = *list;
   return json{{"ok", true}, {"total", list->size()}};
+}
+
+json Service::generate_city_day(const json& body) {
+  constexpr std::size_t kMaxAttendances = 200'000;
+  constexpr std::size_t kMaxUnits = 1'000;
+  const std::string* slug = string_member(body, "slug");
+  const json* count = member(body, "atendimentos");
+  const json* units = member(body, "unidades");
+  const json* seed = member(body, "semente");
+  if (slug == nullptr) return control_error("slug ausente");
+  if (count == nullptr || !count->is_number_unsigned() ||
+      count->get<std::size_t>() > kMaxAttendances)
+    return control_error("atendimentos deve ser um número de 0 a " +
+                         std::to_string(kMaxAttendances));
+  if (units != nullptr && (!units->is_number_unsigned() || units->get<std::size_t>() == 0 ||
+                           units->get<std::size_t>() > kMaxUnits))
+    return control_error("unidades deve ser um número de 1 a " + std::to_string(kMaxUnits));
+  if (seed != nullptr && !seed->is_number_unsigned())
+    return control_error("semente deve ser um número");
+  std::lock_guard lock(mu_);
+  Tenant* t = world_.scenario.find(*slug);
+  if (t == nullptr) return control_error("cliente desconhecido: " + *slug);
+  const CityDay day{count->get<std::size_t>(), units ? units->get<std::size_t>() : 1,
+                    seed ? seed->get<std::uint64_t>() : 1, cfg_.clock()};
+  t->attendances = city_day(day, t->units);
+  return json{{"ok", true}, {"total", day.attendances}};
 }
 
 json Service::patch_attendance(const json& body) {

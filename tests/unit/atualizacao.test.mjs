@@ -97,3 +97,42 @@ test('a refresh that ends after a newer one has been applied is dropped', async 
   assert.deepEqual(estado.pacientes.map((p) => p.nome_paciente), ['P4', 'P5']);
   assert.equal(passos.filter((p) => p.startsWith('detectar')).length, 1);
 });
+
+test('refreshes do not pile up: two at most at once, the ticks beyond gathered into one that follows', async () => {
+  const respostas = [];
+  const { atualizacao, estado, passos } = montar(() => new Promise((ok) => respostas.push(ok)));
+  const pedidos = () => passos.filter((p) => p.startsWith('nova:LER')).length;
+  const esperarPedidos = async (n) => {
+    for (let k = 0; k < 50 && respostas.length < n; k++) await new Promise((ok) => setImmediate(ok));
+    assert.equal(respostas.length, n);
+  };
+  const ticks = Array.from({ length: 5 }, () => atualizacao.atualizar());
+  await esperarPedidos(2);
+  assert.equal(pedidos(), 2, 'two refreshes ask at once');
+  assert.deepEqual(atualizacao.voo, { emVoo: 2, maximo: 2, descartadas: 0, adiadas: 3 });
+  assert.equal(ticks[2], ticks[4], 'the waiting ticks share one refresh');
+
+  // The second refresh ends first and is applied, and the gathered one
+  // starts in its place; the first one's answers, arriving after, are dropped.
+  respostas[1]({ success: true, data: [at(2)] });
+  await esperarPedidos(3);
+  respostas[2]({ success: true, data: [] });
+  await ticks[1];
+  assert.deepEqual(estado.pacientes.map((p) => p.nome_paciente), ['P2']);
+  await esperarPedidos(4);
+  assert.equal(pedidos(), 3, 'the gathered refresh starts as soon as one ends');
+  respostas[0]({ success: true, data: [at(1)] });
+  await esperarPedidos(5);
+  respostas[4]({ success: true, data: [] });
+  await ticks[0];
+  assert.deepEqual(estado.pacientes.map((p) => p.nome_paciente), ['P2']);
+  respostas[3]({ success: true, data: [at(3)] });
+  await esperarPedidos(6);
+  respostas[5]({ success: true, data: [] });
+  await Promise.all(ticks);
+  assert.equal(pedidos(), 3, 'three refreshes in all');
+  assert.deepEqual(estado.pacientes.map((p) => p.nome_paciente), ['P3']);
+  assert.deepEqual(atualizacao.seq, { iniciada: 3, aplicada: 3 });
+  assert.deepEqual(atualizacao.voo, { emVoo: 0, maximo: 2, descartadas: 1, adiadas: 3 });
+  assert.equal(passos.filter((p) => p.startsWith('detectar')).length, 2, 'the dropped answer never reaches call detection');
+});

@@ -193,15 +193,17 @@ const dentro = (c, limite) => c.largura > 0 && c.altura > 0 && c.x >= limite.x -
 test('a very long name leaves the room and the professional on screen and in the phrase', async () => {
   const nomes = [['unbroken', 'A'.repeat(10000)], ['words', 'MARIA DA CONCEIÇÃO '.repeat(530)]];
   const vistas = [{ width: 1920, height: 1080 }, { width: 1280, height: 720 }, { width: 1080, height: 1920 }];
-  for (const viewport of vistas) {
-    const { contexto, pagina, erros } = await abrirComFala(suite, { viewport });
-    try {
-      for (const [id, [tipo, nome]] of nomes.entries()) {
+  const { contexto, pagina, erros } = await abrirComFala(suite);
+  try {
+    let id = 0;
+    for (const viewport of vistas) {
+      await pagina.setViewportSize(viewport);
+      for (const [tipo, nome] of nomes) {
         const caso = `${tipo} name, ${viewport.width}×${viewport.height}`;
-        await detectar(pagina, [atendimento(id + 1, 'EM ATENDIMENTO', {
+        await detectar(pagina, [atendimento(++id, 'EM ATENDIMENTO', {
           nome_paciente: nome, destino: 'Sala 3', nome_profissional: 'Dra. Ana Lúcia',
         })]);
-        const e = await avancarAte(pagina, (s) => s.overlay && s.atual === nome, `${caso}: the overlay shows`);
+        const e = await avancarAte(pagina, (s) => s.overlay && s.atual === nome && s.falando, `${caso}: the overlay shows`);
         const c = await caixasDaChamada(pagina);
         const tela = { x: 0, y: 0, direita: c.vista.largura, baixo: c.vista.altura };
         for (const [sel, caixa] of Object.entries(c.overlay)) assert.ok(dentro(caixa, tela), `${caso}: ${sel} ${JSON.stringify(caixa)}`);
@@ -213,11 +215,11 @@ test('a very long name leaves the room and the professional on screen and in the
         assert.ok(sala !== '' && frase.endsWith(`Por favor, comparecer ao ${sala}.`), `${caso}: ${frase.slice(-60)}`);
         assert.ok(frase.length < 200, `${caso}: ${frase.length} characters spoken`);
         await pagina.evaluate(() => globalThis.__fala.terminar());
-        await avancarAte(pagina, (s) => !s.falando, `${caso}: the announcement ends`);
+        await avancarAte(pagina, (s) => !s.falando && !s.overlay, `${caso}: the announcement ends`);
       }
-      assert.deepEqual(erros.map(String), []);
-    } finally {
-      await contexto.close();
     }
+    assert.deepEqual(erros.map(String), []);
+  } finally {
+    await contexto.close();
   }
 });
