@@ -11,9 +11,6 @@ import {
 import { textoHora } from '../lib/datas.js';
 import { rodarPasso } from '../lib/passo.js';
 
-/** Refreshes running at once, at most: two may overlap, more would pile up. */
-export const LIMITE_EM_VOO = 2;
-
 /**
  * What the refresh acts through.
  * @typedef {object} EfeitosAtualizacao
@@ -38,46 +35,12 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
   // applying it would roll the queue back and put old statuses back into
   // call detection, which would call again.
   const seq = { iniciada: 0, aplicada: 0 };
-  // But they must not pile up: with large answers, refreshes started every
-  // tick compete for the page and none gets its answers read in time. At most
-  // LIMITE_EM_VOO run at once; the ticks that find them all running are
-  // gathered into one refresh that starts as soon as one ends.
-  const voo = { emVoo: 0, maximo: 0, descartadas: 0, adiadas: 0 };
-  let espera = null;
 
   // A step that belongs to another part of the panel: its failure must not stop the refresh.
   const protegido = (nome, passo) => rodarPasso(passo, (e) => ef.consola.error(`${nome} falhou:`, e));
 
-  /** One refresh, or a place in the one waiting to start; nothing to do before a tenant is chosen. */
-  function atualizar() {
-    if (!st.config?.slug) return Promise.resolve();
-    if (voo.emVoo < LIMITE_EM_VOO) {
-      voo.emVoo++;
-      voo.maximo = Math.max(voo.maximo, voo.emVoo);
-      return rodarNaVaga();
-    }
-    voo.adiadas++;
-    if (!espera) {
-      let iniciar;
-      const promessa = new Promise((ok) => { iniciar = () => ok(rodarNaVaga()); });
-      espera = { promessa, iniciar };
-    }
-    return espera.promessa;
-  }
-
-  /** Runs a refresh in a slot already counted, then hands the slot to the waiting one, if any. */
-  async function rodarNaVaga() {
-    try {
-      await umaAtualizacao();
-    } finally {
-      const proxima = espera;
-      espera = null;
-      if (proxima) proxima.iniciar();
-      else voo.emVoo--;
-    }
-  }
-
-  async function umaAtualizacao() {
+  /** One refresh; nothing to do before a tenant is chosen. */
+  async function atualizar() {
     const slug = st.config?.slug;
     if (!slug) return;
     const numero = ++seq.iniciada;
@@ -87,10 +50,7 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
 
     const candidatos = await buscarCandidatos(slug);
 
-    if (numero < seq.aplicada) {
-      voo.descartadas++;
-      return;
-    }
+    if (numero < seq.aplicada) return;
     seq.aplicada = numero;
     aplicar(candidatos);
   }
@@ -145,5 +105,5 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
     for (const [nome, render] of Object.entries(ef.regioes)) protegido(nome, render);
   }
 
-  return { atualizar, aplicar, seq, voo };
+  return { atualizar, aplicar, seq };
 }

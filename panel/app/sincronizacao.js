@@ -11,13 +11,10 @@ export const metodosSincronizacao = {
   /**
    * How many refreshes have started, and the number of the last one applied
    * (an overtaken refresh is never applied): the panel has settled when they agree.
-   * `voo`: refreshes running now and at most at once, those dropped because a
-   * newer one was applied first, and ticks that waited for a free slot.
-   * @returns {{iniciadas: number, aplicada: number, voo: {emVoo: number, maximo: number, descartadas: number, adiadas: number}}}
+   * @returns {{iniciadas: number, aplicada: number}}
    */
   contagemAtualizacoes() {
-    const { seq, voo } = this.atualizacao;
-    return { iniciadas: seq.iniciada, aplicada: seq.aplicada, voo: { ...voo } };
+    return { iniciadas: this.atualizacao.seq.iniciada, aplicada: this.atualizacao.seq.aplicada };
   },
 
   /**
