@@ -1,8 +1,8 @@
 #include "gtk/display_keep_awake.hpp"
 
-#include <iostream>
 #include <string>
 
+#include "core/shell_log.hpp"
 #include "gtk/session_idle_inhibit.hpp"
 #include "gtk/wayland_idle_inhibit.hpp"
 #include "gtk/x11_idle_managers.hpp"
@@ -17,13 +17,14 @@ namespace {
 constexpr guint kHeartbeatSeconds = 10;
 
 void log_list(const char* head, const std::vector<std::string>& what) {
-  std::cerr << "quorvo: " << head;
+  std::string line = head;
   const char* separator = " ";
   for (const auto& w : what) {
-    std::cerr << separator << w;
+    line += separator;
+    line += w;
     separator = ", ";
   }
-  std::cerr << '\n';
+  core::log_line(line);
 }
 
 void log_later(const std::string& what) {
@@ -75,9 +76,10 @@ std::unique_ptr<core::DisplayKeepAwake> keep_display_awake(GtkWindow* window) {
   auto awake = std::make_unique<GtkDisplayKeepAwake>(window);
   const auto done = awake->in_effect();
   if (done.empty()) {
-    std::cerr << "quorvo: warning: nothing here keeps the display awake (no session manager, "
-                 "screen-saver service, X screen saver or Wayland idle inhibit); set the TV "
-                 "PC's own power settings to never blank the screen\n";
+    core::log_line(
+        "warning: nothing here keeps the display awake (no session manager, "
+        "screen-saver service, X screen saver or Wayland idle inhibit); set the TV "
+        "PC's own power settings to never blank the screen");
   } else {
     log_list("keeping the display awake:", done);
   }

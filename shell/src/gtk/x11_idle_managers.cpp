@@ -2,6 +2,7 @@
 
 // Before Xlib, which defines Status as a macro.
 #include "core/bounded_run.hpp"
+#include "core/shell_log.hpp"
 // clang-format off
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,7 +10,6 @@
 // clang-format on
 
 #include <chrono>
-#include <iostream>
 #include <optional>
 
 namespace quorvo::gtk {
@@ -86,8 +86,7 @@ X11IdleManagers::~X11IdleManagers() {
   if (mark != xautolock_seen_) return;
   const auto enabled = core::run_bounded({"xautolock", "-enable"}, kToolLimit);
   if (!enabled) {
-    std::cerr << "quorvo: warning: xautolock could not be enabled again: "
-              << enabled.error().message << '\n';
+    core::log_line("warning: xautolock could not be enabled again: " + enabled.error().message);
   }
 }
 
@@ -137,8 +136,8 @@ void X11IdleManagers::hold_xautolock() {
   const auto disabled = core::run_bounded({"xautolock", "-disable"}, kToolLimit);
   xautolock_disabled_ = disabled.ok();
   if (!disabled) {
-    std::cerr << "quorvo: warning: xautolock runs but could not be disabled: "
-              << disabled.error().message << '\n';
+    core::log_line("warning: xautolock runs but could not be disabled: " +
+                   disabled.error().message);
     return;
   }
   new_.emplace_back("xautolock disabled");
