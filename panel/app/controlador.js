@@ -15,6 +15,7 @@ import { metodosChamadas } from './chamadas.js';
 import { metodosVoz } from './voz.js';
 import { metodosVideo } from './video.js';
 import { metodosRecuperacao } from './recuperacao.js';
+import { metodosAjudantes } from './ajudantes.js';
 
 export class App {
   /**
@@ -42,4 +43,5 @@ Object.assign(
   metodosVoz,
   metodosVideo,
   metodosRecuperacao,
+  metodosAjudantes,
 );
