@@ -106,17 +106,21 @@ export function scriptShell(modo = {}) {
   }, { ...modo, comandos: COMANDOS_PONTE }];
 }
 
+/** A responder's answer for "no readable answer": an HTTP error page that is not JSON. */
+export const CORPO_ILEGIVEL = Symbol('corpo ilegível');
+
 /**
  * Answers the cloud requests with `responder` and records every request body
  * in the returned list.
  * @param {import('playwright-core').Page} pagina
- * @param {(corpo: any, url: string) => any} responder returns the JSON answer
+ * @param {(corpo: any, url: string) => any} responder returns the JSON answer, or `CORPO_ILEGIVEL`
  */
 export async function gravarPedidos(pagina, responder) {
   const pedidos = [];
   await rotearApi(pagina, async (corpo, url) => {
     pedidos.push({ ...corpo, __legado: url.endsWith('/sincronizar.php') });
     const json = await responder(corpo, url);
+    if (json === CORPO_ILEGIVEL) return { status: 503, body: '<html>Serviço indisponível</html>' };
     return { json: json === undefined ? { success: false } : json };
   });
   return pedidos;
