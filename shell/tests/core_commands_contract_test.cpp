@@ -65,6 +65,7 @@ class BridgeContract : public ::testing::Test {
     ASSERT_FALSE(contract_["comandos"].empty());
   }
   const json& commands() const { return contract_["comandos"]; }
+  const json& types() const { return contract_["tipos"]; }
 
   // Every argument with its first declared type; optional ones only when asked.
   static json args_for(const json& declared, bool with_optional) {
@@ -90,7 +91,7 @@ TEST_F(BridgeContract, EachDeclarationIsWellFormed) {
       ASSERT_TRUE(arg.contains("tipos") && arg["tipos"].is_array() && !arg["tipos"].empty())
           << name << ' ' << arg_name;
       for (const auto& type : arg["tipos"]) {
-        EXPECT_TRUE(contract_["tipos"].contains(type.get<std::string>())) << name << ' ' << type;
+        EXPECT_TRUE(types().contains(type.get<std::string>())) << name << ' ' << type;
       }
     }
   }
