@@ -8,22 +8,21 @@ import {
 import { aplicarTemplateVoz, frasarComparecimento } from '../lib/voz.js';
 import { templateValido } from '../lib/grid.js';
 
-export const metodosAjudantes = {
-  statusCurto,
-  ehGestante,
-  classeRisco,
-  classeTag,
-  aplicarTemplateVoz,
-  frasarComparecimento,
-  templateValido,
-
-  /** The wait text of an attendance, as of the clock's last tick. @param {object} p */
-  tempoEspera(p) {
-    return tempoEspera(p, this.state.agoraTs);
-  },
-
-  /** The age of a call, as of the clock's last tick. @param {number} ts */
-  relativeTime(ts) {
-    return relativeTime(ts, this.state.agoraTs);
-  },
-};
+/**
+ * @param {{agoraTs: number}} estado the controller's state record
+ */
+export function criarAjudantes(estado) {
+  return {
+    statusCurto,
+    ehGestante,
+    classeRisco,
+    classeTag,
+    aplicarTemplateVoz,
+    frasarComparecimento,
+    templateValido,
+    /** The wait text of an attendance, as of the clock's last tick. @param {object} p */
+    tempoEspera: (p) => tempoEspera(p, estado.agoraTs),
+    /** The age of a call, as of the clock's last tick. @param {number} ts */
+    relativeTime: (ts) => relativeTime(ts, estado.agoraTs),
+  };
+}

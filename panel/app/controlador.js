@@ -15,7 +15,7 @@ import { metodosChamadas } from './chamadas.js';
 import { metodosVoz } from './voz.js';
 import { metodosVideo } from './video.js';
 import { metodosRecuperacao } from './recuperacao.js';
-import { metodosAjudantes } from './ajudantes.js';
+import { criarAjudantes } from './ajudantes.js';
 
 export class App {
   /**
@@ -23,6 +23,7 @@ export class App {
    */
   constructor({ state }) {
     this.state = state;
+    Object.assign(this, criarAjudantes(state));
   }
 }
 
@@ -43,5 +44,4 @@ Object.assign(
   metodosVoz,
   metodosVideo,
   metodosRecuperacao,
-  metodosAjudantes,
 );
