@@ -187,7 +187,6 @@ test('a reload without a readable answer keeps the configuration in force; a ref
   const casos = [
     ['server unreachable (connection dropped)', { modo: 'derrubar' }, /Failed to fetch|network/i],
     ['no answer within the time limit', 'retida', /tempo esgotado/],
-    ['HTTP 500 with a JSON error', { modo: 'status', status: 500 }, /Erro interno simulado/],
     ['a body that is not JSON', { modo: 'nao_json' }, /JSON|Unexpected/],
     ['an empty body', { modo: 'vazio' }, /JSON|Unexpected/],
     ['the JSON null', { modo: 'null' }, /resposta vazia/],
@@ -214,13 +213,13 @@ test('a reload without a readable answer keeps the configuration in force; a ref
     primaria: '#0d47a1', layout: 'HORIZONTAL', video: 'nenhum', unidade: 'Todas as unidades', fila: ['1', '2'],
     titulo: carregado.titulo,
   };
-  // [answer, the console's "Painel não encontrado:" line or none, diagnosis line]
+  // [answer, diagnosis line]; each writes the console's "Painel não encontrado:" line.
   const recusas = [
-    ['success false', { modo: 'success_false' }, true, /^padrão: a carga das \d\d:\d\d:\d\d falhou: /],
-    ['HTTP 500 with a JSON error', { modo: 'status', status: 500 }, true, /^padrão: a carga das .* falhou: Erro interno simulado$/],
-    ['no configuration', { modo: 'sem_membros' }, false, /^padrão: o servidor não tem configuração para este painel$/],
+    ['success false', { modo: 'success_false' }, /^padrão: a carga das \d\d:\d\d:\d\d falhou: /],
+    ['HTTP 500 with a JSON error', { modo: 'status', status: 500 }, /^padrão: a carga das .* falhou: Erro interno simulado$/],
+    ['no configuration', { modo: 'sem_membros' }, /^padrão: o servidor não tem configuração para este painel$/],
   ];
-  for (const [caso, falha, aviso, diagnostico] of recusas) {
+  for (const [caso, falha, diagnostico] of recusas) {
     await recarregar(pagina);
     assert.equal((await retrato(pagina)).layout, 'SPLIT', caso);
     consola.length = 0;
@@ -228,7 +227,7 @@ test('a reload without a readable answer keeps the configuration in force; a ref
     await recarregar(pagina);
     await suite.nuvem.controle('DELETE', 'falhas');
     assert.deepEqual(await retrato(pagina), PADRAO, caso);
-    assert.equal(consola.some((l) => l.startsWith('Painel não encontrado:')), aviso, caso);
+    assert.ok(consola.some((l) => l.startsWith('Painel não encontrado:')), caso);
     assert.match(await diagConfig(pagina), diagnostico, caso);
   }
 
