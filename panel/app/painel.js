@@ -98,15 +98,14 @@ export function montarPainel({ estado, enderecos, plataforma, agendarDesenho }) 
     },
   });
   const voz = criarVoz({ estado, ...rede, anunciar: anunciador.anunciar });
+  // What the refresh and the settings both act through.
+  const comuns = { ...rede, log: log.addLog, agora, consola };
 
   // The refresh: sources → choice → state (calls to the announcer) → the regions marked.
   const atualizacao = criarAtualizacao({
     estado,
     efeitos: {
-      ...rede,
-      log: log.addLog,
-      agora,
-      consola,
+      ...comuns,
       carregarRegrasVoz: voz.carregarRegrasVozCbo,
       detectar: anunciador.detectar,
       tamanhoFila: () => fila.filaDoEstado().fila.length,
@@ -123,10 +122,7 @@ export function montarPainel({ estado, enderecos, plataforma, agendarDesenho }) 
   const carregadores = criarCarregadores({
     estado,
     efeitos: {
-      ...rede,
-      log: log.addLog,
-      agora,
-      consola,
+      ...comuns,
       renderOverlay: () => tela.marcar('overlay'),
       reaplicarTimer: inicio.reaplicarTimerAtualizacao,
       definirTitulo: plataforma.definirTitulo,
@@ -135,9 +131,7 @@ export function montarPainel({ estado, enderecos, plataforma, agendarDesenho }) 
   const configurador = criarConfigurador({
     estado,
     efeitos: {
-      ...rede,
-      log: log.addLog,
-      consola,
+      ...comuns,
       fixarAmbiente: (amb) => Object.assign(painel, guardarAmbiente(amb)),
       formulario: formularioOverlay,
       esquecerEscolhas: overlay.esquecerEscolhas,
