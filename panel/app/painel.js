@@ -152,6 +152,16 @@ export function montarPainel({ estado, enderecos, plataforma, agendarDesenho }) 
     },
   });
 
+  /**
+   * Applies a refresh's outcome as if it had just arrived, and draws it at
+   * once: the benchmark times the screen through it.
+   * @param {import('../lib/atendimentos.js').Candidato[]} candidatos
+   */
+  const aplicarCandidatos = (candidatos) => {
+    atualizacao.aplicar(candidatos);
+    tela.desenhar();
+  };
+
   const operacoes = {
     // start-up, timers, keys
     init: inicio.init,
@@ -183,7 +193,7 @@ export function montarPainel({ estado, enderecos, plataforma, agendarDesenho }) 
     carregarPainelConfig: carregadores.carregarPainelConfig,
     // the refresh and the queue
     atualizarDados: atualizacao.atualizar,
-    aplicarCandidatos: atualizacao.aplicar,
+    aplicarCandidatos,
     contagemAtualizacoes: atualizacao.contagem,
     listaOrdenada: fila.listaOrdenada,
     filtroRelaxado: fila.filtroRelaxado,
