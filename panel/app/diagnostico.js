@@ -24,10 +24,11 @@ const chaveDiag = (d) => JSON.stringify({ ...d, status_distintos: [...(d.status_
  *   tela: {marcar: (...partes: string[]) => void}}} deps
  */
 export function criarDiagnostico({ estado: s, filaDoEstado, diagnostico, apiBaseAtual, pedir, enderecos, addLog, tela }) {
-  /** Draws the diagnosis box and the sync state line, while the logs tab is shown. */
+  /**
+   * Writes the diagnosis box's lines and the sync state; its grid and alert,
+   * worked out from every record, are built only while the logs tab is shown.
+   */
   function renderDiag({ fila } = filaDoEstado()) {
-    if (!abaLogsVisivel(s)) return;
-    const d = diagnostico(fila.length) ?? diagnosticoVazio();
     const c = s.config ?? {};
     texto('diag-user', preenchido(c.user) ? comoTexto(c.user) : '(não logado)');
     texto('diag-slug', preenchido(c.slug) ? comoTexto(c.slug) : '(nenhum)');
@@ -43,15 +44,6 @@ export function criarDiagnostico({ estado: s, filaDoEstado, diagnostico, apiBase
     mostrar($('teste-resultado-box'), preenchido(s.ultimoTesteApi));
     texto('teste-resultado-pre', comoTexto(s.ultimoTesteApi));
 
-    const chave = chaveDiag(d);
-    trocarFilhosPorChave($('diag-grid'), chave, () => gradeDiag(document, d));
-    const alerta = $('diag-alert');
-    if (alerta) {
-      const conteudo = alertaDiag(document, d);
-      trocarFilhosPorChave(alerta, chave, () => conteudo ?? []);
-      mostrar(alerta, conteudo !== null);
-    }
-
     const sync = $('diag-status-sync');
     if (sync) {
       const classe = `status-${s.statusSync}`;
@@ -59,6 +51,16 @@ export function criarDiagnostico({ estado: s, filaDoEstado, diagnostico, apiBase
       escreverTexto(sync, comoTexto(s.statusSync));
     }
     texto('diag-ultima-atu', comoTexto(s.ultimaAtualizacao));
+
+    if (!abaLogsVisivel(s)) return;
+    const d = diagnostico(fila.length) ?? diagnosticoVazio();
+    const chave = chaveDiag(d);
+    trocarFilhosPorChave($('diag-grid'), chave, () => gradeDiag(document, d));
+    const alerta = $('diag-alert');
+    if (alerta) {
+      trocarFilhosPorChave(alerta, chave, () => alertaDiag(document, d) ?? []);
+      mostrar(alerta, alerta.childNodes.length > 0);
+    }
   }
 
   /** Fires the three attendance requests once, one after the other, and shows their answers. */
