@@ -8,6 +8,7 @@
 // replaced on it (by a test, or a person at the developer console) is the one
 // they run. The operations sit on the controller's prototype: deleting such a
 // replacement gives the original back.
+import { criarAjudantes } from './ajudantes.js';
 import { criarAnunciador } from './anunciador.js';
 import { criarAtualizacao } from './atualizacao.js';
 import { criarCarregadores } from './carregadores.js';
@@ -238,6 +239,8 @@ export function montarPainel({ estado, enderecos, plataforma, agendarDesenho }) 
     addLog: log.addLog,
     limparLogs: log.limparLogs,
     renderLogs: log.renderLogs,
+    // display and phrase helpers, by name
+    ...criarAjudantes(estado),
   };
   Object.setPrototypeOf(painel, operacoes);
   return /** @type {typeof painel & typeof operacoes} */ (painel);
