@@ -60,7 +60,7 @@ export async function abrirPainel(navegador, opcoes) {
   if (opcoes.antes) await opcoes.antes(pagina);
   await pagina.goto(`${opcoes.documentos}/index.html${opcoes.query ?? ''}`);
   if (opcoes.esperarInicio === false) return { contexto, pagina, consola, erros };
-  if (opcoes.agora !== undefined) await pagina.waitForFunction(() => globalThis.PAINEL?.state?.relogio);
+  if (opcoes.agora !== undefined) await pagina.waitForFunction(() => globalThis.PAINEL && document.getElementById('relogio')?.textContent);
   else await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
   return { contexto, pagina, consola, erros };
 }
