@@ -1,7 +1,7 @@
 // The refresh: the road from the cloud's attendance sources to the screen.
 // The sources are asked one after the other, the richest answer is chosen,
 // handed to call detection and put into the state, and the regions that show
-// it are re-rendered. Every effect is handed in, so the road can be read here
+// it are marked for the next draw. Every effect is handed in, so the road can be read here
 // and driven without a page.
 import { fontesEmOrdem, percorrerFontes } from '../lib/fontes.js';
 import {
@@ -20,8 +20,8 @@ import { rodarPasso } from '../lib/passo.js';
  * @property {(dados: object[]) => void} detectar call detection
  * @property {(area: string, msg: string, tipo: string) => void} log the panel's log
  * @property {() => number} tamanhoFila the length of the queue as shown
- * @property {() => void} renderSync re-renders the sync indicator
- * @property {Record<string, () => void>} regioes the renderers run after each refresh, in order
+ * @property {() => void} renderSync marks the sync indicator for drawing
+ * @property {Record<string, () => void>} regioes what marks the regions a refresh changes, run in order
  * @property {() => number} agora
  * @property {Pick<Console, 'error'>} consola
  */
@@ -105,5 +105,14 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
     for (const [nome, render] of Object.entries(ef.regioes)) protegido(nome, render);
   }
 
-  return { atualizar, aplicar, seq };
+  /**
+   * How many refreshes have started, and the number of the last one applied
+   * (an overtaken refresh is never applied): the panel has settled when they agree.
+   * @returns {{iniciadas: number, aplicada: number}}
+   */
+  function contagem() {
+    return { iniciadas: seq.iniciada, aplicada: seq.aplicada };
+  }
+
+  return { atualizar, aplicar, contagem, seq };
 }

@@ -18,8 +18,6 @@ export function criarEstado({ config, painel, ambiente, agoraTs }) {
     ultimosChamados: [],
     chamadaMaisRecente: null,
     monitoresDisponiveis: [],
-    relogio: '',
-    dataHoje: '',
     agoraTs,
     ultimaAtualizacao: '—',
     statusSync: 'aguardando',

@@ -68,6 +68,11 @@ if command -v systemd-analyze >/dev/null; then
     fail "systemd unit: $out"
 fi
 "$STAGE/usr/bin/quorvo" --version >/dev/null 2>&1 || fail "the packaged program does not run --version"
+# Built with Debian's hardening flags (cmake/hardening.cmake): read-only
+# relocations, bound at start. lintian below checks the fortified functions.
+readelf -lW "$STAGE/usr/bin/quorvo" | grep -q GNU_RELRO || fail "quorvo is not linked with relro"
+readelf -dW "$STAGE/usr/bin/quorvo" | grep -qE '\(BIND_NOW\)|\(FLAGS_1\).*NOW' ||
+  fail "quorvo is not linked with immediate binding (bindnow)"
 
 # The manual page formats without warnings, carries the package's version and
 # has an entry for every option that --help lists.

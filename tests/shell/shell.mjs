@@ -44,11 +44,16 @@ export function pastaDeDocumentos(pagina, extras = {}) {
 
 /** One running shell: its output lines and ways to wait for them. */
 export class Shell {
-  constructor(args, env = {}) {
+  /** `grupoProprio`: the shell leads a process group of its own (so the test can signal the group). */
+  constructor(args, env = {}, { grupoProprio = false } = {}) {
     this.linhas = [];
     this.erros = [];
     this.esperas = [];
-    this.proc = spawn(BIN, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+    this.proc = spawn(BIN, args, {
+      env: { ...process.env, ...env },
+      stdio: ['ignore', 'pipe', 'pipe'],
+      detached: grupoProprio,
+    });
     this.saida = new Promise((res) => this.proc.on('close', (code, signal) => res({ code, signal })));
     this.#ler(this.proc.stdout, this.linhas);
     this.#ler(this.proc.stderr, this.erros);

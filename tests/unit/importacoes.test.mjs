@@ -36,7 +36,7 @@ function grafo() {
 
 test('no two files of the panel import each other', () => {
   const g = grafo();
-  assert.ok(g.get('main.js')?.has('app/anunciador.js'), 'the imports are read');
+  assert.ok(g.get('app/painel.js')?.has('app/anunciador.js'), 'the imports are read');
   const pares = [];
   for (const [a, alvos] of g) {
     for (const b of alvos) if (a < b && g.get(b)?.has(a)) pares.push(`${a} ⇄ ${b}`);
