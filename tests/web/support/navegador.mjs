@@ -61,8 +61,9 @@ export async function abrirPainel(navegador, opcoes) {
   for (const s of opcoes.scripts ?? []) await pagina.addInitScript(...s);
   if (opcoes.antes) await opcoes.antes(pagina);
   await pagina.goto(`${opcoes.documentos}/index.html${opcoes.query ?? ''}`);
+  if (opcoes.esperarInicio === false) return { contexto, pagina, consola, erros };
   if (opcoes.agora !== undefined) await pagina.waitForFunction(() => globalThis.PAINEL && document.getElementById('relogio')?.textContent);
-  else if (opcoes.esperarInicio !== false) await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
+  else await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
   return { contexto, pagina, consola, erros };
 }
 
