@@ -10,7 +10,8 @@ import { scriptFalaWeb } from './fala.mjs';
  * start-up has started the announcement timer.
  * @param {{abrir: Function}} suite the file's fixture (suite.mjs)
  * With `nuvem` (the cloud stand-in's address) the requests go there instead.
- * @param {{responder?: (corpo: any) => any, scripts?: any[][], armazenamento?: Record<string,string>, nuvem?: string}} [opcoes]
+ * @param {{responder?: (corpo: any) => any, scripts?: any[][], armazenamento?: Record<string,string>, nuvem?: string,
+ *   viewport?: {width: number, height: number}}} [opcoes]
  */
 export async function abrirComFala(suite, opcoes = {}) {
   let pedidos = [];
@@ -19,6 +20,7 @@ export async function abrirComFala(suite, opcoes = {}) {
     relogio: true,
     armazenamento: opcoes.armazenamento ?? {},
     scripts: opcoes.scripts ?? [scriptFalaWeb()],
+    viewport: opcoes.viewport,
     antes: async (p) => {
       if (!opcoes.nuvem) pedidos = await gravarPedidos(p, opcoes.responder ?? (() => ({ success: true, data: [] })));
     },
