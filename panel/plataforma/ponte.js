@@ -63,6 +63,13 @@ export function conferirComando(cmd, args, via) {
   return null;
 }
 
+// Every request has a time limit: a shell that never answers (a command whose
+// arguments could not cross, a stopped handler) must not hold its caller, and
+// an answer that comes after the limit is dropped.
+
+/** How long a request waits for the shell's answer, unless its caller sets its own limit. */
+export const LIMITE_RESPOSTA_SHELL_MS = 10000;
+
 let proximoId = 1;
 const pendentes = new Map();
 let escutando = false;
@@ -73,8 +80,9 @@ function escutarRespostas() {
   document.addEventListener('quorvo-resposta', (ev) => {
     const d = ev.detail;
     if (!d || !pendentes.has(d.id)) return;
-    const { resolver, rejeitar } = pendentes.get(d.id);
+    const { resolver, rejeitar, alarme } = pendentes.get(d.id);
     pendentes.delete(d.id);
+    clearTimeout(alarme);
     if (d.ok) resolver(d.valor);
     else rejeitar(new Error(String(d.erro ?? 'falha no shell')));
   });
@@ -89,16 +97,21 @@ export function temShell() {
  * Ask the shell to run a command.
  * @param {string} cmd
  * @param {object} [args]
- * @returns {Promise<unknown>} the command's value; rejects when there is no shell or it failed
+ * @param {{limiteMs?: number}} [opcoes] how long to wait for the answer
+ * @returns {Promise<unknown>} the command's value; rejects when there is no
+ *   shell, it failed, or it did not answer within the limit
  */
-export function pedirAoShell(cmd, args = {}) {
+export function pedirAoShell(cmd, args = {}, { limiteMs = LIMITE_RESPOSTA_SHELL_MS } = {}) {
   const problema = conferirComando(cmd, args, 'pedido');
   if (problema) return Promise.reject(new Error(problema));
   if (!temShell()) return Promise.reject(new Error('sem shell'));
   escutarRespostas();
   const id = proximoId++;
   return new Promise((resolver, rejeitar) => {
-    pendentes.set(id, { resolver, rejeitar });
+    const alarme = setTimeout(() => {
+      if (pendentes.delete(id)) rejeitar(new Error(`o shell não respondeu a ${cmd} em ${limiteMs} ms`));
+    }, limiteMs);
+    pendentes.set(id, { resolver, rejeitar, alarme });
     document.dispatchEvent(new CustomEvent('quorvo-pedido', { detail: { id, cmd, args } }));
   });
 }

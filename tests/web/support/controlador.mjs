@@ -71,6 +71,9 @@ export function scriptShell(modo = {}) {
     globalThis.__avisosShell = [];
     const falasPendentes = [];
     globalThis.__terminarFalaShell = (ok = true) => falasPendentes.shift()?.(ok ? { ok: true, valor: null } : { ok: false, erro: 'falhou' });
+    // Requests to the commands in `m.calado` get no answer until the test gives one.
+    const calados = [];
+    globalThis.__responderCalados = (valor) => calados.splice(0).forEach((responder) => responder({ ok: true, valor }));
     const marcar = () => {
       document.documentElement?.setAttribute('data-quorvo-shell', '');
       if (m.recuperacao) document.documentElement?.setAttribute('data-quorvo-recuperacao', '');
@@ -90,6 +93,7 @@ export function scriptShell(modo = {}) {
       const ok = (valor = null) => responder({ ok: true, valor });
       if (!declarado(cmd, 'pedido')) return responder({ ok: false, erro: 'comando desconhecido' });
       if ((m.falhar ?? []).includes(cmd)) return responder({ ok: false, erro: 'falhou' });
+      if ((m.calado ?? []).includes(cmd)) return calados.push(responder);
       if (cmd === 'senha.ler') {
         const valor = localStorage.getItem('__cofre');
         return m.atrasoLerMs ? setTimeout(() => ok(valor), m.atrasoLerMs) : ok(valor);
