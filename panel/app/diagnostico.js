@@ -35,6 +35,7 @@ export function criarDiagnostico({ estado: s, filaDoEstado, diagnostico, apiBase
     texto('diag-senha', textoSenhaDiag(preenchido(c.pass), s.senhaGuardada));
     texto('diag-api', comoTexto(apiBaseAtual()) + CAMINHO_API_NOVA);
     texto('diag-config', textoCargaPainel(s.cargaPainel, preenchido(c.slug) && preenchido(c.painelUrlSlug)));
+    texto('diag-som', s.somIndisponivel ? '⚠️ sem saída de som: as chamadas aparecem só na tela' : 'ok');
 
     const botao = $('btn-testar-api');
     if (botao) {

@@ -23,6 +23,9 @@ export function criarEstado({ config, painel, ambiente, agoraTs }) {
     statusSync: 'aguardando',
     filaAudio: [],
     estaFalando: false,
+    // True while announcements cannot be heard (no audio output, the voice or
+    // the chime failed); shown in the diagnosis.
+    somIndisponivel: false,
     ambiente,
     logando: false,
     // Whether the password in memory is also in the protected store: true,

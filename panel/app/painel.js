@@ -90,6 +90,7 @@ export function montarPainel({ estado, enderecos, plataforma, agendarDesenho }) 
       ocultarOverlay: ocultarFullscreenChamada,
       mutarVideo: transmissao.mutarTransmissao,
       tocarChime: plataforma.tocarChime,
+      renderDiag: () => tela.marcar('diag'),
       falar: plataforma.falar,
       pararFala: plataforma.pararFala,
       enviarHistorico: (pedido) => pedir(painel.API_URL_LEGADA, pedido),

@@ -179,7 +179,9 @@ export function criarRegioes({ estado: st, filaDoEstado }) {
     const scroll = $('scroll-fila');
     if (!scroll) return;
     if (fila.length === 0) {
-      trocarFilhosPorChave(scroll, 'vazia', () => [el(document, 'div', 'lista-vazia', '✅ Nenhum paciente aguardando no momento')]);
+      // The cards are written by the list itself: the empty line is checked on screen, not by key.
+      const vazia = scroll.childElementCount === 1 && scroll.firstElementChild.classList.contains('lista-vazia');
+      if (!vazia) scroll.replaceChildren(el(document, 'div', 'lista-vazia', '✅ Nenhum paciente aguardando no momento'));
       return;
     }
     preencherFila(scroll, fila, st.agoraTs);

@@ -46,18 +46,18 @@ async function pausarRelogio(pagina) {
 /** The call state as the panel shows and keeps it. */
 export function estado(pagina) {
   return pagina.evaluate(() => {
-    const s = globalThis.PAINEL.state;
+    const c = globalThis.__painel.chamadas();
     const ov = document.getElementById('chamada-fullscreen');
     const txt = (id) => document.getElementById(id).textContent;
     return {
-      fila: s.filaAudio.map((i) => i.nome_paciente),
-      falando: s.estaFalando,
-      atual: s.chamadaMaisRecente?.nome_paciente ?? null,
+      fila: c.fila.map((i) => i.nome_paciente),
+      falando: c.falando,
+      atual: c.maisRecente?.nome_paciente ?? null,
       overlay: ov.classList.contains('ativo'),
       aria: ov.getAttribute('aria-hidden'),
       cf: [txt('cf-nome'), txt('cf-destino'), txt('cf-prof')],
-      historico: s.ultimosChamados.map((e) => e.nome_paciente),
-      ts: s.ultimosChamados[0]?.ts ?? null,
+      historico: c.historico.map((e) => e.nome_paciente),
+      ts: c.historico[0]?.ts ?? null,
       frases: globalThis.__fala ? globalThis.__fala.lista() : [],
       agora: Date.now(),
     };
