@@ -23,6 +23,15 @@ import { falar, pararFala } from './plataforma/fala.js';
 import { escolherMonitor } from './plataforma/monitores.js';
 import { temShell } from './plataforma/ponte.js';
 import { tocarChime } from './plataforma/chime.js';
+import { presetDoShell } from './plataforma/preset.js';
+import { lerPreset } from './lib/preset.js';
+import { guardarPresetSeVazio, voltarAoPreset, LOG_PRESET } from './app/preset.js';
+import { iniciarRelato } from './app/relato.js';
+
+// 0. The TV's preset settings take the place of missing stored settings,
+//    before anything reads the storage.
+const preset = lerPreset(presetDoShell());
+const presetAplicado = guardarPresetSeVazio(preset, CHAVE_CONFIG);
 
 // 1. Environment and endpoints.
 const endereco = () => globalThis.location?.href ?? '';
@@ -130,6 +139,19 @@ app.configurador = criarConfigurador({
     temShell: () => temShell(),
     salvarConfigArmazenada: () => app.salvarConfigArmazenada(),
     removerConfigArmazenada: () => app.removerConfigArmazenada(),
+    aposSair: () => voltarAoPreset({
+      estado: app.state,
+      preset,
+      chave: CHAVE_CONFIG,
+      efeitos: {
+        fixarAmbiente: (amb) => Object.assign(app, guardarAmbiente(amb)),
+        carregarPainelConfig: () => app.carregarPainelConfig(),
+        carregarUnidades: (slug) => app.carregarUnidades(slug),
+        atualizarDados: () => app.atualizarDados(),
+        renderTudo: () => app.renderTudo(),
+        log: (area, msg, tipo) => app.addLog(area, msg, tipo),
+      },
+    }),
     escolherMonitor: (id) => escolherMonitor(id),
     atualizarDados: () => app.atualizarDados(),
     reaplicarTimer: () => app.reaplicarTimerAtualizacao(),
@@ -150,8 +172,12 @@ const documentoPronto = new Promise((pronto) => {
 });
 // After a recovery reload by the shell, the call statuses come back first.
 const estadosRetomados = app.retomarEstadosDeChamada();
+if (presetAplicado) app.addLog('CONFIG', LOG_PRESET, 'info');
 Promise.all([documentoPronto, senhaLida, estadosRetomados])
-  .then(() => app.init())
+  .then(() => {
+    iniciarRelato({ estado: app.state, tamanhoFila: () => app._filaAtual().length });
+    return app.init();
+  })
   .catch((e) => console.error('Falha na inicialização:', e));
 
 // 6. The controller on the global scope.

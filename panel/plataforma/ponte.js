@@ -12,7 +12,9 @@
 //           text: no choice, the primary display),
 //           chamadas.retomar (the call statuses, for a recovery load).
 // Notices: painel.vivo (the refresh timer runs), chamadas.guardar {estados}
-// (id → status, as one JSON text).
+// (id → status, as one JSON text), painel.estado {ambiente, cliente, painel,
+// sincronizacao, ultimaAtualizacao, ultimoErro, fila, ultimaChamada,
+// somIndisponivel} (for status checks; counts, times and slugs only).
 // When the shell reloads the document for recovery (its web process ended or
 // stopped answering), the root element also carries `data-quorvo-recuperacao`.
 // In a plain browser there is no bridge and every request is refused at once.

@@ -14,6 +14,7 @@
 #include "core/data_dir.hpp"
 #include "core/document_source.hpp"
 #include "core/embedded.hpp"
+#include "core/instance_client.hpp"
 #include "core/monitor_choice.hpp"
 #include "core/options.hpp"
 #include "gtk/console_relay.hpp"
@@ -22,6 +23,8 @@
 #include "gtk/gdk_monitors.hpp"
 #include "gtk/gtk_link_opener.hpp"
 #include "gtk/main_window.hpp"
+#include "gtk/panel_channel.hpp"
+#include "gtk/panel_preset.hpp"
 #include "gtk/secret_password_store.hpp"
 #include "gtk/systemd_notify.hpp"
 #ifdef QUORVO_HAVE_SPEECH
@@ -75,12 +78,16 @@ int run(const Options& options) {
   quorvo::gtk::SystemdNotifier systemd;  // first: it edits the environment
   g_set_prgname(quorvo::core::kAppId);
   g_set_application_name("Quorvo");
-  if (gtk_init_check(nullptr, nullptr) == FALSE) {
-    return fail(quorvo::core::failure("cannot open the display (DISPLAY or WAYLAND_DISPLAY)"));
-  }
   auto data_dir_made = prepare_data_dir(options);
   if (!data_dir_made) return fail(data_dir_made.error());
   const auto data_dir = std::move(data_dir_made).value();
+  // One panel per data folder: a second start hands over before any window.
+  quorvo::core::InstanceLock instance;
+  if (const auto done = quorvo::gtk::claim_or_hand_over(data_dir, instance)) return *done;
+  if (gtk_init_check(nullptr, nullptr) == FALSE) {
+    return fail(quorvo::core::failure("cannot open the display (DISPLAY or WAYLAND_DISPLAY)"));
+  }
+  const auto preset = quorvo::gtk::read_preset();
   auto documents_made = make_documents(options);
   if (!documents_made) return fail(documents_made.error());
   const auto documents = std::move(documents_made).value();
@@ -90,13 +97,20 @@ int run(const Options& options) {
   quorvo::core::MonitorChoice monitor_choice(data_dir / "monitor.json");
   quorvo::gtk::GtkLinkOpener links;
   quorvo::gtk::DocumentGuard guard(quorvo::gtk::watch_bounds_from_environment());
-  quorvo::core::CommandRouter router(
-      quorvo::core::Services{*passwords, *speech, monitors, monitor_choice, links, guard});
+  std::unique_ptr<quorvo::core::DisplayKeepAwake> awake;
+  quorvo::core::StatusBoard board(QUORVO_VERSION, quorvo::core::WallClock::now(), [&awake] {
+    return awake ? awake->in_effect() : std::vector<std::string>{};
+  });
+  quorvo::core::CommandRouter router(quorvo::core::Services{
+      *passwords, *speech, monitors, monitor_choice, links, guard,
+      &board});
 
   const quorvo::gtk::ConsoleRelay console;  // before any web process starts
-  quorvo::gtk::MainWindow window({quorvo::core::document_address(options), data_dir,
-                                  options.windowed, monitor_choice.load(), options.api_base},
-                                 *documents, router, guard);
+  quorvo::gtk::MainWindow window(
+      {quorvo::core::document_address(options), data_dir, options.windowed,
+       quorvo::gtk::monitor_or_preset(monitor_choice.load(), preset), options.api_base,
+       quorvo::gtk::preset_script(preset)},
+      *documents, router, guard);
   links.set_parent(window.window());
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     g_unix_signal_add(
@@ -109,7 +123,8 @@ int run(const Options& options) {
   }
   window.show();
   // The waiting room's TV gets no input: it must not blank or lock.
-  const auto awake = quorvo::gtk::keep_display_awake(window.window());
+  awake = quorvo::gtk::keep_display_awake(window.window());
+  const auto channel = quorvo::gtk::serve_channel(data_dir, window.window(), board);
   systemd.start_with_main_loop();
   gtk_main();
   return 0;
@@ -131,6 +146,10 @@ int main(int argc, char** argv) try {
   if (options.value().version) {
     std::cout << "Quorvo " << QUORVO_VERSION << '\n';
     return 0;
+  }
+  if (options.value().status) {
+    return quorvo::core::status_main(options.value().data_dir, options.value().json, std::cout,
+                                     std::cerr);
   }
   return run(options.value());
 } catch (const std::exception& e) {

@@ -162,6 +162,7 @@ void MainWindow::build_content_manager() {
     script += ");";
     add_script(content_.get(), script, nullptr);
   }
+  if (config_.preset_script) add_script(content_.get(), *config_.preset_script, nullptr);
 }
 
 void MainWindow::build_view() {
