@@ -47,9 +47,8 @@ TEST(PanelStatus, SnapshotCarriesEveryField) {
   EXPECT_EQ(s["sync"], "ok");
   EXPECT_EQ(s["last_refresh"], "2025-12-16T01:59:58Z");
   EXPECT_EQ(s["last_refresh_age_s"], 2);
-  EXPECT_EQ(s["last_error"], (json{{"kind", "transporte"},
-                                   {"at", "2025-12-16T01:58:25Z"},
-                                   {"age_s", 95}}));
+  EXPECT_EQ(s["last_error"],
+            (json{{"kind", "transporte"}, {"at", "2025-12-16T01:58:25Z"}, {"age_s", 95}}));
   EXPECT_EQ(s["queue_length"], 12);
   EXPECT_EQ(s["last_call"], "2025-12-16T01:59:30Z");
   EXPECT_EQ(s["display_awake"], json::array({"X screen saver suspended"}));

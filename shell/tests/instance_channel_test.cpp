@@ -1,5 +1,7 @@
 // One panel per data folder: the lock, the socket's place, and the channel
 // served from the GLib main loop as a second start and a status check use it.
+#include "core/instance_channel.hpp"
+
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -10,7 +12,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/instance_channel.hpp"
 #include "core/instance_client.hpp"
 #include "glib/instance_server.hpp"
 

@@ -1,12 +1,12 @@
 // The preset settings files: the user's file over the system's key by key,
 // and one log line naming file, line and key for whatever cannot be used.
+#include "glib/preset_file.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "glib/preset_file.hpp"
 
 namespace quorvo::glib {
 namespace {
@@ -102,9 +102,9 @@ TEST(PresetFilePaths, SystemFileCanBeReplacedAndUserFileFollowsXdg) {
     if (std::string(name) == "HOME") return "/home/tv";
     return std::nullopt;
   };
-  EXPECT_EQ(preset_files(bare), (std::vector<std::filesystem::path>{
-                                    "/etc/quorvo/quorvo.conf",
-                                    "/home/tv/.config/quorvo/quorvo.conf"}));
+  EXPECT_EQ(preset_files(bare),
+            (std::vector<std::filesystem::path>{"/etc/quorvo/quorvo.conf",
+                                                "/home/tv/.config/quorvo/quorvo.conf"}));
 }
 
 }  // namespace

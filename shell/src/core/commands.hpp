@@ -42,11 +42,11 @@ struct ReportPanel {
 };
 }  // namespace command
 
-using Command = std::variant<command::ReadPassword, command::StorePassword, command::ErasePassword,
-                             command::Speak, command::StopSpeech, command::ListMonitors,
-                             command::ChooseMonitor, command::OpenLink, command::TimerAlive,
-                             command::KeepCallStatuses, command::ResumeCallStatuses,
-                             command::ReportPanel>;
+using Command =
+    std::variant<command::ReadPassword, command::StorePassword, command::ErasePassword,
+                 command::Speak, command::StopSpeech, command::ListMonitors, command::ChooseMonitor,
+                 command::OpenLink, command::TimerAlive, command::KeepCallStatuses,
+                 command::ResumeCallStatuses, command::ReportPanel>;
 
 // Checks a request {cmd, args}: a known command name and every argument
 // present with its type (senha.gravar {senha: string}; fala.falar {texto:

@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::size_t kMaxValue = 200;
 constexpr std::array<std::string_view, 10> kTemplates{
-    "HORIZONTAL", "VERTICAL", "GRID",    "FOCUS",  "SPLIT",
+    "HORIZONTAL", "VERTICAL", "GRID",    "FOCUS",    "SPLIT",
     "MODERNO",    "COMPACTO", "MINIMAL", "CLASSICO", "CARROSSEL"};
 
 bool has_control(std::string_view text) {
@@ -60,8 +60,9 @@ Result<std::string> check_preset_value(std::string_view key, std::string_view va
   if (key == "template") {
     auto id = upper(value);
     if (std::find(kTemplates.begin(), kTemplates.end(), id) != kTemplates.end()) return id;
-    return failure("must be one of HORIZONTAL, VERTICAL, GRID, FOCUS, SPLIT, MODERNO, COMPACTO, "
-                   "MINIMAL, CLASSICO, CARROSSEL");
+    return failure(
+        "must be one of HORIZONTAL, VERTICAL, GRID, FOCUS, SPLIT, MODERNO, COMPACTO, "
+        "MINIMAL, CLASSICO, CARROSSEL");
   }
   if (key == "monitor") {
     if (is_monitor_id(value)) return std::string(value);

@@ -14,7 +14,7 @@
 namespace quorvo::core {
 
 inline constexpr const char* kPresetGroup = "painel";
-inline constexpr std::array<std::string_view, 6> kPresetKeys{"ambiente", "cliente", "painel",
+inline constexpr std::array<std::string_view, 6> kPresetKeys{"ambiente", "cliente",  "painel",
                                                              "unidade",  "template", "monitor"};
 
 // Key -> value, only valid keys. A later file's keys replace an earlier one's.

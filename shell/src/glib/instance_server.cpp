@@ -136,11 +136,11 @@ gboolean InstanceServer::on_incoming(gint fd, GIOCondition, gpointer self) {
   }
   // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): owned by the fd source below
   auto* connection = new Connection(server, client);
-  connection->watch = g_unix_fd_add_full(
-      G_PRIORITY_DEFAULT, client, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-      &Connection::on_ready, connection,
-      // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
-      [](gpointer c) { delete static_cast<Connection*>(c); });
+  connection->watch = g_unix_fd_add_full(G_PRIORITY_DEFAULT, client,
+                                         static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                                         &Connection::on_ready, connection,
+                                         // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
+                                         [](gpointer c) { delete static_cast<Connection*>(c); });
   connection->silence = g_timeout_add(kSilenceMs, &Connection::on_silence, connection);
   return G_SOURCE_CONTINUE;
 }

@@ -111,9 +111,8 @@ void read_one(const std::filesystem::path& file, PresetReading& out) {
     const std::string key = names.get()[k];
     const auto at = where(file, lines.of_key(core::kPresetGroup, key)) + ", key " + key + ": ";
     raw_error = nullptr;
-    const GCharPtr value(g_key_file_get_string(keys.get(), core::kPresetGroup, key.c_str(),
-                                               &raw_error),
-                         &g_free);
+    const GCharPtr value(
+        g_key_file_get_string(keys.get(), core::kPresetGroup, key.c_str(), &raw_error), &g_free);
     if (!value) {
       const GErrorPtr error(raw_error, &g_error_free);
       out.problems.push_back(at + "unreadable value; ignored");

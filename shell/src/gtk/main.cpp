@@ -101,9 +101,8 @@ int run(const Options& options) {
   quorvo::core::StatusBoard board(QUORVO_VERSION, quorvo::core::WallClock::now(), [&awake] {
     return awake ? awake->in_effect() : std::vector<std::string>{};
   });
-  quorvo::core::CommandRouter router(quorvo::core::Services{
-      *passwords, *speech, monitors, monitor_choice, links, guard,
-      &board});
+  quorvo::core::CommandRouter router(
+      quorvo::core::Services{*passwords, *speech, monitors, monitor_choice, links, guard, &board});
 
   const quorvo::gtk::ConsoleRelay console;  // before any web process starts
   quorvo::gtk::MainWindow window(
