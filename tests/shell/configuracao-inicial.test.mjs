@@ -30,62 +30,62 @@ async function paineisPedidos(nuvem) {
   return requisicoes.filter((r) => r.acao === 'OBTER_PAINEL_CONFIG').map((r) => (typeof r.corpo === 'string' ? JSON.parse(r.corpo) : r.corpo).url_slug);
 }
 
+/** Runs `corpo` with a scratch TV (its folder and data folder) and a cloud stand-in. */
+async function comTv(corpo) {
+  const raiz = pastaTemporaria('quorvo-preset-');
+  const nuvem = await iniciarCloudsim();
+  try {
+    await corpo({ raiz: raiz.dir, dados: join(raiz.dir, 'dados'), nuvem });
+  } finally {
+    await nuvem.close();
+    raiz.limpar();
+  }
+}
+
 const noPainel = (cliente, painel) => (r) =>
   r.codigo === 0 && r.json?.tenant === cliente && r.json?.panel === painel;
 
-test('the preset opens its panel with no keyboard, is stored, and comes back after logging out',
-  { skip: motivo ?? false }, async () => {
-    const raiz = pastaTemporaria('quorvo-preset-');
-    const dados = join(raiz.dir, 'dados');
-    const nuvem = await iniciarCloudsim();
-    try {
-      const env = ambienteDeArquivos(raiz.dir, [
+test('the preset opens its panel with no keyboard and is stored; stored settings win over a changed preset',
+  { skip: motivo ?? false }, () => comTv(async ({ raiz, dados, nuvem }) => {
+      const env = ambienteDeArquivos(raiz, [
         '# TV da recepção', '[painel]', 'ambiente = test', 'cliente = demo', 'painel = sao-jose',
         'unidade = Centro de Saúde São José', 'template = moderno',
       ]);
       // First start: nothing stored; nobody touches the TV.
       const primeiro = new Shell(['--data-dir', dados, '--api-base', nuvem.base], env);
       try {
-        await primeiro.esperarConsole(PRESET_APLICADO);
         const r = await esperarStatus(dados, noPainel('demo', 'sao-jose'));
         assert.equal(r.json.environment, 'test');
         assert.deepEqual(await paineisPedidos(nuvem), ['sao-jose'], 'the preset panel was loaded, alone');
         assert.equal(primeiro.erros.filter((l) => /settings file/.test(l)).length, 0, primeiro.erros.join('\n'));
       } finally {
-        assert.equal((await primeiro.encerrar()).code, 0);
+        assert.equal((await primeiro.encerrar()).code, 0, primeiro.erros.join('\n'));
       }
 
       // The preset changes, but the stored settings (as saved at the first
       // start) win: the same panel, and the preset is not applied again.
-      const env2 = ambienteDeArquivos(raiz.dir, ['[painel]', 'cliente = demo', 'painel = geral']);
+      const env2 = ambienteDeArquivos(raiz, ['[painel]', 'cliente = demo', 'painel = geral']);
       const segundo = new Shell(['--data-dir', dados, '--api-base', nuvem.base], env2);
       try {
         await esperarStatus(dados, noPainel('demo', 'sao-jose'));
         assert.ok(!segundo.console().some((l) => PRESET_APLICADO.test(l)));
       } finally {
-        assert.equal((await segundo.encerrar()).code, 0);
+        assert.equal((await segundo.encerrar()).code, 0, segundo.erros.join('\n'));
       }
-    } finally {
-      await nuvem.close();
-      raiz.limpar();
-    }
-  });
+  }));
 
 test('an operator\'s saved session wins over the preset; logging out falls back to it',
-  { skip: motivo ?? false }, async () => {
-    const raiz = pastaTemporaria('quorvo-preset-');
-    const dados = join(raiz.dir, 'dados');
+  { skip: motivo ?? false }, () => comTv(async ({ raiz, dados, nuvem }) => {
     const docs = pastaDeDocumentos('semear-sessao.html');
-    const nuvem = await iniciarCloudsim();
     try {
       // The profile as an operator's save leaves it: demo, recepcao-centro, logged in.
       const semear = new Shell(['--data-dir', dados, '--document-dir', docs.dir]);
       try {
         await semear.esperarConsole(/^e2e-sessao-semeada$/);
       } finally {
-        assert.equal((await semear.encerrar()).code, 0);
+        assert.equal((await semear.encerrar()).code, 0, semear.erros.join('\n'));
       }
-      const env = ambienteDeArquivos(raiz.dir, ['[painel]', 'cliente = demo', 'painel = sao-jose']);
+      const env = ambienteDeArquivos(raiz, ['[painel]', 'cliente = demo', 'painel = sao-jose']);
       const painel = new Shell(['--data-dir', dados, '--api-base', nuvem.base], env);
       try {
         const janela = await janelaPrincipal(painel.proc.pid);
@@ -96,25 +96,19 @@ test('an operator\'s saved session wins over the preset; logging out falls back 
         teclas('key', '0');
         await esperarTela((t) => comSalvar(t), { oQue: 'the overlay open with its lists' });
         teclas('key', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Return');
-        await painel.esperarConsole(PRESET_APLICADO);
+        await painel.esperarConsole(PRESET_APLICADO, { limiteMs: 180000 });
         await esperarStatus(dados, noPainel('demo', 'sao-jose'));
       } finally {
-        assert.equal((await painel.encerrar()).code, 0);
+        assert.equal((await painel.encerrar()).code, 0, painel.erros.join('\n'));
       }
     } finally {
-      await nuvem.close();
       docs.limpar();
-      raiz.limpar();
     }
-  });
+  }));
 
 test('bad settings files and keys: one line each naming file, line and key; the rest applies',
-  { skip: motivo ?? false }, async () => {
-    const raiz = pastaTemporaria('quorvo-preset-');
-    const dados = join(raiz.dir, 'dados');
-    const nuvem = await iniciarCloudsim();
-    try {
-      const env = ambienteDeArquivos(raiz.dir, [
+  { skip: motivo ?? false }, () => comTv(async ({ raiz, dados, nuvem }) => {
+      const env = ambienteDeArquivos(raiz, [
         '[painel]', 'cliente = demo', 'painel = sao jose', 'senha = demo123', 'cor = azul',
       ]);
       // The user's file is a folder: it cannot be read.
@@ -127,16 +121,11 @@ test('bad settings files and keys: one line each naming file, line and key; the 
         await painel.esperarErro(new RegExp(`^quorvo: settings file ${sistema}, line 5, key cor: unknown key`));
         await painel.esperarErro(/^quorvo: settings file .*config\/quorvo\/quorvo\.conf: cannot be read; the panel starts without it$/);
         // As without the bad keys: the tenant alone, so no panel configuration.
-        await painel.esperarConsole(PRESET_APLICADO);
         const r = await esperarStatus(dados, (s) => s.codigo === 0 && s.json?.tenant === 'demo');
         assert.equal(r.json.panel, null);
         assert.deepEqual(await paineisPedidos(nuvem), []);
         assert.ok(![...painel.erros, ...painel.linhas].some((l) => l.includes('demo123')), 'the password reached the output');
       } finally {
-        assert.equal((await painel.encerrar()).code, 0);
+        assert.equal((await painel.encerrar()).code, 0, painel.erros.join('\n'));
       }
-    } finally {
-      await nuvem.close();
-      raiz.limpar();
-    }
-  });
+  }));

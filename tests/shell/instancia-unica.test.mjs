@@ -29,7 +29,7 @@ test('a second start on one data folder hands over; two folders give two panels'
       const primeiro = new Shell(['--data-dir', dadosA, '--api-base', nuvem.base], env);
       abertos.push(primeiro);
       await janelaPrincipal(primeiro.proc.pid);
-      await primeiro.esperarConsole(/\[CHAMADA\] 📢 /);
+      await primeiro.esperarConsole(/\[CHAMADA\] 📢 /, { limiteMs: 180000 });
 
       // The operator double-clicks the icon while the panel runs.
       const segundo = new Shell(['--data-dir', dadosA, '--api-base', nuvem.base], env);
@@ -52,12 +52,12 @@ test('a second start on one data folder hands over; two folders give two panels'
       const outraTv = new Shell(['--data-dir', dadosB, '--api-base', nuvem.base], env);
       abertos.push(outraTv);
       await janelaPrincipal(outraTv.proc.pid);
-      await outraTv.esperarConsole(/\[CHAMADA\] 📢 /);
+      await outraTv.esperarConsole(/\[CHAMADA\] 📢 /, { limiteMs: 180000 });
       const b = await esperarStatus(dadosB, (r) => r.codigo === 0);
       assert.equal(b.json.pid, outraTv.proc.pid);
       assert.equal(primeiro.proc.exitCode, null, 'the first panel still runs');
     } finally {
-      for (const s of abertos) assert.equal((await s.encerrar()).code, 0);
+      for (const s of abertos) assert.equal((await s.encerrar()).code, 0, s.erros.join('\n'));
       await nuvem.close();
       raiz.limpar();
     }

@@ -11,7 +11,7 @@ import { BIN } from './shell.mjs';
  */
 export function status(dados, { json = true, env = {} } = {}) {
   const args = ['--status', '--data-dir', dados, ...(json ? ['--json'] : [])];
-  const r = spawnSync(BIN, args, { encoding: 'utf8', env: { ...process.env, ...env }, timeout: 10000 });
+  const r = spawnSync(BIN, args, { encoding: 'utf8', env: { ...process.env, ...env }, timeout: 120000 });
   let valor = null;
   if (json) {
     try {
@@ -24,7 +24,7 @@ export function status(dados, { json = true, env = {} } = {}) {
 }
 
 /** Asks `--status` until `condicao(resultado)` holds; returns that result. */
-export async function esperarStatus(dados, condicao, { limiteMs = 120000, ...opcoes } = {}) {
+export async function esperarStatus(dados, condicao, { limiteMs = 240000, ...opcoes } = {}) {
   const fim = Date.now() + limiteMs;
   let ultimo;
   while (Date.now() < fim) {

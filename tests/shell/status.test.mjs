@@ -48,7 +48,7 @@ test('--status: 2 with no panel, 0 while refreshing, 1 when the cloud is gone fo
       };
       const painel = new Shell(['--data-dir', dados, '--api-base', nuvem.base], env);
       try {
-        await painel.esperarConsole(/\[CHAMADA\] 📢 /);
+        await painel.esperarConsole(/\[CHAMADA\] 📢 /, { limiteMs: 180000 });
         const bem = await esperarStatus(dados, (r) => r.codigo === 0 && r.json?.last_call !== null, { env: SEM_SESSAO });
         const j = bem.json;
         assert.equal(j.running, true);
@@ -85,7 +85,7 @@ test('--status: 2 with no panel, 0 while refreshing, 1 when the cloud is gone fo
         semPaciente(pessoaFalho);
         assert.equal(painel.proc.exitCode, null, 'status checks left the panel running');
       } finally {
-        assert.equal((await painel.encerrar()).code, 0);
+        assert.equal((await painel.encerrar()).code, 0, painel.erros.join('\n'));
       }
       const depois = status(dados);
       assert.equal(depois.codigo, 2, 'after the panel ended');

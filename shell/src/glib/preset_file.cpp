@@ -3,7 +3,6 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -77,17 +76,20 @@ std::string where(const std::filesystem::path& file, std::size_t line) {
 void read_one(const std::filesystem::path& file, PresetReading& out) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return;
-  std::ifstream in(file, std::ios::binary);
-  std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), {});
-  if (!std::filesystem::is_regular_file(file, ec) || !in || in.bad()) {
+  // GLib's reader reports a folder or a refused read as an error, never throws.
+  gchar* contents = nullptr;
+  gsize length = 0;
+  GError* raw_error = nullptr;
+  if (g_file_get_contents(file.c_str(), &contents, &length, &raw_error) == FALSE) {
+    const GErrorPtr error(raw_error, &g_error_free);
     out.problems.push_back(where(file, 0) + ": cannot be read; the panel starts without it");
     return;
   }
+  const std::string text(contents, length);
+  g_free(contents);
   const Lines lines(text);
   const std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> keys(g_key_file_new(),
                                                                    &g_key_file_free);
-  GError* raw_error = nullptr;
   if (g_key_file_load_from_data(keys.get(), text.data(), text.size(), G_KEY_FILE_NONE,
                                 &raw_error) == FALSE) {
     const GErrorPtr error(raw_error, &g_error_free);
