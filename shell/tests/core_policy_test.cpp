@@ -98,8 +98,10 @@ TEST(FramePolicy, LogNamesOnlyTheOrigin) {
       {"data:text/html,Ana", "data:"},
       {"no scheme here", "?"},
       {"", "?"},
+      {"app://" + std::string(300000, 'a') + "/x", "app://" + std::string(255, 'a') + "..."},
+      {"https://" + std::string(255, 'b'), "https://" + std::string(255, 'b')},
   };
-  for (const auto& [uri, origin] : cases) EXPECT_EQ(origin_for_log(uri), origin) << uri;
+  for (const auto& [uri, origin] : cases) EXPECT_EQ(origin_for_log(uri), origin) << uri.size();
 }
 
 TEST(ConsoleLine, OneMessageOneLineControlsEscaped) {

@@ -49,10 +49,15 @@ std::string origin_for_log(std::string_view uri) {
   auto host = rest.substr(0, rest.find_first_of("/?#"));
   if (const auto at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
   std::string out = scheme + "://";
+  // A page can make a host of any length: the log line stays short.
+  constexpr std::size_t kMaxHost = 255;
+  const bool cut = host.size() > kMaxHost;
+  host = host.substr(0, kMaxHost);
   for (const char c : host) {
     const auto u = static_cast<unsigned char>(c);
     out += (u <= 0x20 || u == 0x7f) ? '?' : c;
   }
+  if (cut) out += "...";
   return out;
 }
 

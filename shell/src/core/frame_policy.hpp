@@ -24,7 +24,8 @@ bool navigation_may_start(std::string_view uri, std::string_view start_address);
 
 // "scheme://host[:port]" (or "scheme:" for an address with no host) of an
 // address, for log lines: no user name, path, query or fragment, which could
-// carry what a page put there. "?" when there is no scheme.
+// carry what a page put there; a host longer than 255 bytes is cut and
+// marked "...". "?" when there is no scheme.
 std::string origin_for_log(std::string_view uri);
 
 }  // namespace quorvo::core

@@ -5,19 +5,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include "core/console_line.hpp"
+#include "core/console_sorter.hpp"
 
 namespace quorvo::gtk {
 namespace {
-
-// A console message longer than this is cut: nothing the panel writes comes near.
-constexpr std::size_t kMaxMessage = std::size_t{64} * 1024;
 
 void write_all(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -28,74 +27,48 @@ void write_all(int fd, std::string_view text) {
   }
 }
 
-bool ends_line(std::string_view text) { return !text.empty() && text.back() == '\n'; }
-
-class Sorter {
- public:
-  explicit Sorter(int to_stderr) : to_stderr_(to_stderr) {}
-
-  void take(std::string_view record) {
-    if (!console_.empty() && !core::is_console_record(record)) {
-      // The rest of a console message written in several pieces.
-      if (console_.size() < kMaxMessage) console_.append(record.substr(0, kMaxMessage));
-      if (ends_line(record)) finish_console();
-      return;
-    }
-    finish_console();
-    if (core::is_console_record(record)) {
-      console_.assign(record.substr(0, kMaxMessage));
-      if (ends_line(record)) finish_console();
-      return;
-    }
-    // Other writers (the shell itself, GLib, GStreamer) may write a line in
-    // several pieces: whole lines go to the original standard error.
-    pending_.append(record);
-    const auto end = pending_.rfind('\n');
-    if (end == std::string::npos) return;
-    write_all(to_stderr_, std::string_view(pending_).substr(0, end + 1));
-    pending_.erase(0, end + 1);
-  }
-
-  void finish() {
-    finish_console();
-    write_all(to_stderr_, pending_);
-    pending_.clear();
-  }
-
- private:
-  void finish_console() {
-    if (console_.empty()) return;
-    write_all(STDOUT_FILENO, core::one_line(console_) + '\n');
-    console_.clear();
-  }
-
-  int to_stderr_;
-  std::string console_;
-  std::string pending_;
-};
-
 // True once every writer has closed its end.
 bool writers_gone(int from) {
   pollfd p{from, POLLIN, 0};
   return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
 }
 
+// The sender's process id, from the credentials the socket attaches to
+// each record; 0 when there are none.
+int sender_of(msghdr& header) {
+  for (cmsghdr* c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c)) {
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS) {
+      ucred cred{};
+      std::memcpy(&cred, CMSG_DATA(c), sizeof cred);
+      return static_cast<int>(cred.pid);
+    }
+  }
+  return 0;
+}
+
 // Runs until every writer has closed the socket (normally: until exit). Each
-// record is one write of one process: WebKit writes a console message in one
-// piece, so its line breaks are told apart from the next writer's lines.
+// record is one write of one process.
 void relay(int from, int to_stderr) {
-  Sorter sorter(to_stderr);
+  core::ConsoleSorter sorter([](std::string_view line) { write_all(STDOUT_FILENO, line); },
+                             [to_stderr](std::string_view text) { write_all(to_stderr, text); });
   std::vector<char> buffer(std::size_t{16} * 1024);
+  alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(ucred))> control{};
   while (true) {
     const auto size = ::recv(from, nullptr, 0, MSG_PEEK | MSG_TRUNC);
     if (size < 0 && errno == EINTR) continue;
     if (size < 0 || (size == 0 && writers_gone(from))) break;
     if (static_cast<std::size_t>(size) > buffer.size())
       buffer.resize(static_cast<std::size_t>(size));
-    const auto n = ::recv(from, buffer.data(), buffer.size(), 0);
+    iovec io{buffer.data(), buffer.size()};
+    msghdr header{};
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    header.msg_control = control.data();
+    header.msg_controllen = control.size();
+    const auto n = ::recvmsg(from, &header, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;
-    sorter.take(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    sorter.take(sender_of(header), std::string_view(buffer.data(), static_cast<std::size_t>(n)));
   }
   sorter.finish();
   ::close(from);
@@ -108,6 +81,9 @@ ConsoleRelay::ConsoleRelay() {
   // A sequenced-packet socket keeps each write a record of its own, which a
   // pipe would not.
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) return;
+  // Each record then carries its writer's process id.
+  const int on = 1;
+  ::setsockopt(fds[0], SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
   saved_stderr_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
   if (saved_stderr_ < 0 || ::dup2(fds[1], STDERR_FILENO) < 0) {
     ::close(fds[0]);

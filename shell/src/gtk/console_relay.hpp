@@ -3,9 +3,10 @@
 // WebKitGTK (API 4.1) offers no console signal to the app; with the setting
 // enable-write-console-messages-to-stdout its web processes write each
 // console message to their standard error, as
-// "app://panel/x.js:3:12: CONSOLE LOG text", in one write. The relay puts a
-// sequenced-packet socket behind standard error before any web process
-// starts (they inherit it) and sorts the writes on a thread of its own:
+// "app://panel/x.js:3:12: CONSOLE LOG text", in one write or, when longer
+// than 8 KiB, in pieces. The relay puts a sequenced-packet socket behind
+// standard error before any web process starts (they inherit it) and sorts
+// the writes on a thread of its own (core/console_sorter):
 // console messages to standard output, each as exactly one line with its
 // line breaks and control characters escaped (standard output goes to the
 // system journal, where a page must not forge lines); everything else to the

@@ -2,9 +2,8 @@
 
 #include <gdk/gdkx.h>
 
-#include <iostream>
-
 #include "core/instance_client.hpp"
+#include "core/shell_log.hpp"
 
 namespace quorvo::gtk {
 namespace {
@@ -30,13 +29,13 @@ std::optional<int> claim_or_hand_over(const std::filesystem::path& data_dir,
   const auto paths = core::instance_paths(data_dir, core::process_env);
   auto claim = core::claim_data_dir(paths, kHandOverPatience);
   if (!claim) {
-    std::cerr << "quorvo: " << claim.error().message << " (" << data_dir.string()
-              << "); not starting a second panel\n";
+    core::log_line(claim.error().message + " (" + data_dir.string() +
+                   "); not starting a second panel");
     return 1;
   }
   if (std::holds_alternative<core::HandedOver>(claim.value())) {
-    std::cerr << "quorvo: a panel already runs on this data folder (" << data_dir.string()
-              << "); brought it to the front\n";
+    core::log_line("a panel already runs on this data folder (" + data_dir.string() +
+                   "); brought it to the front");
     return 0;
   }
   lock = std::move(std::get<core::RunHere>(claim.value()).lock);
@@ -50,8 +49,7 @@ std::unique_ptr<glib::InstanceServer> serve_channel(const std::filesystem::path&
   auto server = glib::InstanceServer::listen(
       paths.socket, [window, &board](std::string_view request) -> std::string {
         if (request == core::kRequestPresent) {
-          std::cerr << "quorvo: a second start on this data folder: the window comes to the "
-                       "front\n";
+          core::log_line("a second start on this data folder: the window comes to the front");
           present(window);
           return "ok\n";
         }
@@ -61,8 +59,8 @@ std::unique_ptr<glib::InstanceServer> serve_channel(const std::filesystem::path&
         return {};
       });
   if (!server) {
-    std::cerr << "quorvo: " << server.error().message
-              << "; --status and a second start cannot reach this panel\n";
+    core::log_line(server.error().message +
+                   "; --status and a second start cannot reach this panel");
     return nullptr;
   }
   return std::move(server).value();

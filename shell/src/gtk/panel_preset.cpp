@@ -1,15 +1,14 @@
 #include "gtk/panel_preset.hpp"
 
-#include <iostream>
-
 #include "core/data_dir.hpp"
+#include "core/shell_log.hpp"
 #include "glib/preset_file.hpp"
 
 namespace quorvo::gtk {
 
 core::Preset read_preset() {
   auto reading = glib::read_preset_files(glib::preset_files(core::process_env));
-  for (const auto& problem : reading.problems) std::cerr << "quorvo: " << problem << '\n';
+  for (const auto& problem : reading.problems) core::log_line(problem);
   return std::move(reading.preset);
 }
 
