@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "core/instance_client.hpp"
+#include "core/panel_status.hpp"
 #include "glib/instance_server.hpp"
 
 namespace quorvo {
@@ -75,7 +77,7 @@ TEST_F(Folder, TheSocketMovesOutOfAFolderWithATooLongPath) {
   const auto far = core::instance_paths(deep, runtime);
   EXPECT_EQ(far.lock, deep / "instance.lock");
   EXPECT_EQ(far.socket.parent_path(), "/run/user/1000");
-  EXPECT_EQ(far, core::instance_paths(deep, runtime)) << "same folder, same socket";
+  EXPECT_EQ(far.socket, core::instance_paths(deep, runtime).socket) << "same folder, same socket";
   EXPECT_NE(far.socket, core::instance_paths(dir_ / std::string(121, 'd'), runtime).socket);
   EXPECT_LT(far.socket.native().size(), sizeof(sockaddr_un::sun_path));
 }
