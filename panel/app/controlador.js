@@ -15,6 +15,7 @@ import { metodosChamadas } from './chamadas.js';
 import { metodosVoz } from './voz.js';
 import { metodosVideo } from './video.js';
 import { metodosRecuperacao } from './recuperacao.js';
+import { criarAjudantes } from './ajudantes.js';
 
 export class App {
   /**
@@ -22,6 +23,7 @@ export class App {
    */
   constructor({ state }) {
     this.state = state;
+    Object.assign(this, criarAjudantes(state));
   }
 }
 

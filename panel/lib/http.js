@@ -4,12 +4,28 @@
  * @typedef {{success: false, error: string}} RespostaFalha
  */
 
+// The failure answers made here, so a caller can tell "the cloud could not
+// be read" from a readable answer that says `success` false.
+const falhasDeTransporte = new WeakSet();
+
 /**
  * @param {string} error
  * @returns {RespostaFalha}
  */
 export function respostaFalha(error) {
-  return { success: false, error };
+  const r = { success: false, error };
+  falhasDeTransporte.add(r);
+  return r;
+}
+
+/**
+ * True when `r` is the failure answer of a request that got no readable
+ * answer: unreachable, no answer in time, a body that is not JSON (such as
+ * an HTTP error page).
+ * @param {unknown} r
+ */
+export function ehFalhaDeTransporte(r) {
+  return r !== null && typeof r === 'object' && falhasDeTransporte.has(r);
 }
 
 /**

@@ -6,18 +6,62 @@
 //   document -> bridge: 'quorvo-pedido'   detail {id, cmd, args}
 //   bridge -> document: 'quorvo-resposta' detail {id, ok, valor, erro}
 //   document -> bridge: 'quorvo-aviso'    detail {cmd, args} (no answer)
-// Commands: senha.ler, senha.gravar {senha}, senha.apagar,
-//           fala.falar {texto, idioma, taxa} (answers when the phrase has ended),
-//           fala.parar, monitores.listar, monitores.escolher {id} (the empty
-//           text: no choice, the primary display),
-//           chamadas.retomar (the call statuses, for a recovery load).
-// Notices: painel.vivo (the refresh timer runs), chamadas.guardar {estados}
-// (id → status, as one JSON text), painel.estado {ambiente, cliente, painel,
-// sincronizacao, ultimaAtualizacao, ultimoErro, fila, ultimaChamada,
-// somIndisponivel} (for status checks; counts, times and slugs only).
 // When the shell reloads the document for recovery (its web process ended or
 // stopped answering), the root element also carries `data-quorvo-recuperacao`.
 // In a plain browser there is no bridge and every request is refused at once.
+//
+// The commands and notices are declared once, in `contrato-ponte.json`, which
+// this module, the shell's parser test (shell/tests) and the tests' shell
+// stand-in (tests/web/support) all read. Each entry under "comandos":
+//   "nome.verbo": {
+//     "via": "pedido" (answered: pedirAoShell) or "aviso" (no answer: avisarShell),
+//     "args": {"arg": {"tipos": [...], "opcional": true}},  (no "opcional": required)
+//     "resposta": [...],  the answer's types (requests only)
+//     "descricao": "what it does"
+//   }
+// with the types named under "tipos" (texto, numero, nulo, objeto, lista,
+// texto-json). More keys may be added to an entry (a time limit, say); readers
+// ignore keys they do not know. Adding a command: declare it here, teach the
+// shell's parse_command (shell/src/core/commands.cpp) the same arguments, and
+// the parser test checks that both agree.
+import CONTRATO from './contrato-ponte.json' with { type: 'json' };
+
+/** The declared commands and notices, by name. */
+export const COMANDOS_PONTE = CONTRATO.comandos;
+
+const TESTES_DE_TIPO = {
+  texto: (v) => typeof v === 'string',
+  numero: (v) => typeof v === 'number' && Number.isFinite(v),
+  nulo: (v) => v === null,
+  objeto: (v) => v !== null && typeof v === 'object' && !Array.isArray(v),
+  lista: (v) => Array.isArray(v),
+  // The shell parses the text; here only its kind is checked, since the
+  // statuses text can be large.
+  'texto-json': (v) => typeof v === 'string',
+};
+
+/**
+ * Checks a command against the declaration before it is sent.
+ * @param {string} cmd
+ * @param {object} args
+ * @param {'pedido'|'aviso'} via how it is being sent
+ * @returns {string|null} the problem (named like the shell names it, never a value), or null
+ */
+export function conferirComando(cmd, args, via) {
+  const declarado = Object.hasOwn(COMANDOS_PONTE, cmd) ? COMANDOS_PONTE[cmd] : null;
+  if (!declarado) return 'comando desconhecido';
+  if (declarado.via !== via) return `comando enviado como ${via}: ${cmd}`;
+  if (args === null || typeof args !== 'object' || Array.isArray(args)) return 'argumentos inválidos';
+  for (const [nome, arg] of Object.entries(declarado.args)) {
+    const valor = args[nome];
+    if (valor === undefined) {
+      if (!arg.opcional) return `argumento inválido: ${nome}`;
+    } else if (!arg.tipos.some((t) => TESTES_DE_TIPO[t](valor))) {
+      return `argumento inválido: ${nome}`;
+    }
+  }
+  return null;
+}
 
 let proximoId = 1;
 const pendentes = new Map();
@@ -48,6 +92,8 @@ export function temShell() {
  * @returns {Promise<unknown>} the command's value; rejects when there is no shell or it failed
  */
 export function pedirAoShell(cmd, args = {}) {
+  const problema = conferirComando(cmd, args, 'pedido');
+  if (problema) return Promise.reject(new Error(problema));
   if (!temShell()) return Promise.reject(new Error('sem shell'));
   escutarRespostas();
   const id = proximoId++;
@@ -59,10 +105,13 @@ export function pedirAoShell(cmd, args = {}) {
 
 /**
  * Tell the shell something that needs no answer; nothing happens outside it.
+ * A name that is not a declared notice is a fault in the document and throws.
  * @param {string} cmd
  * @param {object} [args]
  */
 export function avisarShell(cmd, args = {}) {
+  const problema = conferirComando(cmd, args, 'aviso');
+  if (problema) throw new TypeError(problema);
   if (!temShell()) return;
   document.dispatchEvent(new CustomEvent('quorvo-aviso', { detail: { cmd, args } }));
 }

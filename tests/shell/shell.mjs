@@ -37,6 +37,7 @@ export function pastaDeDocumentos(pagina, extras = {}) {
   const { dir, limpar } = pastaTemporaria('quorvo-docs-');
   cpSync(join(AQUI, 'paginas', pagina), join(dir, 'index.html'));
   cpSync(join(RAIZ, 'panel/plataforma/ponte.js'), join(dir, 'ponte.js'));
+  cpSync(join(RAIZ, 'panel/plataforma/contrato-ponte.json'), join(dir, 'contrato-ponte.json'));
   for (const [nome, origem] of Object.entries(extras)) cpSync(join(AQUI, 'paginas', origem), join(dir, nome));
   return { dir, limpar };
 }

@@ -115,7 +115,8 @@ Result<PanelReport> parse_panel_report(const json& args) {
     if (!it->is_object()) return failure("argumento inválido: ultimoErro");
     auto kind = optional_text(*it, "tipo", kMaxWord);
     auto at = optional_count(*it, "em");
-    if (!kind || !kind.value() || !is_word(*kind.value())) {
+    // An error without a kind is no error to report.
+    if (!kind || (kind.value() && !is_word(*kind.value()))) {
       return failure("argumento inválido: ultimoErro.tipo");
     }
     if (!at) return at.error();
