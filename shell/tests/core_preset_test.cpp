@@ -40,7 +40,7 @@ TEST(Preset, EachKeyTakesWhatThePanelTakes) {
     const auto r = check_preset_value(c.key, c.value);
     if (c.taken == nullptr) {
       EXPECT_FALSE(r.ok()) << c.key << '=' << c.value;
-      if (!r.ok()) {
+      if (!r.ok() && *c.value != '\0') {
         EXPECT_EQ(r.error().message.find(c.value), std::string::npos)
             << "the reason quotes the value: " << r.error().message;
       }

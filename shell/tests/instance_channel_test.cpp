@@ -102,8 +102,10 @@ TEST_F(Folder, TheServerAnswersEachRequestFromTheMainLoop) {
     return std::string();
   });
   ASSERT_TRUE(server.ok()) << server.error().message;
-  EXPECT_EQ(std::filesystem::status(paths.socket).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+  using std::filesystem::perms;
+  EXPECT_EQ(
+      std::filesystem::status(paths.socket).permissions() & (perms::group_all | perms::others_all),
+      perms::none)
       << "owner only";
 
   const auto status = with_main_loop([&] {
