@@ -60,7 +60,7 @@ test('--status: 2 with no panel, 0 while refreshing, 1 when the cloud is gone fo
         assert.equal(j.environment, 'prod');
         assert.equal(j.sync, 'ok');
         assert.ok(j.last_refresh_age_s <= 60);
-        assert.equal(j.queue_length, 1);
+        assert.equal(j.queue_length, 2); // the queue as shown: both unfinished records
         assert.match(j.last_call, /Z$/);
         assert.ok(j.display_awake.length > 0, 'something keeps the display awake');
         assert.equal(j.sound, true);
