@@ -17,6 +17,15 @@ import { falar, pararFala } from './plataforma/fala.js';
 import { escolherMonitor } from './plataforma/monitores.js';
 import { temShell } from './plataforma/ponte.js';
 import { tocarChime } from './plataforma/chime.js';
+import { presetDoShell } from './plataforma/preset.js';
+import { lerPreset } from './lib/preset.js';
+import { guardarPresetSeVazio, LOG_PRESET } from './app/preset.js';
+import { iniciarRelato } from './app/relato.js';
+
+// 0. The TV's preset settings take the place of missing stored settings,
+//    before anything reads the storage.
+const preset = lerPreset(presetDoShell());
+const presetAplicado = guardarPresetSeVazio(preset, CHAVE_CONFIG);
 
 // 1. Environment and endpoints.
 const endereco = () => globalThis.location?.href ?? '';
@@ -46,6 +55,7 @@ const lido = { ...config };
 const app = montarPainel({
   estado: criarEstado({ config, painel: novoPainelDefault(), ambiente, agoraTs: Date.now() }),
   enderecos,
+  preset,
   plataforma: {
     tocarChime: () => tocarChime(document.getElementById('beep')),
     falar,
@@ -67,8 +77,12 @@ const documentoPronto = new Promise((pronto) => {
 });
 // After a recovery reload by the shell, the call statuses come back first.
 const estadosRetomados = app.retomarEstadosDeChamada();
+if (presetAplicado) app.addLog('CONFIG', LOG_PRESET, 'info');
 Promise.all([documentoPronto, senhaLida, estadosRetomados])
-  .then(() => app.init())
+  .then(() => {
+    iniciarRelato({ estado: app.state, tamanhoFila: () => app.listaOrdenada().length });
+    return app.init();
+  })
   .catch((e) => console.error('Falha na inicialização:', e));
 
 // 6. The controller on the global scope.

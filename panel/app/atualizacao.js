@@ -10,6 +10,7 @@ import {
 } from '../lib/atendimentos.js';
 import { textoHora } from '../lib/datas.js';
 import { rodarPasso } from '../lib/passo.js';
+import { tipoDeFalha } from '../lib/resumo-painel.js';
 
 /**
  * What the refresh acts through.
@@ -48,24 +49,29 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
     st.statusSync = 'sincronizando';
     protegido('renderSyncIndicator', () => ef.renderSync());
 
-    const candidatos = await buscarCandidatos(slug);
+    const respostas = [];
+    const candidatos = await buscarCandidatos(slug, respostas);
 
     if (numero < seq.aplicada) return;
     seq.aplicada = numero;
     aplicar(candidatos);
+    if (candidatos.length === 0) st.ultimoErroSync = { tipo: tipoDeFalha(respostas), em: ef.agora() };
   }
 
   /**
    * Asks the sources in order and returns every usable answer.
    * @param {string} slug
+   * @param {unknown[]} [respostas] receives every answer, for the kind of a failure
    * @returns {Promise<import('../lib/atendimentos.js').Candidato[]>}
    */
-  async function buscarCandidatos(slug) {
+  async function buscarCandidatos(slug, respostas = []) {
     // The requests never fail; this guard only keeps a fault elsewhere from
     // leaving the refresh half done.
     const pedir = async (url, corpo) => {
       try {
-        return await ef.pedir(url, corpo);
+        const r = await ef.pedir(url, corpo);
+        respostas.push(r);
+        return r;
       } catch (e) {
         ef.consola.error('httpPost falhou:', e);
         return null;
@@ -95,6 +101,7 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
       protegido('detectarNovasChamadas', () => ef.detectar(escolhido.dados));
       st.pacientes = escolhido.dados;
       st.ultimaAtualizacao = textoHora(ef.agora());
+      st.ultimaAtualizacaoTs = ef.agora();
       st.statusSync = 'ok';
       const { msg, tipo } = linhaSync(ordenados, ef.tamanhoFila());
       protegido('addLog', () => ef.log('SYNC', msg, tipo));

@@ -32,6 +32,7 @@ export const MSG_FALHA_CONEXAO = 'Falha de conexão. Verifique se o ambiente est
  * @property {() => boolean} temShell
  * @property {() => Promise<unknown>} salvarConfigArmazenada
  * @property {() => Promise<unknown>} removerConfigArmazenada
+ * @property {() => Promise<unknown>} [aposSair] after logging out: the TV's preset settings again
  * @property {(monitorId: string|null) => Promise<unknown>} escolherMonitor the display of the next start
  * @property {() => Promise<unknown>} atualizarDados one refresh
  * @property {() => void} reaplicarTimer restarts the refresh timer with the interval in force
@@ -174,7 +175,13 @@ export function criarConfigurador({ estado: s, efeitos: ef }) {
     s.unidades = [];
     s.paineisDoCliente = [];
     ef.esquecerEscolhas();
-    rodarPasso(() => ef.removerConfigArmazenada(), (e) => ef.consola.error('resetLogin:', e));
+    rodarPasso(
+      async () => {
+        await ef.removerConfigArmazenada();
+        await ef.aposSair?.();
+      },
+      (e) => ef.consola.error('resetLogin:', e),
+    );
     ef.renderOverlay();
     ef.renderTudo();
   }

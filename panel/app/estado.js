@@ -20,6 +20,10 @@ export function criarEstado({ config, painel, ambiente, agoraTs }) {
     monitoresDisponiveis: [],
     agoraTs,
     ultimaAtualizacao: '—',
+    // The moment of the last refresh that chose a source, and the kind and
+    // moment of the last one that found none (for the shell's status check).
+    ultimaAtualizacaoTs: null,
+    ultimoErroSync: null,
     statusSync: 'aguardando',
     filaAudio: [],
     estaFalando: false,

@@ -13,7 +13,7 @@ import { criarAnunciador } from './anunciador.js';
 import { criarAtualizacao } from './atualizacao.js';
 import { criarCarregadores } from './carregadores.js';
 import { criarConfigurador } from './configurador.js';
-import { criarConfiguracao } from './configuracao.js';
+import { criarConfiguracao, CHAVE_CONFIG } from './configuracao.js';
 import { criarAmbiente, guardarAmbiente } from './ambiente.js';
 import { criarDiagnostico } from './diagnostico.js';
 import { criarFila } from './fila.js';
@@ -21,6 +21,7 @@ import { criarInicio } from './inicio.js';
 import { criarLayout, computarGridLayoutAtual } from './layout.js';
 import { criarLog } from './log.js';
 import { criarOverlay, formularioOverlay } from './overlay.js';
+import { voltarAoPreset } from './preset.js';
 import { criarRecuperacao } from './recuperacao.js';
 import { criarRegioes } from './regioes.js';
 import { criarTela, PARTES_DOS_DADOS } from './tela.js';
@@ -44,10 +45,11 @@ import { mostrarChamadaFullscreen, ocultarChamadaFullscreen } from '../vista/cha
 
 /**
  * @param {{estado: object, enderecos: {API_URL_NOVA: string, API_URL_LEGADA: string}, plataforma: Plataforma,
- *   agendarDesenho?: (fn: () => void) => void}} deps the state record, the endpoints at load, the host's
- *   services, and how the render pass schedules a draw
+ *   preset?: ReturnType<import('../lib/preset.js').lerPreset>, agendarDesenho?: (fn: () => void) => void}} deps
+ *   the state record, the endpoints at load, the host's services, the TV's preset settings (applied again
+ *   after a logout), and how the render pass schedules a draw
  */
-export function montarPainel({ estado, enderecos, plataforma, agendarDesenho }) {
+export function montarPainel({ estado, enderecos, plataforma, preset = null, agendarDesenho }) {
   const painel = { state: estado, API_URL_NOVA: enderecos.API_URL_NOVA, API_URL_LEGADA: enderecos.API_URL_LEGADA };
   const consola = console;
   const agora = () => Date.now();
@@ -145,6 +147,19 @@ export function montarPainel({ estado, enderecos, plataforma, agendarDesenho }) 
       temShell: plataforma.temShell,
       salvarConfigArmazenada: configuracao.salvarConfigArmazenada,
       removerConfigArmazenada: configuracao.removerConfigArmazenada,
+      aposSair: () => voltarAoPreset({
+        estado,
+        preset,
+        chave: CHAVE_CONFIG,
+        efeitos: {
+          fixarAmbiente: (amb) => Object.assign(painel, guardarAmbiente(amb)),
+          carregarPainelConfig: carregadores.carregarPainelConfig,
+          carregarUnidades: carregadores.carregarUnidades,
+          atualizarDados: atualizacao.atualizar,
+          renderTudo: tela.marcarTudo,
+          log: log.addLog,
+        },
+      }),
       escolherMonitor: plataforma.escolherMonitor,
       atualizarDados: atualizacao.atualizar,
       reaplicarTimer: inicio.reaplicarTimerAtualizacao,

@@ -109,6 +109,11 @@ Result<Command> parse_command(const json& request) {
   if (cmd == "painel.vivo") return Command{command::TimerAlive{}};
   if (cmd == "chamadas.guardar") return parse_statuses(args);
   if (cmd == "chamadas.retomar") return Command{command::ResumeCallStatuses{}};
+  if (cmd == "painel.estado") {
+    auto report = parse_panel_report(args);
+    if (!report) return report.error();
+    return Command{command::ReportPanel{std::move(report).value()}};
+  }
   return failure("comando desconhecido");
 }
 
@@ -155,6 +160,11 @@ struct Runner {
   void operator()(const command::ResumeCallStatuses&) {
     const auto statuses = s.document.resume_call_statuses();
     reply(statuses ? json(*statuses) : json(nullptr));
+  }
+
+  void operator()(const command::ReportPanel& c) {
+    if (s.status != nullptr) s.status->keep(c.report);
+    reply(json(nullptr));
   }
 
   std::function<void(Status)> status_reply() {

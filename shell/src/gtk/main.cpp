@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/instance_client.hpp"
 #include "core/options.hpp"
 #include "core/shell_log.hpp"
 #include "glib/stop_signals.hpp"
@@ -58,7 +59,11 @@ int main(int argc, char** argv) try {
     std::cout << "Quorvo " << QUORVO_VERSION << '\n';
     return 0;
   }
-  const auto ran = quorvo::gtk::run_shell(options.value(), make_synthesizer);
+  if (options.value().status) {
+    return quorvo::core::status_main(options.value().data_dir, options.value().json, std::cout,
+                                     std::cerr);
+  }
+  const auto ran = quorvo::gtk::run_shell(options.value(), QUORVO_VERSION, make_synthesizer);
   return ran ? 0 : fail(ran.error().message);
 } catch (const std::exception& e) {
   // Only faults of the build itself (a carried file missing) are thrown.

@@ -186,6 +186,7 @@ core::Result<core::Done> MainWindow::build_content_manager() {
     script += ");";
     add_script(content_.get(), script, nullptr);
   }
+  if (config_.preset_script) add_script(content_.get(), *config_.preset_script, nullptr);
   return core::success();
 }
 

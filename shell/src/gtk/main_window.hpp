@@ -26,6 +26,7 @@ struct WindowConfig {
   bool windowed = false;
   std::optional<std::string> monitor_id;
   std::optional<std::string> api_base;
+  std::optional<std::string> preset_script;  // for the page's own world, before its scripts
 };
 
 class MainWindow {

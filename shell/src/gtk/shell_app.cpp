@@ -5,11 +5,14 @@
 #include <chrono>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/data_dir.hpp"
 #include "core/embedded.hpp"
 #include "core/shell_log.hpp"
 #include "gtk/display_keep_awake.hpp"
+#include "gtk/panel_channel.hpp"
+#include "gtk/panel_preset.hpp"
 #include "gtk/secret_password_store.hpp"
 
 namespace quorvo::gtk {
@@ -36,8 +39,8 @@ core::Result<std::filesystem::path> prepare_data_dir(const core::Options& option
 
 }  // namespace
 
-ShellApp::ShellApp(const core::Options& options, std::filesystem::path data_dir,
-                   std::unique_ptr<core::DocumentSource> documents,
+ShellApp::ShellApp(const core::Options& options, std::string version,
+                   std::filesystem::path data_dir, std::unique_ptr<core::DocumentSource> documents,
                    std::unique_ptr<core::Synthesizer> speech, SystemdNotifier& systemd)
     : options_(options),
       data_dir_(std::move(data_dir)),
@@ -47,7 +50,10 @@ ShellApp::ShellApp(const core::Options& options, std::filesystem::path data_dir,
       passwords_(make_secret_password_store()),
       monitor_choice_(data_dir_ / "monitor.json"),
       guard_(life_, watch_bounds_from_environment()),
-      router_(core::Services{*passwords_, *speech_, monitors_, monitor_choice_, links_, guard_},
+      board_(std::move(version), core::WallClock::now(),
+             [this] { return awake_ ? awake_->in_effect() : std::vector<std::string>{}; }),
+      router_(core::Services{*passwords_, *speech_, monitors_, monitor_choice_, links_, guard_,
+                             &board_},
               [this](std::chrono::milliseconds delay, std::function<void()> task) {
                 refusals_timer_ = glib::Timeout(delay, std::move(task));
               }) {}
@@ -59,16 +65,18 @@ core::Status ShellApp::start() {
   // that comes during start-up closes the shell as soon as it can.
   signals_.emplace([this](std::string_view name) { close(name); });
   console_.emplace();  // before any web process starts
-  auto window =
-      MainWindow::create({core::document_address(options_), data_dir_, options_.windowed,
-                          monitor_choice_.load(), options_.api_base},
-                         *documents_, router_, guard_, [this] { close("the window was closed"); });
+  const auto preset = read_preset();
+  auto window = MainWindow::create(
+      {core::document_address(options_), data_dir_, options_.windowed,
+       monitor_or_preset(monitor_choice_.load(), preset), options_.api_base, preset_script(preset)},
+      *documents_, router_, guard_, [this] { close("the window was closed"); });
   if (!window) return window.error();
   window_ = std::move(window).value();
   links_.set_parent(window_->window());
   window_->show();
   // The waiting room's TV gets no input: it must not blank or lock.
   awake_ = keep_display_awake(window_->window());
+  channel_ = serve_channel(data_dir_, window_->window(), board_);
   systemd_.start_with_main_loop();
   life_.started();
   return core::success();
@@ -89,20 +97,25 @@ void ShellApp::close(std::string_view why) {
   quit_timer_ = glib::Timeout(kStorageGrace, [] { gtk_main_quit(); });
 }
 
-core::Status run_shell(const core::Options& options,
+core::Status run_shell(const core::Options& options, std::string version,
                        const std::function<std::unique_ptr<core::Synthesizer>()>& make_speech) {
   SystemdNotifier systemd;  // first: it edits the environment
   g_set_prgname(core::kAppId);
   g_set_application_name("Quorvo");
+  auto data_dir = prepare_data_dir(options);
+  if (!data_dir) return data_dir.error();
+  // One panel per data folder: a second start hands over before any window.
+  core::InstanceLock instance;
+  auto claimed = claim_or_hand_over(data_dir.value(), instance);
+  if (!claimed) return claimed.error();
+  if (!claimed.value()) return core::success();
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     return core::failure("cannot open the display (DISPLAY or WAYLAND_DISPLAY)");
   }
-  auto data_dir = prepare_data_dir(options);
-  if (!data_dir) return data_dir.error();
   auto documents = make_documents(options);
   if (!documents) return documents.error();
-  ShellApp app(options, std::move(data_dir).value(), std::move(documents).value(), make_speech(),
-               systemd);
+  ShellApp app(options, std::move(version), std::move(data_dir).value(),
+               std::move(documents).value(), make_speech(), systemd);
   return app.run();
 }
 
