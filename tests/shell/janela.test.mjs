@@ -31,7 +31,10 @@ test('opens full screen, undecorated, showing the carried panel', { skip: motivo
       cores = coresNaTela();
     }
     assert.ok(cores >= 3, `screen looks blank (${cores} colours)`);
-    assert.doesNotMatch(shell.erros.join('\n'), /refused|failed/i);
+    // The shell's own lines only: the desktop's libraries warn on their own
+    // (an accessibility bus gone with another test's display, say).
+    const proprias = shell.erros.join('\n').split('\n').filter((l) => l.startsWith('quorvo:'));
+    assert.doesNotMatch(proprias.join('\n'), /refused|failed/i);
   } finally {
     const fim = await shell.encerrar();
     limpar();
