@@ -274,6 +274,7 @@ TEST_F(ServerTest, LargeAnswersArriveWholeWhileTheDataChanges) {
   std::atomic<int> reading{kReaders};
   std::atomic<int> whole{0};
   std::vector<std::thread> threads;
+  threads.reserve(kReaders);
   for (int t = 0; t < kReaders; ++t) {
     threads.emplace_back([&, t] {
       auto cli = client();

@@ -199,6 +199,7 @@ TEST_F(ServiceTest, CachedAnswersFollowEveryChangeOfTheData) {
   };
   auto answers = [&] {
     std::vector<HttpReply> out;
+    out.reserve(reads.size());
     for (const auto& [e, body] : reads) out.push_back(svc_.handle(e, body));
     return out;
   };
