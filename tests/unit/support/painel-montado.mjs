@@ -2,17 +2,48 @@
 // (montarPainel), without a page: only the edges are stand-ins. The cloud
 // answers through the controller's `httpPost`; the host (sound, voice,
 // displays, title) is a recorder; the document offers the overlay's form
-// fields and nothing else; storage is a map; interval timers are recorded,
-// never run. The screen's renderers are replaced on the controller, so a
+// fields and plain elements (and, as the shell's, takes its notices);
+// storage is a map; interval timers are recorded, never run. The screen's renderers are replaced on the controller, so a
 // draw is seen by name and touches no document.
 import { montarPainel } from '../../../panel/app/painel.js';
 import { PARTES } from '../../../panel/app/tela.js';
 
-/** A document holding only form fields: `campos` maps an element id to its value. */
-function documentoDeFormulario(campos) {
+/**
+ * A document holding form fields (`campos`: element id → value) and plain
+ * elements that keep their text, classes and attributes. With `shell`, it
+ * carries the shell's mark and `aoAvisar` receives the notices sent to it.
+ * An id in `quebrados` throws when looked up.
+ */
+function documento({ campos, shell, aoAvisar, quebrados }) {
+  const elementos = new Map();
+  const elemento = (id) => {
+    if (!elementos.has(id)) {
+      const classes = new Set();
+      const atributos = new Map();
+      const el = {
+        textContent: '',
+        /** What `querySelectorAll` finds inside, by selector; a test fills it. */
+        conteudo: {},
+        classList: { add: (c) => classes.add(c), remove: (c) => classes.delete(c), contains: (c) => classes.has(c) },
+        setAttribute: (n, v) => atributos.set(n, String(v)),
+        getAttribute: (n) => atributos.get(n) ?? null,
+        querySelectorAll: (sel) => el.conteudo[sel] ?? [],
+      };
+      elementos.set(id, el);
+    }
+    return elementos.get(id);
+  };
   return {
-    getElementById: (id) => (id in campos ? { value: campos[id], selectedIndex: 0 } : null),
-    documentElement: { hasAttribute: () => false },
+    getElementById: (id) => {
+      if (quebrados.includes(id)) throw new Error(`${id} quebrado`);
+      return id in campos ? { value: campos[id], selectedIndex: 0 } : elemento(id);
+    },
+    documentElement: { hasAttribute: (nome) => shell && nome === 'data-quorvo-shell' },
+    addEventListener: () => {},
+    dispatchEvent: (ev) => {
+      if (ev.type === 'quorvo-aviso') aoAvisar(ev.detail);
+      return true;
+    },
   };
 }
 
@@ -28,13 +59,16 @@ function armazenamentoEmMemoria() {
 
 /**
  * @param {{estado: object, nuvem: (url: string, corpo: object) => unknown, campos?: Record<string, string>,
- *   plataforma?: object}} opcoes the state record, the cloud's answer to each request, the form's fields,
- *   host services replacing the recorded ones
- * @returns {{painel: object, passos: string[], erros: string[], armazenamento: ReturnType<typeof armazenamentoEmMemoria>,
+ *   plataforma?: object, shell?: boolean, quebrados?: string[]}} opcoes the state record, the cloud's answer
+ *   to each request, the form's fields, host services replacing the recorded ones, whether the document is
+ *   the shell's, element ids whose look-up throws
+ * @returns {{painel: object, passos: string[], erros: string[],
+ *   armazenamento: ReturnType<typeof armazenamentoEmMemoria>, documento: ReturnType<typeof documento>,
  *   desenhado: () => Promise<void>, desmontar: () => void}} `passos` holds, in order, each request
- *   (`pedido ACAO`), log and console line, host call, interval timer started (`timer ms`) and part drawn (`desenho parte`)
+ *   (`pedido ACAO`), log and console line, host call, notice to the shell (`aviso cmd args`), interval timer
+ *   started (`timer ms`) and part drawn (`desenho parte`); `erros` the console's warnings and errors
  */
-export function montarSemPagina({ estado, nuvem, campos = {}, plataforma = {} }) {
+export function montarSemPagina({ estado, nuvem, campos = {}, plataforma = {}, shell = false, quebrados = [] }) {
   const passos = [];
   const erros = [];
   const antes = {
@@ -44,7 +78,10 @@ export function montarSemPagina({ estado, nuvem, campos = {}, plataforma = {} })
   const armazenamento = armazenamentoEmMemoria();
   let timers = 0;
   Object.assign(globalThis, {
-    document: documentoDeFormulario(campos),
+    document: documento({
+      campos, shell, quebrados,
+      aoAvisar: ({ cmd, args }) => passos.push(`aviso ${cmd} ${JSON.stringify(args)}`),
+    }),
     localStorage: armazenamento,
     setInterval: (_fn, ms) => {
       passos.push(`timer ${ms}`);
@@ -85,6 +122,7 @@ export function montarSemPagina({ estado, nuvem, campos = {}, plataforma = {} })
     passos,
     erros,
     armazenamento,
+    documento: globalThis.document,
     /** Settles once the draw a change scheduled has run. */
     desenhado: () => new Promise((ok) => setImmediate(ok)),
     desmontar: () => Object.assign(globalThis, antes),
