@@ -2,7 +2,6 @@
 // stand-in with some of its answers held: a refresh overtaken by a newer one
 // ends silently and asks nothing more, and only a few refreshes holding
 // answers run at once, while every refresh that got an answer is applied.
-/* global PAINEL */
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { configArmazenada } from './support/painel-parado.mjs';
@@ -64,9 +63,9 @@ async function abrir(reter) {
   const { pagina } = aberto;
   const ler = () => pagina.evaluate(() => ({
     ...structuredClone(globalThis.__pedidos),
-    sync: PAINEL.state.statusSync,
-    falhas: PAINEL.state.logs.filter((l) => l.area === 'SYNC' && l.tipo === 'error').length,
-    certos: PAINEL.state.logs.filter((l) => l.area === 'SYNC' && l.msg.startsWith('✓')).length,
+    sync: globalThis.__painel.sync(),
+    falhas: globalThis.__painel.logs('SYNC').filter((l) => l.tipo === 'error').length,
+    certos: globalThis.__painel.logs('SYNC').filter((l) => l.msg.startsWith('✓')).length,
   }));
   // The answers the stand-in gives arrive in real time while the clock
   // stands; `retidos` requests of the first source may be held.
