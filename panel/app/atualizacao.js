@@ -14,15 +14,15 @@ import { tipoDeFalha } from '../lib/resumo-painel.js';
 import { ehFalhaDeTransporte } from '../lib/http.js';
 
 /**
- * How many refreshes may hold the cloud's answers at once. Each holds whole
- * attendance lists (a big city's day is tens of megabytes) and is parsed and
- * applied on the page's one thread, so when answers take longer than the
- * interval, new ticks wait for a slot instead of piling up behind them. A
- * refresh still waiting for its first answer holds nothing and takes no slot:
- * a cloud that holds requests blocks no tick, and the panel refreshes at once
- * when it answers again.
+ * How many refreshes may be under way at once while the cloud is answering.
+ * Each holds whole attendance lists (a big city's day is tens of megabytes),
+ * read and parsed on the page's one thread over the browser's few connections
+ * to one host, so when answers take longer than the interval, new ticks wait
+ * instead of queueing behind them. While no refresh holds an answer the cloud
+ * is silent or holding requests, and waiting costs nothing: no tick is held
+ * back, so a cloud that recovers is refreshed at the next tick.
  */
-export const MAX_COM_RESPOSTAS = 2;
+export const MAX_EM_CURSO = 2;
 
 /**
  * What the refresh acts through.
@@ -55,11 +55,11 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
   // A step that belongs to another part of the panel: its failure must not stop the refresh.
   const protegido = (nome, passo) => rodarPasso(passo, (e) => ef.consola.error(`${nome} falhou:`, e));
 
-  /** One refresh; nothing to do before a tenant is chosen, or while no slot is free. */
+  /** One refresh; nothing to do before a tenant is chosen, or while enough are under way. */
   async function atualizar() {
     const slug = st.config?.slug;
     if (!slug) return;
-    if (voo.comRespostas >= MAX_COM_RESPOSTAS) {
+    if (voo.comRespostas > 0 && voo.emCurso >= MAX_EM_CURSO) {
       voo.adiadas++;
       return;
     }
@@ -96,7 +96,7 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
    * @param {string} slug
    * @param {unknown[]} [respostas] receives every answer, for the kind of a failure
    * @param {{numero: number, comRespostas: boolean}} [vez] the refresh asking: it
-   *   takes a slot with the cloud's first answer, and stops asking once overtaken
+   *   counts as holding answers from the cloud's first one, and stops asking once overtaken
    * @returns {Promise<import('../lib/atendimentos.js').Candidato[]>}
    */
   async function buscarCandidatos(slug, respostas = [], vez = { numero: Infinity, comRespostas: true }) {

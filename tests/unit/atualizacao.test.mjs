@@ -102,7 +102,7 @@ test('a refresh overtaken by a newer one asks no further source and is dropped',
   assert.deepEqual(atualizacao.contagem().voo, { emCurso: 0, comRespostas: 0, maximo: 2, adiadas: 0, descartadas: 1 });
 });
 
-test('refreshes holding answers are bounded; one still waiting for its first answer takes no slot', async () => {
+test('while the cloud answers, refreshes under way are bounded; while it is silent, none is held back', async () => {
   const pendentes = [];
   const { atualizacao } = montar(() => new Promise((ok) => pendentes.push(ok)));
   const rodar = async () => {
@@ -113,29 +113,30 @@ test('refreshes holding answers are bounded; one still waiting for its first ans
     const { iniciadas, voo } = atualizacao.contagem();
     return [iniciadas, voo.comRespostas, voo.adiadas];
   };
-  // Three refreshes wait for their first answer: none holds a slot, all start.
+  // No answer yet (a silent cloud): every call starts a refresh.
   const emCurso = [atualizacao.atualizar(), atualizacao.atualizar(), atualizacao.atualizar()];
   await rodar();
   assert.deepEqual(contagem(), [3, 0, 0]);
-  // The first two are answered (and ask their second source): the slots are full.
+  // The first is answered: enough are under way, the next call starts nothing.
   responder({ success: true, data: [at(1)] });
-  responder({ success: true, data: [at(2)] });
   await rodar();
   emCurso.push(atualizacao.atualizar());
-  assert.deepEqual(contagem(), [3, 2, 1]);
-  // A request that got no answer holds nothing: the third still takes no slot.
+  assert.deepEqual(contagem(), [3, 1, 1]);
+  // A request that got no answer holds nothing; the others are still under way.
+  responder(respostaFalha('sem resposta em 10 s (tempo esgotado)'));
   responder(respostaFalha('sem resposta em 10 s (tempo esgotado)'));
   await rodar();
-  assert.deepEqual(contagem(), [3, 2, 1]);
-  // The first refresh ends: the next call starts at once.
+  emCurso.push(atualizacao.atualizar());
+  assert.deepEqual(contagem(), [3, 1, 2]);
+  // The answered one ends: nothing holds an answer, the next call starts at once.
   responder({ success: true, data: [] });
   await rodar();
   emCurso.push(atualizacao.atualizar());
-  assert.deepEqual(contagem(), [4, 1, 1]);
+  assert.deepEqual(contagem(), [4, 0, 2]);
   while (pendentes.length > 0) {
     responder({ success: true, data: [] });
     await rodar();
   }
   await Promise.all(emCurso);
-  assert.deepEqual(contagem(), [4, 0, 1]);
+  assert.deepEqual(contagem(), [4, 0, 2]);
 });

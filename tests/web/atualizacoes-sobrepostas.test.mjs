@@ -1,7 +1,7 @@
 // Refreshes that overlap because the cloud is slow to answer, against the
 // stand-in with some of its answers held: a refresh overtaken by a newer one
-// ends silently and asks nothing more, and only a few refreshes holding
-// answers run at once, while every refresh that got an answer is applied.
+// ends silently and asks nothing more, and only a few refreshes run at once
+// while answers arrive, while every refresh that got an answer is applied.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { configArmazenada } from './support/painel-parado.mjs';
@@ -9,7 +9,7 @@ import { assentar, ate } from './support/sincronia.mjs';
 import { reterPedidos } from './support/retencao.mjs';
 import { suiteComNuvem, semNuvem } from './support/suite.mjs';
 import { LIMITE_PEDIDO_MS } from '../../panel/lib/http.js';
-import { MAX_COM_RESPOSTAS } from '../../panel/app/atualizacao.js';
+import { MAX_EM_CURSO } from '../../panel/app/atualizacao.js';
 
 const AGORA = new Date(2026, 11, 15, 9, 0, 0).getTime();
 const INTERVALO = 2000;
@@ -109,7 +109,7 @@ test('a refresh overtaken while its answer is held ends silently and asks no oth
   await contexto.close();
 });
 
-test('while answers take longer than the interval, few refreshes hold answers at once and each is applied', { skip: semNuvem ?? false }, async () => {
+test('while answers take longer than the interval, few refreshes run at once and each is applied', { skip: semNuvem ?? false }, async () => {
   // The first source answers at once; the second is held until its limit,
   // so every refresh holds an answer for a whole limit.
   const { pagina, contexto, erros, ler, semRespostaPendente } = await abrir((corpo) => corpo?.acao === OBTER);
@@ -127,7 +127,7 @@ test('while answers take longer than the interval, few refreshes hold answers at
   }
   const fim = await ler();
   // Without a bound one more would start every interval: a limit's worth of them.
-  assert.ok(fim.maxAbertos[OBTER] <= MAX_COM_RESPOSTAS, `${fim.maxAbertos[OBTER]} refreshes held answers at once`);
+  assert.ok(fim.maxAbertos[OBTER] <= MAX_EM_CURSO, `${fim.maxAbertos[OBTER]} refreshes held answers at once`);
   // Slots free up as held requests end, and the next ticks use them.
   assert.ok(certosPorLimite.slice(1).every((n) => n >= 1), `refreshes applied per limit: ${certosPorLimite}`);
   assert.equal(fim.falhas, 0, 'the first source answered every refresh: no failure');
