@@ -5,12 +5,17 @@ import {
   urlEmbedYoutube, enderecoReproduzivel, comandoSom, ligado, chaveTransmissao, precisaReconstruir,
 } from '../lib/video.js';
 import { comoTexto } from '../lib/texto.js';
+import { temShell } from '../plataforma/ponte.js';
+import { mostrarVideoNativo, pararVideoNativo, somVideoNativo, videoNativoAtivo } from './video-nativo.js';
 
 // The least a player needs: its scripts and its own origin (a cross-origin
 // address, so the panel stays out of its reach), full screen and autoplay.
 // No top navigation, popups, modal dialogs or downloads: a framed page can
-// never take the TV away from the panel.
-const SANDBOX = 'allow-scripts allow-same-origin allow-presentation';
+// never take the TV away from the panel. A token the engine does not know is
+// left out (WebKit has no presentation API and logs an error for it).
+const SANDBOX = ['allow-scripts', 'allow-same-origin', 'allow-presentation']
+  .filter((t) => typeof document === 'undefined' || document.createElement('iframe').sandbox.supports(t))
+  .join(' ');
 const PERMISSOES = 'autoplay; encrypted-media';
 
 function criarFrame(endereco) {
@@ -57,6 +62,7 @@ export const metodosVideo = {
       return;
     }
     this._transmissao = null;
+    pararVideoNativo();
     regiao.replaceChildren();
     const p = this.state.painel ?? {};
     const url = comoTexto(p.video_url);
@@ -75,6 +81,13 @@ export const metodosVideo = {
     regiao.style.display = '';
     if (tipo === 'MP4') {
       this._guardarTransmissao(regiao, criarVideo(endereco, ligado(p.som_transmissao) && !emChamada));
+      return;
+    }
+    if (temShell()) {
+      // Inside the shell a page never shares the panel's web process: it
+      // runs in the shell's own view over the region.
+      const comSom = ligado(p.som_transmissao) && !emChamada;
+      this._guardarTransmissao(regiao, mostrarVideoNativo(regiao, endereco, comSom));
       return;
     }
     const quadro = criarFrame(endereco);
@@ -102,6 +115,7 @@ export const metodosVideo = {
     const regiao = document.getElementById('video-container');
     if (!regiao) return;
     const mudo = Boolean(mutar) || !ligado(this.state.painel?.som_transmissao);
+    if (videoNativoAtivo()) somVideoNativo(mudo);
     for (const v of regiao.querySelectorAll('video')) {
       try {
         v.muted = mudo;

@@ -12,7 +12,11 @@
 //           text: no choice, the primary display),
 //           chamadas.retomar (the call statuses, for a recovery load).
 // Notices: painel.vivo (the refresh timer runs), chamadas.guardar {estados}
-// (id → status, as one JSON text).
+// (id → status, as one JSON text); the video region's page, which the shell
+// shows in a web view of its own over the region: video.mostrar {url, som}
+// (an http(s) address; som true for sound), video.posicionar {x, y, largura,
+// altura, visivel} (the region's box in CSS pixels; visivel false while it is
+// not displayed or something covers it), video.som {mudo}, video.parar.
 // When the shell reloads the document for recovery (its web process ended or
 // stopped answering), the root element also carries `data-quorvo-recuperacao`.
 // In a plain browser there is no bridge and every request is refused at once.

@@ -24,6 +24,7 @@
 #include "gtk/main_window.hpp"
 #include "gtk/secret_password_store.hpp"
 #include "gtk/systemd_notify.hpp"
+#include "gtk/video_view.hpp"
 #ifdef QUORVO_HAVE_SPEECH
 #include "speech/synthesizer.hpp"
 #else
@@ -90,14 +91,16 @@ int run(const Options& options) {
   quorvo::core::MonitorChoice monitor_choice(data_dir / "monitor.json");
   quorvo::gtk::GtkLinkOpener links;
   quorvo::gtk::DocumentGuard guard(quorvo::gtk::watch_bounds_from_environment());
+  quorvo::gtk::VideoView video;
   quorvo::core::CommandRouter router(
-      quorvo::core::Services{*passwords, *speech, monitors, monitor_choice, links, guard});
+      quorvo::core::Services{*passwords, *speech, monitors, monitor_choice, links, guard, video});
 
   const quorvo::gtk::ConsoleRelay console;  // before any web process starts
   quorvo::gtk::MainWindow window({quorvo::core::document_address(options), data_dir,
                                   options.windowed, monitor_choice.load(), options.api_base},
                                  *documents, router, guard);
   links.set_parent(window.window());
+  video.attach(window.window());
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     g_unix_signal_add(
         sig,
