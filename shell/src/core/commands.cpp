@@ -1,7 +1,9 @@
 #include "core/commands.hpp"
 
 #include <cmath>
-#include <iostream>
+#include <string>
+
+#include "core/shell_log.hpp"
 
 #include "core/ascii.hpp"
 
@@ -243,11 +245,24 @@ void CommandRouter::handle(const json& request, Reply reply) {
   if (!command) {
     // Notices get no answer, so the journal is the only place a refusal
     // shows; the message names the problem, never a value.
-    std::cerr << "quorvo: refused a document request: " << command.error().message << '\n';
+    const auto now = RefusalTally::Clock::now();
+    if (auto line = refusals_.refused(command.error().message, now)) log_line(*line);
+    log_refusals(now);
     reply(command.error());
     return;
   }
   std::visit(Runner{services_, std::move(reply)}, command.value());
+}
+
+void CommandRouter::log_refusals(RefusalTally::Clock::time_point now) {
+  if (auto line = refusals_.due(now)) log_line(*line);
+  const auto until = refusals_.counted_until();
+  if (!until || !later_ || refusals_scheduled_) return;
+  refusals_scheduled_ = true;
+  later_(std::chrono::ceil<std::chrono::milliseconds>(*until - now), [this] {
+    refusals_scheduled_ = false;
+    log_refusals(RefusalTally::Clock::now());
+  });
 }
 
 }  // namespace quorvo::core

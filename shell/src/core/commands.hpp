@@ -3,6 +3,7 @@
 // both web engines hand them over.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "core/monitor_choice.hpp"
 #include "core/platform.hpp"
+#include "core/refusal_tally.hpp"
 #include "core/result.hpp"
 #include "core/video_surface.hpp"
 
@@ -82,14 +84,26 @@ struct Services {
 // an error text for the document.
 using Reply = std::function<void(Result<nlohmann::json>)>;
 
+// Runs `task` once after `delay` on the main loop (the platform's timer).
+using Later = std::function<void(std::chrono::milliseconds delay, std::function<void()> task)>;
+
 class CommandRouter {
  public:
-  explicit CommandRouter(Services services) : services_(services) {}
+  // `later` logs the count of refused requests held back (see
+  // core/refusal_tally.hpp) once it is due; without it the count waits for
+  // the next refusal. The router must outlive what `later` schedules.
+  explicit CommandRouter(Services services, Later later = {})
+      : services_(services), later_(std::move(later)) {}
 
   void handle(const nlohmann::json& request, Reply reply);
 
  private:
+  void log_refusals(RefusalTally::Clock::time_point now);
+
   Services services_;
+  Later later_;
+  RefusalTally refusals_;
+  bool refusals_scheduled_ = false;
 };
 
 }  // namespace quorvo::core

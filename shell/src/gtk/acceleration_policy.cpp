@@ -1,11 +1,11 @@
 #include "gtk/acceleration_policy.hpp"
 
-#include <iostream>
 #include <optional>
 #include <string>
 
 #include "core/acceleration_choice.hpp"
 #include "core/data_dir.hpp"
+#include "core/shell_log.hpp"
 #include "gtk/gl_probe.hpp"
 
 namespace quorvo::gtk {
@@ -18,8 +18,8 @@ WebKitHardwareAccelerationPolicy acceleration_policy() {
   const bool decided = forced == "always" || forced == "never";
   const auto choice =
       core::choose_acceleration(forced_view, decided ? core::GlFacts{} : probe_gl());
-  std::cerr << "quorvo: hardware acceleration " << (choice.hardware ? "on" : "off") << " ("
-            << choice.reason << ")\n";
+  core::log_line(std::string("hardware acceleration ") + (choice.hardware ? "on" : "off") + " (" +
+                 std::string(choice.reason) + ")");
   return choice.hardware ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
                          : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
 }

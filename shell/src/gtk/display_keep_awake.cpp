@@ -1,7 +1,8 @@
 #include "gtk/display_keep_awake.hpp"
 
-#include <iostream>
+#include <string>
 
+#include "core/shell_log.hpp"
 #include "gtk/session_idle_inhibit.hpp"
 #include "gtk/wayland_idle_inhibit.hpp"
 #include "gtk/x11_screen_saver.hpp"
@@ -34,17 +35,19 @@ std::unique_ptr<core::DisplayKeepAwake> keep_display_awake(GtkWindow* window) {
   auto awake = std::make_unique<GtkDisplayKeepAwake>(window);
   const auto done = awake->in_effect();
   if (done.empty()) {
-    std::cerr << "quorvo: warning: nothing here keeps the display awake (no session manager, "
-                 "screen-saver service, X screen saver or Wayland idle inhibit); set the TV "
-                 "PC's own power settings to never blank the screen\n";
+    core::log_line(
+        "warning: nothing here keeps the display awake (no session manager, "
+        "screen-saver service, X screen saver or Wayland idle inhibit); set the TV "
+        "PC's own power settings to never blank the screen");
   } else {
-    std::cerr << "quorvo: keeping the display awake:";
+    std::string line = "keeping the display awake:";
     const char* separator = " ";
     for (const auto& what : done) {
-      std::cerr << separator << what;
+      line += separator;
+      line += what;
       separator = ", ";
     }
-    std::cerr << '\n';
+    core::log_line(line);
   }
   return awake;
 }

@@ -1,10 +1,11 @@
 #include "gtk/document_guard.hpp"
 
 #include <algorithm>
-#include <iostream>
+#include <string>
 #include <utility>
 
 #include "core/data_dir.hpp"
+#include "core/shell_log.hpp"
 #include "gtk/web_process_ping.hpp"
 
 namespace quorvo::gtk {
@@ -69,14 +70,16 @@ void DocumentGuard::apply(core::DocumentWatch::Action action) {
       send_ping(watch_.ping_number());
       return;
     case core::DocumentWatch::Action::kEndProcess:
-      std::cerr << "quorvo: the panel did not answer for " << seconds(watch_.bounds().answer_within)
-                << " s; ending its web process\n";
+      core::log_line("the panel did not answer for " +
+                     std::to_string(seconds(watch_.bounds().answer_within)) +
+                     " s; ending its web process");
       webkit_web_view_terminate_web_process(view_);
       schedule_reload();  // in case the ending is never reported
       return;
     case core::DocumentWatch::Action::kReload:
-      std::cerr << "quorvo: the panel's refresh timer did not report for "
-                << seconds(watch_.bounds().alive_within) << " s; reloading the panel\n";
+      core::log_line("the panel's refresh timer did not report for " +
+                     std::to_string(seconds(watch_.bounds().alive_within)) +
+                     " s; reloading the panel");
       schedule_reload();
       return;
   }
@@ -89,7 +92,7 @@ void DocumentGuard::send_ping(std::uint64_t number) {
 void DocumentGuard::schedule_reload() {
   if (reload_timer_ || view_ == nullptr) return;
   const auto delay = backoff_.next(core::RestartBackoff::Clock::now());
-  std::cerr << "quorvo: reloading the panel in " << delay.count() << " ms\n";
+  core::log_line("reloading the panel in " + std::to_string(delay.count()) + " ms");
   reload_timer_ = glib::Timeout(delay, [this] {
     reload_timer_ = glib::Timeout();
     mark_recovery_load(true);
@@ -130,11 +133,10 @@ void DocumentGuard::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoin
 void DocumentGuard::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                   gpointer self) {
   auto* guard = static_cast<DocumentGuard*>(self);
-  std::cerr << "quorvo: web process "
-            << (reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
-                : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit"
-                                                                     : "was terminated")
-            << '\n';
+  core::log_line(std::string("web process ") + (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
+                                                : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                                    ? "exceeded its memory limit"
+                                                    : "was terminated"));
   guard->watch_.process_ended();
   guard->schedule_reload();
 }
@@ -148,8 +150,8 @@ core::Status DocumentGuard::keep_call_statuses_impl(const CallStatuses& statuses
 std::optional<DocumentGuard::CallStatuses> DocumentGuard::resume_call_statuses_impl() {
   auto statuses = statuses_.resume();
   if (statuses) {
-    std::cerr << "quorvo: handing " << statuses->size()
-              << " call statuses to the panel reloaded for recovery\n";
+    core::log_line("handing " + std::to_string(statuses->size()) +
+                   " call statuses to the panel reloaded for recovery");
   }
   return statuses;
 }
@@ -159,7 +161,7 @@ core::DocumentWatch::Bounds watch_bounds_from_environment() {
   if (!text) return {};
   auto bounds = core::parse_watch_bounds(*text);
   if (bounds) return bounds.value();
-  std::cerr << "quorvo: ignoring QUORVO_WATCH_BOUNDS: " << bounds.error().message << '\n';
+  core::log_line("ignoring QUORVO_WATCH_BOUNDS: " + bounds.error().message);
   return {};
 }
 

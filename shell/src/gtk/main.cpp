@@ -2,8 +2,11 @@
 // main window until it is closed.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +19,8 @@
 #include "core/embedded.hpp"
 #include "core/monitor_choice.hpp"
 #include "core/options.hpp"
+#include "core/shell_log.hpp"
+#include "glib/main_context.hpp"
 #include "gtk/console_relay.hpp"
 #include "gtk/display_keep_awake.hpp"
 #include "gtk/document_guard.hpp"
@@ -68,7 +73,7 @@ Result<std::filesystem::path> prepare_data_dir(const Options& options) {
 }
 
 int fail(const Status& status) {
-  std::cerr << "quorvo: running the application failed: " << status.error().message << '\n';
+  quorvo::core::log_line("running the application failed: " + status.error().message);
   return 1;
 }
 
@@ -92,8 +97,12 @@ int run(const Options& options) {
   quorvo::gtk::GtkLinkOpener links;
   quorvo::gtk::DocumentGuard guard(quorvo::gtk::watch_bounds_from_environment());
   quorvo::gtk::VideoView video;
+  quorvo::glib::Timeout refusals_timer;
   quorvo::core::CommandRouter router(
-      quorvo::core::Services{*passwords, *speech, monitors, monitor_choice, links, guard, video});
+      quorvo::core::Services{*passwords, *speech, monitors, monitor_choice, links, guard, video},
+      [&refusals_timer](std::chrono::milliseconds delay, std::function<void()> task) {
+        refusals_timer = quorvo::glib::Timeout(delay, std::move(task));
+      });
 
   const quorvo::gtk::ConsoleRelay console;  // before any web process starts
   quorvo::gtk::MainWindow window({quorvo::core::document_address(options), data_dir,
@@ -124,7 +133,8 @@ int main(int argc, char** argv) try {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   auto options = quorvo::core::parse_options(args);
   if (!options) {
-    std::cerr << "quorvo: " << options.error().message << "\nTry 'quorvo --help'.\n";
+    quorvo::core::log_line(options.error().message);
+    quorvo::core::write_record(STDERR_FILENO, "Try 'quorvo --help'.\n");
     return 2;
   }
   if (options.value().help) {
@@ -138,6 +148,6 @@ int main(int argc, char** argv) try {
   return run(options.value());
 } catch (const std::exception& e) {
   // Only faults of the build itself (a carried file missing) are thrown.
-  std::cerr << "quorvo: running the application failed: " << e.what() << '\n';
+  quorvo::core::log_line(std::string("running the application failed: ") + e.what());
   return 1;
 }

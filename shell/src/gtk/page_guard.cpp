@@ -1,9 +1,10 @@
 #include "gtk/page_guard.hpp"
 
-#include <iostream>
+#include <string>
 #include <string_view>
 
 #include "core/frame_policy.hpp"
+#include "core/shell_log.hpp"
 
 namespace quorvo::gtk {
 namespace {
@@ -21,7 +22,7 @@ std::string_view navigation_uri(WebKitPolicyDecision* decision) {
 }
 
 gboolean refuse(WebKitPolicyDecision* decision, std::string_view what, std::string_view uri) {
-  std::cerr << "quorvo: refused " << what << ' ' << core::origin_for_log(uri) << '\n';
+  core::log_line("refused " + std::string(what) + ' ' + core::origin_for_log(uri));
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -78,20 +79,20 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
   if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
     webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
   }
-  std::cerr << "quorvo: suppressed " << dialog_name(type) << " dialog in the page at "
-            << core::origin_for_log(text_of(webkit_web_view_get_uri(view))) << '\n';
+  core::log_line("suppressed " + std::string(dialog_name(type)) + " dialog in the page at " +
+                 core::origin_for_log(text_of(webkit_web_view_get_uri(view))));
   return TRUE;
 }
 
 gboolean on_print(WebKitWebView* view, WebKitPrintOperation* /*operation*/, gpointer /*data*/) {
-  std::cerr << "quorvo: refused to print the page at "
-            << core::origin_for_log(text_of(webkit_web_view_get_uri(view))) << '\n';
+  core::log_line("refused to print the page at " +
+                 core::origin_for_log(text_of(webkit_web_view_get_uri(view))));
   return TRUE;
 }
 
 GtkWidget* on_create(WebKitWebView* /*view*/, WebKitNavigationAction* action, gpointer /*data*/) {
-  std::cerr << "quorvo: refused a new window for "
-            << core::origin_for_log(uri_of(webkit_navigation_action_get_request(action))) << '\n';
+  core::log_line("refused a new window for " +
+                 core::origin_for_log(uri_of(webkit_navigation_action_get_request(action))));
   return nullptr;
 }
 

@@ -9,10 +9,11 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <string>
 
 #include "core/data_dir.hpp"
 #include "core/service_watchdog.hpp"
+#include "core/shell_log.hpp"
 
 namespace quorvo::gtk {
 
@@ -55,7 +56,7 @@ bool SystemdNotifier::send(std::string_view message) const {
                              reinterpret_cast<const sockaddr*>(&address), length);
   ::close(fd);
   if (sent < 0) {
-    std::cerr << "quorvo: cannot notify the service manager: " << std::strerror(errno) << '\n';
+    core::log_line(std::string("cannot notify the service manager: ") + std::strerror(errno));
     return false;
   }
   return true;

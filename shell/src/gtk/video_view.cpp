@@ -1,9 +1,10 @@
 #include "gtk/video_view.hpp"
 
 #include <cmath>
-#include <iostream>
+#include <string>
 
 #include "core/frame_policy.hpp"
+#include "core/shell_log.hpp"
 #include "gtk/acceleration_policy.hpp"
 #include "gtk/page_guard.hpp"
 #include "gtk/web_process_ping.hpp"
@@ -29,7 +30,7 @@ std::string_view uri_of(WebKitURIRequest* request) {
 }
 
 gboolean refuse(WebKitPolicyDecision* decision, std::string_view what, std::string_view uri) {
-  std::cerr << "quorvo: refused " << what << ' ' << core::origin_for_log(uri) << '\n';
+  core::log_line("refused " + std::string(what) + ' ' + core::origin_for_log(uri));
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -187,8 +188,9 @@ void VideoView::apply(core::DocumentWatch::Action action) {
       send_ping(watch_.ping_number());
       return;
     case core::DocumentWatch::Action::kEndProcess:
-      std::cerr << "quorvo: the video page at " << origin() << " did not answer for "
-                << seconds(watch_.bounds().answer_within) << " s; ending its web process\n";
+      core::log_line("the video page at " + origin() + " did not answer for " +
+                     std::to_string(seconds(watch_.bounds().answer_within)) +
+                     " s; ending its web process");
       webkit_web_view_terminate_web_process(view_);
       schedule_reload();  // in case the ending is never reported
       return;
@@ -205,8 +207,8 @@ void VideoView::send_ping(std::uint64_t number) {
 void VideoView::schedule_reload() {
   if (reload_timer_ || view_ == nullptr) return;
   const auto delay = backoff_.next(core::RestartBackoff::Clock::now());
-  std::cerr << "quorvo: reloading the video page at " << origin() << " in " << delay.count()
-            << " ms\n";
+  core::log_line("reloading the video page at " + origin() + " in " +
+                 std::to_string(delay.count()) + " ms");
   reload_timer_ = glib::Timeout(delay, [this] {
     reload_timer_ = glib::Timeout();
     load();
@@ -255,11 +257,11 @@ void VideoView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
 void VideoView::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                               gpointer self) {
   auto* video = static_cast<VideoView*>(self);
-  std::cerr << "quorvo: the video page's web process at " << video->origin() << ' '
-            << (reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
-                : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit"
-                                                                     : "was terminated")
-            << '\n';
+  const char* what = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
+                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                         ? "exceeded its memory limit"
+                         : "was terminated";
+  core::log_line("the video page's web process at " + video->origin() + ' ' + what);
   video->watch_.process_ended();
   video->schedule_reload();
 }
