@@ -3,9 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/shell_log.hpp"
-
 #include "core/ascii.hpp"
+#include "core/shell_log.hpp"
 
 namespace quorvo::core {
 namespace {
