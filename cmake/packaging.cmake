@@ -15,6 +15,9 @@ install(FILES ${QUORVO_PACKAGING_DIR}/com.kavrell.quorvo-autostart.desktop
 install(PROGRAMS ${QUORVO_PACKAGING_DIR}/quorvo-autostart
         DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quorvo)
 install(FILES ${QUORVO_PACKAGING_DIR}/quorvo.service DESTINATION lib/systemd/user)
+# The TV's preset settings, all commented out: the IT team's to fill in.
+install(FILES ${QUORVO_PACKAGING_DIR}/quorvo.conf
+        DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/quorvo)
 
 # Documentation, with the Debian copyright and a compressed changelog.
 set(QUORVO_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
@@ -62,9 +65,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "espeak-ng-data, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, gstreamer1.0-plugins-bad, pulseaudio | pipewire-pulse")
-# The autostart entry under /etc is the operator's to change (or to hide).
+# The files under /etc are the operator's to change (or to hide), and dpkg
+# keeps a changed one on upgrade. CPack does not mark them by itself.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/conffiles)
 file(WRITE ${CMAKE_BINARY_DIR}/packaging/conffiles
-     "${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/autostart/com.kavrell.quorvo.desktop\n")
+     "${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/autostart/com.kavrell.quorvo.desktop\n"
+     "${CMAKE_INSTALL_FULL_SYSCONFDIR}/quorvo/quorvo.conf\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -12,6 +12,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav gstreamer1.0-gl
   chromium xvfb xauth openbox xdotool x11-utils x11-apps dbus-x11 gnome-keyring libsecret-tools pulseaudio
+  xscreensaver xautolock
   python3-gi
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   sox libsox-fmt-mp3 imagemagick surf lintian desktop-file-utils

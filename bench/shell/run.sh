@@ -33,6 +33,9 @@ if [ -z "${QUORVO_BENCH_BUS:-}" ]; then
   QUORVO_BENCH_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
 mkdir -p "$OUT"
+# The load when the run starts, beside the one at its end: other work on the
+# machine inflates CPU figures and first-render times.
+LOAD_START="$(cut -d' ' -f1-3 /proc/loadavg)"
 WORK="$(mktemp -d /tmp/quorvo-bench.XXXXXX)"
 PIDS=()
 CURRENT=""
@@ -249,7 +252,7 @@ render_med() { echo "${RENDER[$1]:-}" | tr ' ' '\n' | grep -v '^$' | grep -v NA 
   echo
   echo "Machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GiB", $2/1048576}' /proc/meminfo);" \
     "Xvfb 1280x720, openbox; settle ${SETTLE} s, idle ${IDLE} s, $LAUNCHES launches and $ROUNDS rounds each;" \
-    "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
+    "load average at the start: $LOAD_START, at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
   echo
   echo "| | first render (ms, median) | PSS after settle (MiB, median) | anonymous (MiB) | idle CPU (% of one core, median (rounds)) | installed (MiB) |"
   echo "|---|---|---|---|---|---|"

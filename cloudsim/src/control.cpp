@@ -28,6 +28,7 @@ ControlReply handle_control(Service& svc, const std::string& method, const std::
   if (route_is("scenario", "GET")) return finish(svc.get_scenario(with_secrets));
   if (route_is("atendimentos", "POST")) return finish(svc.set_attendances(doc));
   if (route_is("atendimentos", "PATCH")) return finish(svc.patch_attendance(doc));
+  if (route_is("cidade", "POST")) return finish(svc.generate_city_day(doc));
   if (route_is("simulacao", "POST")) return finish(svc.simulation(doc));
   if (route_is("falhas", "POST")) return finish(svc.add_faults(doc));
   if (route_is("falhas", "DELETE")) return finish(svc.clear_faults());
@@ -35,8 +36,8 @@ ControlReply handle_control(Service& svc, const std::string& method, const std::
   if (route_is("requisicoes", "DELETE")) return finish(svc.clear_requests());
   if (route_is("historico", "GET")) return finish(svc.history());
 
-  for (const char* known :
-       {"reset", "scenario", "atendimentos", "simulacao", "falhas", "requisicoes", "historico"}) {
+  for (const char* known : {"reset", "scenario", "atendimentos", "cidade", "simulacao", "falhas",
+                            "requisicoes", "historico"}) {
     if (route == known) return {405, control_error("método não permitido nesta rota")};
   }
   return {404, control_error("rota de controle desconhecida: " + route)};

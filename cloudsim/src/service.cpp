@@ -1,5 +1,9 @@
 #include "service.hpp"
 
+#include <cstdint>
+
+#include "city_day.hpp"
+
 namespace quorvo::cloudsim {
 
 namespace {
@@ -141,6 +145,38 @@ json Service::set_attendances(const json& body) {
   if (t == nullptr) return control_error("cliente desconhecido: " + *slug);
   t->attendances = *list;
   return json{{"ok", true}, {"total", list->size()}};
+}
+
+json Service::generate_city_day(const json& body) {
+  constexpr std::int64_t kMaxAttendances = 200'000;
+  constexpr std::int64_t kMaxUnits = 1'000;
+  // A whole number from `low` to `high`, else -1.
+  auto whole = [](const json* v, std::int64_t low, std::int64_t high) -> std::int64_t {
+    if (v == nullptr || !v->is_number_integer()) return -1;
+    const auto n = v->get<std::int64_t>();
+    return n >= low && n <= high ? n : -1;
+  };
+  const std::string* slug = string_member(body, "slug");
+  const json* units = member(body, "unidades");
+  const json* seed = member(body, "semente");
+  const std::int64_t count = whole(member(body, "atendimentos"), 0, kMaxAttendances);
+  if (slug == nullptr) return control_error("slug ausente");
+  if (count < 0)
+    return control_error("atendimentos deve ser um número de 0 a " +
+                         std::to_string(kMaxAttendances));
+  if (units != nullptr && whole(units, 1, kMaxUnits) < 0)
+    return control_error("unidades deve ser um número de 1 a " + std::to_string(kMaxUnits));
+  if (seed != nullptr && whole(seed, 0, INT64_MAX) < 0)
+    return control_error("semente deve ser um número");
+  std::lock_guard lock(mu_);
+  Tenant* t = world_.scenario.find(*slug);
+  if (t == nullptr) return control_error("cliente desconhecido: " + *slug);
+  const CityDay day{static_cast<std::size_t>(count),
+                    units ? static_cast<std::size_t>(units->get<std::int64_t>()) : 1U,
+                    seed ? static_cast<std::uint64_t>(seed->get<std::int64_t>()) : 1U,
+                    cfg_.clock()};
+  t->attendances = city_day(day, t->units);
+  return json{{"ok", true}, {"total", day.attendances}};
 }
 
 json Service::patch_attendance(const json& body) {

@@ -48,6 +48,9 @@ class Service {
   json get_scenario(bool with_secrets = false) const;
   json set_attendances(const json& body);
   json patch_attendance(const json& body);
+  // {"slug", "atendimentos": N, "unidades": U, "semente"?}: the tenant's
+  // attendances become a made-up day of N records over U units.
+  json generate_city_day(const json& body);
   json simulation(const json& body);
   json add_faults(const json& body);
   json clear_faults();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
+#include <string>
+
 #include "request_log.hpp"
 #include "test_support.hpp"
 
@@ -50,6 +54,29 @@ TEST_F(ServiceTest, PatchMergesFieldsOrAddsTheAttendance) {
   EXPECT_EQ(list.back(), json({{"id_atendimento", 99}, {"nome_paciente", "Zé"}}));
 }
 
+TEST_F(ServiceTest, ACityDayIsServedByEverySourceSpreadOverItsUnits) {
+  const json r = svc_.generate_city_day({{"slug", "t1"}, {"atendimentos", 2000}, {"unidades", 40}});
+  ASSERT_EQ(r["ok"], true) << r.dump();
+  const json list = attendances();
+  ASSERT_EQ(list.size(), 2000U);
+  std::set<std::string> units;
+  std::set<std::int64_t> ids;
+  for (const auto& a : list) {
+    units.insert(a["unidade_saude"].get<std::string>());
+    ids.insert(a["id_atendimento"].get<std::int64_t>());
+    const auto status = a["status_atendimento"].get<std::string>();
+    EXPECT_EQ(status.find("EM "), std::string::npos) << status;  // no call at the first refresh
+  }
+  EXPECT_EQ(units.size(), 40U);
+  EXPECT_EQ(ids.size(), 2000U);
+  const json alt =
+      post(Endpoint::kApi, {{"acao", "OBTER_DADOS_TABELA_SINCRONIZADOS"}, {"slug", "t1"}});
+  EXPECT_EQ(alt["dados"]["atendimentos"].size(), 2000U);
+  // The same arguments give the same day.
+  svc_.generate_city_day({{"slug", "t1"}, {"atendimentos", 2000}, {"unidades", 40}});
+  EXPECT_EQ(attendances(), list);
+}
+
 TEST_F(ServiceTest, ControlRefusesMalformedBodies) {
   const json bad[] = {
       svc_.set_attendances({{"atendimentos", json::array()}}),
@@ -64,6 +91,10 @@ TEST_F(ServiceTest, ControlRefusesMalformedBodies) {
       svc_.add_faults({{"falhas", {{{"modo", "nenhum"}}}}}),
       svc_.add_faults(json::object()),
       svc_.set_scenario({{"clientes", 3}}),
+      svc_.generate_city_day({{"slug", "t1"}, {"atendimentos", -1}}),
+      svc_.generate_city_day({{"slug", "t1"}, {"atendimentos", 10}, {"unidades", 0}}),
+      svc_.generate_city_day({{"slug", "t9"}, {"atendimentos", 10}}),
+      svc_.generate_city_day({{"slug", "t1"}, {"atendimentos", 1'000'000}}),
   };
   for (const auto& r : bad) {
     EXPECT_EQ(r["ok"], false) << r.dump();

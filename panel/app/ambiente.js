@@ -1,4 +1,3 @@
-// Methods of App: see app/controlador.js for how they are composed.
 // The environment in force and the two endpoint addresses. Putting an
 // environment in force is a step of the settings road (app/configurador.js).
 import { getApiBaseFor, CHAVE_AMBIENTE, AMBIENTES_TV, hostDe } from '../lib/ambiente.js';
@@ -19,14 +18,15 @@ export function guardarAmbiente(ambiente) {
   return enderecosApi(base);
 }
 
-export const metodosAmbiente = {
+/** @param {{estado: object}} deps the state record */
+export function criarAmbiente({ estado: s }) {
   /** Base address for `state.ambiente` (the run's or the stored override's when one is set). */
-  apiBaseAtual() {
-    return getApiBaseFor(this.state.ambiente, armazenamento.leitor, baseDaExecucao());
-  },
+  function apiBaseAtual() {
+    return getApiBaseFor(s.ambiente, armazenamento.leitor, baseDaExecucao());
+  }
 
   /** Appends each server's host name to its entry of the environment list, once. */
-  rotularAmbientes() {
+  function rotularAmbientes() {
     const lista = document.getElementById('cfg-ambiente');
     if (!lista) return;
     for (const opcao of lista.options) {
@@ -35,5 +35,7 @@ export const metodosAmbiente = {
       opcao.textContent = opcao.textContent + hostDe(base);
       opcao.dataset.rotulado = '1';
     }
-  },
-};
+  }
+
+  return { apiBaseAtual, rotularAmbientes };
+}

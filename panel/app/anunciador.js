@@ -11,6 +11,7 @@ import { comoTexto } from '../lib/texto.js';
 import { iniciais } from '../lib/log.js';
 import { contextoVoz, idiomaFala, fraseAnuncio, limiteFalaMs, TAXA_FALA } from '../lib/voz.js';
 import { rodarPasso } from '../lib/passo.js';
+import { criarSaudeSom } from '../lib/som.js';
 
 export const ATRASO_VOZ_MS = 1200;
 export const FECHAMENTO_MS = 1800;
@@ -24,7 +25,9 @@ export const FECHAMENTO_MS = 1800;
  * @property {(ctx: import('../lib/voz.js').ContextoVoz) => void} mostrarOverlay fills and shows the call overlay
  * @property {() => void} ocultarOverlay
  * @property {(mudo: boolean) => void} mutarVideo mutes the transmission, or gives its sound back
- * @property {() => unknown} tocarChime starts the chime; never holds the announcement
+ * @property {() => unknown} tocarChime starts the chime; never holds the announcement; settles
+ *   with false when it cannot play
+ * @property {() => void} [renderDiag] redraws the diagnosis (whether sound works)
  * @property {(pedido: {texto: string, idioma: string, taxa: number}) => Promise<unknown>} falar settles when the phrase ends
  * @property {() => void} pararFala
  * @property {(pedido: object) => Promise<unknown>} enviarHistorico posts the history request
@@ -45,6 +48,11 @@ export function criarAnunciador({ estado: s, efeitos: ef }) {
 
   // Runs one step of an announcement; a failing step must not stop the rest.
   const passo = (nome, fn) => rodarPasso(fn, (e) => consola.error(`anúncio: ${nome} falhou:`, e));
+  const som = criarSaudeSom({
+    estado: s,
+    log: (area, msg, tipo) => ef.log(area, msg, tipo, msg),
+    aoMudar: () => passo('renderDiag', () => ef.renderDiag?.()),
+  });
 
   /**
    * Queues every attendance of a refresh's answer that has just entered a
@@ -122,11 +130,30 @@ export function criarAnunciador({ estado: s, efeitos: ef }) {
     passo('renderChamadaAtual', () => ef.renderChamada());
     passo('overlay', () => ef.mostrarOverlay(ctx));
     passo('mudo', () => ef.mutarVideo(true));
-    passo('chime', () => ef.tocarChime());
-    relogio.setTimeout(() => falarFrase(ctx), ATRASO_VOZ_MS);
+    let chime = Promise.resolve(null);
+    passo('chime', () => {
+      chime = Promise.resolve(ef.tocarChime()).catch(() => false);
+    });
+    relogio.setTimeout(() => falarFrase(ctx, chime), ATRASO_VOZ_MS);
   }
 
-  function falarFrase(ctx) {
+  /**
+   * Tells whether this announcement could be heard, once its chime and voice have settled.
+   * @param {Promise<boolean|null>} chime
+   * @param {Promise<unknown>} fala
+   */
+  async function relatarSom(chime, fala) {
+    const erroFala = await fala.then(
+      () => null,
+      (e) => e?.message ?? String(e),
+    );
+    const chimeTocou = await chime;
+    if (erroFala !== null) som.resultado(false, `voz: ${erroFala}`);
+    else if (chimeTocou === false) som.resultado(false, 'o som de chamada não tocou');
+    else som.resultado(true);
+  }
+
+  function falarFrase(ctx, chime = Promise.resolve(null)) {
     let encerrado = false;
     let limite = null;
     const fim = () => {
@@ -157,6 +184,7 @@ export function criarAnunciador({ estado: s, efeitos: ef }) {
       consola.warn('Falha na síntese de fala:', e?.message ?? e);
       fim();
     });
+    relatarSom(chime, fala);
   }
 
   /** Closing of an announcement: back to idle, overlay down, sound back. */

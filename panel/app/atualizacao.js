@@ -1,7 +1,7 @@
 // The refresh: the road from the cloud's attendance sources to the screen.
 // The sources are asked one after the other, the richest answer is chosen,
 // handed to call detection and put into the state, and the regions that show
-// it are re-rendered. Every effect is handed in, so the road can be read here
+// it are marked for the next draw. Every effect is handed in, so the road can be read here
 // and driven without a page.
 import { fontesEmOrdem, percorrerFontes } from '../lib/fontes.js';
 import {
@@ -10,6 +10,7 @@ import {
 } from '../lib/atendimentos.js';
 import { textoHora } from '../lib/datas.js';
 import { rodarPasso } from '../lib/passo.js';
+import { tipoDeFalha } from '../lib/resumo-painel.js';
 
 /**
  * What the refresh acts through.
@@ -20,8 +21,8 @@ import { rodarPasso } from '../lib/passo.js';
  * @property {(dados: object[]) => void} detectar call detection
  * @property {(area: string, msg: string, tipo: string) => void} log the panel's log
  * @property {() => number} tamanhoFila the length of the queue as shown
- * @property {() => void} renderSync re-renders the sync indicator
- * @property {Record<string, () => void>} regioes the renderers run after each refresh, in order
+ * @property {() => void} renderSync marks the sync indicator for drawing
+ * @property {Record<string, () => void>} regioes what marks the regions a refresh changes, run in order
  * @property {() => number} agora
  * @property {Pick<Console, 'error'>} consola
  */
@@ -48,24 +49,29 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
     st.statusSync = 'sincronizando';
     protegido('renderSyncIndicator', () => ef.renderSync());
 
-    const candidatos = await buscarCandidatos(slug);
+    const respostas = [];
+    const candidatos = await buscarCandidatos(slug, respostas);
 
     if (numero < seq.aplicada) return;
     seq.aplicada = numero;
     aplicar(candidatos);
+    if (candidatos.length === 0) st.ultimoErroSync = { tipo: tipoDeFalha(respostas), em: ef.agora() };
   }
 
   /**
    * Asks the sources in order and returns every usable answer.
    * @param {string} slug
+   * @param {unknown[]} [respostas] receives every answer, for the kind of a failure
    * @returns {Promise<import('../lib/atendimentos.js').Candidato[]>}
    */
-  async function buscarCandidatos(slug) {
+  async function buscarCandidatos(slug, respostas = []) {
     // The requests never fail; this guard only keeps a fault elsewhere from
     // leaving the refresh half done.
     const pedir = async (url, corpo) => {
       try {
-        return await ef.pedir(url, corpo);
+        const r = await ef.pedir(url, corpo);
+        respostas.push(r);
+        return r;
       } catch (e) {
         ef.consola.error('httpPost falhou:', e);
         return null;
@@ -95,6 +101,7 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
       protegido('detectarNovasChamadas', () => ef.detectar(escolhido.dados));
       st.pacientes = escolhido.dados;
       st.ultimaAtualizacao = textoHora(ef.agora());
+      st.ultimaAtualizacaoTs = ef.agora();
       st.statusSync = 'ok';
       const { msg, tipo } = linhaSync(ordenados, ef.tamanhoFila());
       protegido('addLog', () => ef.log('SYNC', msg, tipo));
@@ -105,5 +112,14 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
     for (const [nome, render] of Object.entries(ef.regioes)) protegido(nome, render);
   }
 
-  return { atualizar, aplicar, seq };
+  /**
+   * How many refreshes have started, and the number of the last one applied
+   * (an overtaken refresh is never applied): the panel has settled when they agree.
+   * @returns {{iniciadas: number, aplicada: number}}
+   */
+  function contagem() {
+    return { iniciadas: seq.iniciada, aplicada: seq.aplicada };
+  }
+
+  return { atualizar, aplicar, contagem, seq };
 }

@@ -14,7 +14,7 @@ import { verdadeiro } from '../lib/texto.js';
  * @typedef {object} EfeitosCarregadores
  * @property {(url: string, corpo: object) => Promise<unknown>} pedir posts a request; never rejects
  * @property {{nova: () => string, legada: () => string}} enderecos the endpoints in force at each request
- * @property {() => void} renderOverlay re-renders the settings overlay
+ * @property {() => void} renderOverlay marks the settings overlay for drawing
  * @property {() => void} reaplicarTimer restarts the refresh timer with the interval in force
  * @property {(titulo: string) => void} definirTitulo the document's title
  * @property {(area: string, msg: string, tipo: string) => void} log the panel's log
@@ -102,13 +102,14 @@ export function criarCarregadores({ estado: s, efeitos: ef }) {
    * earlier in this run for the same panel stays in force (and the log says
    * so); the defaults apply when none was loaded, when no panel is chosen, or
    * when the cloud answers that the panel has no configuration.
+   * @returns {Promise<boolean>} whether the refresh timer was restarted (a new interval)
    */
   async function carregarPainelConfig() {
     const c = s.config;
     if (!preenchido(c.slug) || !preenchido(c.painelUrlSlug)) {
       s.painel = novoPainelDefault();
       painelCarregado = null;
-      return;
+      return false;
     }
     const chave = JSON.stringify([c.slug, c.painelUrlSlug]);
     const r = await ef.pedir(ef.enderecos.nova(), pedidoPainelConfig(c.slug, c.painelUrlSlug));
@@ -121,8 +122,9 @@ export function criarCarregadores({ estado: s, efeitos: ef }) {
       painelCarregado = { chave, painel: novo };
       s.cargaPainel = { estado: 'carregada', carregadaEm: agora };
       ef.definirTitulo(tituloDocumento(novo));
-      if (intervaloAntes !== novo.intervalo_atualizacao_ms) ef.reaplicarTimer();
-      return;
+      if (intervaloAntes === novo.intervalo_atualizacao_ms) return false;
+      ef.reaplicarTimer();
+      return true;
     }
     if (desfecho === 'falha' && painelCarregado?.chave === chave && painelCarregado.painel === s.painel) {
       const erro = motivoFalha(r);
@@ -130,7 +132,7 @@ export function criarCarregadores({ estado: s, efeitos: ef }) {
       s.cargaPainel = { estado: 'mantida', carregadaEm, falhaEm: agora, erro };
       const desde = carregadaEm === null ? '' : ` (carregada às ${textoHora(carregadaEm)})`;
       ef.log('CONFIG', `⚠️ Recarga da configuração do painel falhou (${erro}); mantida a configuração em vigor${desde}`, 'warn');
-      return;
+      return false;
     }
     ef.consola.warn('Painel não encontrado:', r && typeof r === 'object' ? r.msg : undefined);
     s.painel = novoPainelDefault();
@@ -138,6 +140,7 @@ export function criarCarregadores({ estado: s, efeitos: ef }) {
     s.cargaPainel = desfecho === 'sem-config'
       ? { estado: 'sem-config', carregadaEm: null }
       : { estado: 'padrao', carregadaEm: null, falhaEm: agora, erro: motivoFalha(r) };
+    return false;
   }
 
   return { carregarUnidades, buscarUnidades, carregarPaineis, carregarPainelConfig };

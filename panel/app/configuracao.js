@@ -1,19 +1,20 @@
-// Methods of App: see app/controlador.js for how they are composed.
-// The settings record (stored, password), and the settings road's names on App.
+// The settings record as stored, and its password in the protected store.
 import { formaArmazenada, preenchido } from '../lib/config.js';
 import * as armazenamento from '../plataforma/armazenamento.js';
 import { lerSenha, gravarSenha, apagarSenha } from '../plataforma/senha.js';
-import { fachadas } from './fachadas.js';
 
 export const CHAVE_CONFIG = 'painel_v6';
 export const LOG_SENHA_NAO_GUARDADA = '⚠️ Senha não guardada no cofre do sistema: vale só até o painel reiniciar';
 
-export const metodosConfiguracao = {
+/**
+ * @param {{estado: object, addLog: (area: string, msg: string, tipo: string) => void}} deps the state record and the log
+ */
+export function criarConfiguracao({ estado: s, addLog }) {
   /** Logged in: the settings record has a non-empty slug and user. */
-  autenticado() {
-    const c = this.state.config;
+  function autenticado() {
+    const c = s.config;
     return preenchido(c.slug) && preenchido(c.user);
-  },
+  }
 
   /**
    * Completes the settings record read at load with its password. A password
@@ -26,24 +27,24 @@ export const metodosConfiguracao = {
    * @param {object} lido the record as read (before any change in memory)
    * @returns {Promise<void>} settles when the password is known
    */
-  async lerSenhaArmazenada(passLegado, textoLido, lido) {
+  async function lerSenhaArmazenada(passLegado, textoLido, lido) {
     if (passLegado) {
-      this.state.config.pass = passLegado;
+      s.config.pass = passLegado;
       const semSenha = formaArmazenada(lido);
       gravarSenha(passLegado).then((ok) => {
         if (!ok) return;
-        if (this.state.config.pass === passLegado) this.state.senhaGuardada = true;
+        if (s.config.pass === passLegado) s.senhaGuardada = true;
         if (armazenamento.ler(CHAVE_CONFIG) === textoLido) armazenamento.gravar(CHAVE_CONFIG, semSenha);
       });
       return;
     }
     const senha = await lerSenha();
     // A login during the wait has already set its own password.
-    if (!preenchido(this.state.config.pass)) {
-      this.state.config.pass = senha;
-      if (senha !== null) this.state.senhaGuardada = true;
+    if (!preenchido(s.config.pass)) {
+      s.config.pass = senha;
+      if (senha !== null) s.senhaGuardada = true;
     }
-  },
+  }
 
   /**
    * Stores the settings record: its stored form under `painel_v6` (never the
@@ -53,36 +54,29 @@ export const metodosConfiguracao = {
    * lasts until the panel restarts (log, overlay hint, diagnosis).
    * @returns {Promise<boolean>} whether the record itself was stored
    */
-  async salvarConfigArmazenada() {
-    const c = this.state.config;
+  async function salvarConfigArmazenada() {
+    const c = s.config;
     const ok = armazenamento.gravar(CHAVE_CONFIG, formaArmazenada(c));
     if (preenchido(c.pass)) {
       const guardada = await gravarSenha(String(c.pass));
-      this.state.senhaGuardada = guardada;
-      if (!guardada) this.addLog('LOGIN', LOG_SENHA_NAO_GUARDADA, 'warn');
+      s.senhaGuardada = guardada;
+      if (!guardada) addLog('LOGIN', LOG_SENHA_NAO_GUARDADA, 'warn');
     } else {
-      this.state.senhaGuardada = null;
+      s.senhaGuardada = null;
       await apagarSenha();
     }
     return ok;
-  },
+  }
 
   /**
    * Removes the stored settings record and deletes the protected password.
    * Called by logging out (`resetLogin`).
    * @returns {Promise<void>}
    */
-  async removerConfigArmazenada() {
+  async function removerConfigArmazenada() {
     armazenamento.remover(CHAVE_CONFIG);
     await apagarSenha();
-  },
+  }
 
-  // The settings road's names (app/configurador.js and its loaders,
-  // app/carregadores.js, wired in main.js), for the timers, the input
-  // handlers, the tests and a person at the developer console.
-  ...fachadas('configurador', [
-    'abrirConfig', 'fecharConfig', 'aplicarAmbiente', 'fazerLogin', 'aplicarPainelEscolhido',
-    'salvarConfig', 'resetLogin', 'recarregarTudo', 'recarregarPainelConfig',
-  ]),
-  ...fachadas('carregadores', ['carregarUnidades', 'carregarPaineis', 'carregarPainelConfig']),
-};
+  return { autenticado, lerSenhaArmazenada, salvarConfigArmazenada, removerConfigArmazenada };
+}

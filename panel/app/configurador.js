@@ -26,17 +26,19 @@ export const MSG_FALHA_CONEXAO = 'Falha de conexão. Verifique se o ambiente est
  * @property {() => void} esquecerEscolhas drops the overlay's unsaved list choices
  * @property {(slug: string) => Promise<void>} carregarUnidades
  * @property {() => Promise<void>} carregarPaineis
- * @property {() => Promise<void>} carregarPainelConfig
+ * @property {() => Promise<boolean>} carregarPainelConfig whether it restarted the refresh timer
  * @property {() => Promise<void>} carregarMonitores asks the shell for its displays
+ * @property {() => Promise<void>} carregarMonitoresUmaVez the same, unless already asked
  * @property {() => boolean} temShell
  * @property {() => Promise<unknown>} salvarConfigArmazenada
  * @property {() => Promise<unknown>} removerConfigArmazenada
+ * @property {() => Promise<unknown>} [aposSair] after logging out: the TV's preset settings again
  * @property {(monitorId: string|null) => Promise<unknown>} escolherMonitor the display of the next start
  * @property {() => Promise<unknown>} atualizarDados one refresh
  * @property {() => void} reaplicarTimer restarts the refresh timer with the interval in force
- * @property {() => void} renderOverlay
- * @property {() => void} renderDiag
- * @property {() => void} renderTudo
+ * @property {() => void} renderOverlay marks the overlay for drawing
+ * @property {() => void} renderDiag marks the diagnosis for drawing
+ * @property {() => void} renderTudo marks every region for drawing
  * @property {(area: string, msg: string, tipo: string) => void} log the panel's log
  * @property {Pick<Console, 'error'>} consola
  */
@@ -55,6 +57,7 @@ export function criarConfigurador({ estado: s, efeitos: ef }) {
       } catch (e) {
         ef.consola.error('abrirConfig:', e);
       }
+      rodarPasso(() => ef.carregarMonitoresUmaVez(), (e) => ef.consola.error('abrirConfig:', e));
     }
     s.showConfig = true;
     s.activeTab = 'config';
@@ -117,6 +120,7 @@ export function criarConfigurador({ estado: s, efeitos: ef }) {
     Object.assign(s.config, { slug, user, pass });
     s.senhaGuardada = null;
     ef.log('LOGIN', `✓ Autenticado como ${slug}`, 'success');
+    rodarPasso(() => ef.carregarMonitoresUmaVez(), (e) => ef.consola.error('monitores:', e));
     await Promise.all([ef.carregarUnidades(slug), ef.carregarPaineis()]);
     const paineis = Array.isArray(s.paineisDoCliente) ? s.paineisDoCliente : [];
     const nUnidades = Array.isArray(s.unidades) ? s.unidades.length : 0;
@@ -155,11 +159,12 @@ export function criarConfigurador({ estado: s, efeitos: ef }) {
     await ef.salvarConfigArmazenada();
     // The shell places the main window on this display at its next start.
     await ef.escolherMonitor(c.monitorId);
-    await ef.carregarPainelConfig();
+    // A new interval has restarted the timer already: once per save is enough.
+    const timerReiniciado = await ef.carregarPainelConfig();
     s.showConfig = false;
     ef.renderOverlay();
     await ef.atualizarDados();
-    ef.reaplicarTimer();
+    if (!timerReiniciado) ef.reaplicarTimer();
     ef.renderTudo();
   }
 
@@ -170,7 +175,13 @@ export function criarConfigurador({ estado: s, efeitos: ef }) {
     s.unidades = [];
     s.paineisDoCliente = [];
     ef.esquecerEscolhas();
-    rodarPasso(() => ef.removerConfigArmazenada(), (e) => ef.consola.error('resetLogin:', e));
+    rodarPasso(
+      async () => {
+        await ef.removerConfigArmazenada();
+        await ef.aposSair?.();
+      },
+      (e) => ef.consola.error('resetLogin:', e),
+    );
     ef.renderOverlay();
     ef.renderTudo();
   }

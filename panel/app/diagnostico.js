@@ -1,4 +1,3 @@
-// Methods of App: see app/controlador.js for how they are composed.
 // The logs tab's diagnosis box and its API tester.
 import { gradeDiag, alertaDiag, textoSenhaDiag } from '../vista/diagnostico.js';
 import { diagnosticoVazio } from '../lib/fila.js';
@@ -10,86 +9,86 @@ import { fontesEmOrdem, percorrerFontes } from '../lib/fontes.js';
 import { preenchido } from '../lib/config.js';
 import { comoTexto } from '../lib/texto.js';
 import { textoCargaPainel } from '../lib/carga-painel.js';
-import { $, mostrar } from '../vista/dom.js';
+import { $, mostrar, escreverTexto, trocarFilhosPorChave } from '../vista/dom.js';
+import { abaLogsVisivel } from './log.js';
 
-const texto = (id, valor) => {
-  const el = $(id);
-  if (el) el.textContent = valor;
-};
+const texto = (id, valor) => escreverTexto($(id), valor);
 
-export const metodosDiagnostico = {
-  /** Rebuilds the diagnosis box, the sync state line and the log counter. */
-  renderDiag() {
-    const s = this.state;
-    const d = this.diagnostico() ?? diagnosticoVazio();
+/** A text naming everything the grid and the alert show, so an unchanged diagnosis builds nothing. */
+const chaveDiag = (d) => JSON.stringify({ ...d, status_distintos: [...(d.status_distintos ?? new Map())] });
+
+/**
+ * @param {{estado: object, filaDoEstado: () => {fila: object[]}, diagnostico: (naFila?: number) => object,
+ *   apiBaseAtual: () => string, pedir: (url: string, corpo: object) => Promise<unknown>,
+ *   enderecos: {nova: () => string, legada: () => string}, addLog: (area: string, msg: string, tipo: string) => void,
+ *   tela: {marcar: (...partes: string[]) => void}}} deps
+ */
+export function criarDiagnostico({ estado: s, filaDoEstado, diagnostico, apiBaseAtual, pedir, enderecos, addLog, tela }) {
+  /**
+   * Writes the diagnosis box's lines and the sync state; its grid and alert,
+   * worked out from every record, are built only while the logs tab is shown.
+   */
+  function renderDiag({ fila } = filaDoEstado()) {
     const c = s.config ?? {};
     texto('diag-user', preenchido(c.user) ? comoTexto(c.user) : '(não logado)');
     texto('diag-slug', preenchido(c.slug) ? comoTexto(c.slug) : '(nenhum)');
     texto('diag-senha', textoSenhaDiag(preenchido(c.pass), s.senhaGuardada));
-    texto('diag-api', comoTexto(this.apiBaseAtual()) + CAMINHO_API_NOVA);
+    texto('diag-api', comoTexto(apiBaseAtual()) + CAMINHO_API_NOVA);
     texto('diag-config', textoCargaPainel(s.cargaPainel, preenchido(c.slug) && preenchido(c.painelUrlSlug)));
+    texto('diag-som', s.somIndisponivel ? '⚠️ sem saída de som: as chamadas aparecem só na tela' : 'ok');
 
     const botao = $('btn-testar-api');
     if (botao) {
       botao.disabled = !!s.testandoApi;
-      const rotulo = botao.querySelector('span');
-      if (rotulo) rotulo.textContent = s.testandoApi ? 'Testando...' : 'Testar API agora';
+      escreverTexto(botao.querySelector('span'), s.testandoApi ? 'Testando...' : 'Testar API agora');
     }
-    const caixa = $('teste-resultado-box');
-    if (caixa) caixa.style.display = preenchido(s.ultimoTesteApi) ? '' : 'none';
+    mostrar($('teste-resultado-box'), preenchido(s.ultimoTesteApi));
     texto('teste-resultado-pre', comoTexto(s.ultimoTesteApi));
-
-    const grade = $('diag-grid');
-    grade?.replaceChildren(...gradeDiag(document, d));
-    const alerta = $('diag-alert');
-    if (alerta) {
-      const conteudo = alertaDiag(document, d);
-      alerta.replaceChildren(...(conteudo ?? []));
-      mostrar(alerta, conteudo !== null);
-    }
 
     const sync = $('diag-status-sync');
     if (sync) {
-      sync.className = `status-${s.statusSync}`;
-      sync.textContent = comoTexto(s.statusSync);
+      const classe = `status-${s.statusSync}`;
+      if (sync.className !== classe) sync.className = classe;
+      escreverTexto(sync, comoTexto(s.statusSync));
     }
     texto('diag-ultima-atu', comoTexto(s.ultimaAtualizacao));
 
-    const badge = $('badge-logs');
-    if (badge) {
-      const n = Array.isArray(s.logs) ? s.logs.length : 0;
-      badge.textContent = String(n);
-      badge.style.display = n > 0 ? '' : 'none';
+    if (!abaLogsVisivel(s)) return;
+    const d = diagnostico(fila.length) ?? diagnosticoVazio();
+    const chave = chaveDiag(d);
+    trocarFilhosPorChave($('diag-grid'), chave, () => gradeDiag(document, d));
+    const alerta = $('diag-alert');
+    if (alerta) {
+      trocarFilhosPorChave(alerta, chave, () => alertaDiag(document, d) ?? []);
+      mostrar(alerta, alerta.childNodes.length > 0);
     }
-  },
+  }
 
   /** Fires the three attendance requests once, one after the other, and shows their answers. */
-  async testarApi() {
-    const s = this.state;
+  async function testarApi() {
     const slug = s.config?.slug;
     if (!preenchido(slug)) {
       s.ultimoTesteApi = MSG_SEM_SLUG;
-      this.renderDiag();
+      tela.marcar('diag');
       return;
     }
     s.testandoApi = true;
-    this.renderDiag();
+    tela.marcar('diag');
     const blocos = [];
     try {
-      this.addLog('TESTE', linhaInicioTeste(slug), 'info');
+      addLog('TESTE', linhaInicioTeste(slug), 'info');
       const sondas = [sondaLerDados, sondaSincronizados, sondaLegado];
-      const enderecos = { nova: () => this.API_URL_NOVA, legada: () => this.API_URL_LEGADA };
       let inicio = 0;
       // Every source is asked, whatever the earlier ones answered.
       await percorrerFontes(fontesEmOrdem(slug, 'ATENDIMENTOS'), {
         pedir: (f) => {
           inicio = Date.now();
-          return this.httpPost(enderecos[f.endpoint](), f.corpo);
+          return pedir(enderecos[f.endpoint](), f.corpo);
         },
         ler: (resposta, i) => {
           const { bloco, log, tipo } = sondas[i](resposta, Math.round(Date.now() - inicio));
           blocos.push(bloco);
-          this.addLog('TESTE', log, tipo);
+          addLog('TESTE', log, tipo);
         },
         seguir: () => true,
       });
@@ -97,7 +96,9 @@ export const metodosDiagnostico = {
       // The test always completes and always gives the button back.
       s.ultimoTesteApi = juntarBlocos(blocos);
       s.testandoApi = false;
-      this.renderDiag();
+      tela.marcar('diag');
     }
-  },
-};
+  }
+
+  return { renderDiag, testarApi };
+}

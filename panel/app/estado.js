@@ -18,13 +18,18 @@ export function criarEstado({ config, painel, ambiente, agoraTs }) {
     ultimosChamados: [],
     chamadaMaisRecente: null,
     monitoresDisponiveis: [],
-    relogio: '',
-    dataHoje: '',
     agoraTs,
     ultimaAtualizacao: '—',
+    // The moment of the last refresh that chose a source, and the kind and
+    // moment of the last one that found none (for the shell's status check).
+    ultimaAtualizacaoTs: null,
+    ultimoErroSync: null,
     statusSync: 'aguardando',
     filaAudio: [],
     estaFalando: false,
+    // True while announcements cannot be heard (no audio output, the voice or
+    // the chime failed); shown in the diagnosis.
+    somIndisponivel: false,
     ambiente,
     logando: false,
     // Whether the password in memory is also in the protected store: true,

@@ -1,52 +1,38 @@
-// Methods of App: see app/controlador.js for how they are composed.
-// The waiting queue as the screen, the log and the diagnosis see it.
+// The waiting queue as the screen, the log and the diagnosis see it, worked
+// out from the state at each call (the render pass works it out once per draw).
 import * as modelo from '../lib/fila.js';
 
-// One refresh asks for the queue several times in a row (queue region, counters,
-// empty-call text, log line, diagnosis). The result is kept only until the
-// current task ends and only for the same list and unit filter, so every later
-// call works it out afresh from the state.
-function filaCalculada(app) {
-  const { pacientes, painel, config } = app.state;
-  const lista = Array.isArray(pacientes) ? pacientes : [];
-  const filtro = modelo.textoFiltroUnidade(painel, config);
-  const m = app._memoFila;
-  if (m && m.lista === lista && m.tamanho === lista.length && m.filtro === filtro) return m.resultado;
-  const resultado = modelo.calcularFila(lista, painel, config);
-  app._memoFila = { lista, tamanho: lista.length, filtro, resultado };
-  queueMicrotask(() => {
-    if (app._memoFila?.resultado === resultado) app._memoFila = null;
-  });
-  return resultado;
-}
+/** @param {object} st the state record */
+export function criarFila(st) {
+  const pacientes = () => (Array.isArray(st.pacientes) ? st.pacientes : []);
 
-export const metodosFila = {
+  /** @returns {{fila: import('../lib/atendimentos.js').Atendimento[], relaxado: boolean}} */
+  function filaDoEstado() {
+    return modelo.calcularFila(pacientes(), st.painel, st.config);
+  }
+
   /** @returns {import('../lib/atendimentos.js').Atendimento[]} a new list, in display order */
-  listaOrdenada() {
-    return filaCalculada(this).fila.slice();
-  },
+  function listaOrdenada() {
+    return filaDoEstado().fila;
+  }
 
   /** @returns {boolean} */
-  filtroRelaxado() {
-    return filaCalculada(this).relaxado;
-  },
+  function filtroRelaxado() {
+    return filaDoEstado().relaxado;
+  }
 
   /** @returns {import('../lib/fila.js').Contagem} */
-  stats() {
-    const { pacientes, painel, config } = this.state;
-    const lista = Array.isArray(pacientes) ? pacientes : [];
-    return modelo.stats(lista, painel, config, filaCalculada(this).fila);
-  },
+  function stats() {
+    return modelo.stats(pacientes(), st.painel, st.config, listaOrdenada());
+  }
 
-  /** @returns {import('../lib/fila.js').Diagnostico} */
-  diagnostico() {
-    const { pacientes, painel, config } = this.state;
-    const lista = Array.isArray(pacientes) ? pacientes : [];
-    return modelo.diagnostico(lista, painel, config, filaCalculada(this).fila.length);
-  },
+  /**
+   * @param {number} [naFila] the queue's length, when already worked out
+   * @returns {import('../lib/fila.js').Diagnostico}
+   */
+  function diagnostico(naFila) {
+    return modelo.diagnostico(pacientes(), st.painel, st.config, naFila);
+  }
 
-  /** The queue without a copy, for this controller's own renders (read only). */
-  _filaAtual() {
-    return filaCalculada(this).fila;
-  },
-};
+  return { filaDoEstado, listaOrdenada, filtroRelaxado, stats, diagnostico };
+}

@@ -1,5 +1,6 @@
-// Methods of App: see app/controlador.js for how they are composed.
-// Start-up, the periodic timers and the input handlers.
+// Start-up, the periodic timers and the input handlers. They act through the
+// controller's operations (`painel.…`), looked up at each use, so an
+// operation replaced on the controller is the one the timers and keys run.
 import { clampInterval, preenchido } from '../lib/config.js';
 import { lerParametros } from '../lib/parametros.js';
 import { teclaDoEvento, estaDigitando } from '../lib/teclas.js';
@@ -27,106 +28,113 @@ function passo(nome, fn) {
   return rodarPasso(fn, (e) => console.error(`Falha na inicialização (${nome}):`, e));
 }
 
-export const metodosInicio = {
+/**
+ * @param {{estado: object, painel: object, tela: {marcar: (...partes: string[]) => void}}} deps
+ *   the state record, the controller, and the render pass
+ */
+export function criarInicio({ estado: s, painel, tela }) {
+  let iniciado = false;
+  let eventosLigados = false;
+
   /** Tenant and panel from the document's address (`cliente`/`slug`, `painel`/`p`). */
-  urlParams() {
+  function urlParams() {
     return lerParametros(globalThis.location?.href ?? '');
-  },
+  }
 
   /** Whether start-up has begun (it runs once). */
-  iniciado() {
-    return this._iniciado === true;
-  },
+  function foiIniciado() {
+    return iniciado;
+  }
 
   /** Start-up: timers, input handlers, first render and the start mode. Runs once. */
-  async init() {
-    if (this._iniciado) return;
-    this._iniciado = true;
-    const t = this.state._timers;
+  async function init() {
+    if (iniciado) return;
+    iniciado = true;
+    const t = s._timers;
 
-    await passo('relógio', () => this.iniciarRelogio());
-    t.audio = setInterval(tickSeguro('audio', () => this.processarFilaAudio()), PERIODO_AUDIO_MS);
-    await passo('timer de atualização', () => this.reaplicarTimerAtualizacao());
-    t.config = setInterval(tickSeguro('config', () => this.recarregarPainelConfig()), PERIODO_CONFIG_MS);
-    await passo('eventos', () => this.bindEvents());
-    await passo('render', () => this.renderTudo());
+    await passo('relógio', () => painel.iniciarRelogio());
+    t.audio = setInterval(tickSeguro('audio', () => painel.processarFilaAudio()), PERIODO_AUDIO_MS);
+    await passo('timer de atualização', () => reaplicarTimerAtualizacao());
+    t.config = setInterval(tickSeguro('config', () => painel.recarregarPainelConfig()), PERIODO_CONFIG_MS);
+    await passo('eventos', () => bindEvents());
+    await passo('render', () => painel.renderTudo());
 
-    const params = this.urlParams();
-    const c = this.state.config;
+    const params = urlParams();
+    const c = s.config;
     if (params.cliente && params.painel) {
       c.slug = params.cliente;
       c.painelUrlSlug = params.painel;
-      await passo('configuração do painel', () => this.carregarPainelConfig());
-      await passo('atualização', () => this.atualizarDados());
-      await passo('render', () => this.renderTudo());
+      await passo('configuração do painel', () => painel.carregarPainelConfig());
+      await passo('atualização', () => painel.atualizarDados());
+      await passo('render', () => painel.renderTudo());
     } else if (preenchido(c.slug) && preenchido(c.painelUrlSlug)) {
-      await passo('configuração do painel', () => this.carregarPainelConfig());
-      await passo('unidades', () => this.carregarUnidades(c.slug));
-      await passo('atualização', () => this.atualizarDados());
-      await passo('render', () => this.renderTudo());
+      await passo('configuração do painel', () => painel.carregarPainelConfig());
+      await passo('unidades', () => painel.carregarUnidades(c.slug));
+      await passo('atualização', () => painel.atualizarDados());
+      await passo('render', () => painel.renderTudo());
     } else if (preenchido(c.slug)) {
-      await passo('unidades', () => this.carregarUnidades(c.slug));
-      await passo('atualização', () => this.atualizarDados());
-      await passo('render', () => this.renderTudo());
+      await passo('unidades', () => painel.carregarUnidades(c.slug));
+      await passo('atualização', () => painel.atualizarDados());
+      await passo('render', () => painel.renderTudo());
     } else {
-      this.state.showConfig = true;
-      this.state.activeTab = 'config';
-      await passo('overlay', () => this.renderOverlay());
+      s.showConfig = true;
+      s.activeTab = 'config';
+      tela.marcar('overlay');
     }
-  },
+  }
 
   /** (Re)starts the refresh timer with the configuration's interval. */
-  reaplicarTimerAtualizacao() {
-    const t = this.state._timers;
+  function reaplicarTimerAtualizacao() {
+    const t = s._timers;
     if (t.api) clearInterval(t.api);
-    const ms = clampInterval(this.state.painel?.intervalo_atualizacao_ms);
+    const ms = clampInterval(s.painel?.intervalo_atualizacao_ms);
     t.api = setInterval(
       tickSeguro('api', () => {
-        this.avisarTimerVivo();
-        return this.atualizarDados();
+        painel.avisarTimerVivo();
+        return painel.atualizarDados();
       }),
       ms,
     );
     console.log(`⏱  Painel atualiza dados a cada ${ms}ms`);
-  },
+  }
 
   /** Binds every input handler, once. */
-  bindEvents() {
-    if (this._eventosLigados) return;
-    this._eventosLigados = true;
+  function bindEvents() {
+    if (eventosLigados) return;
+    eventosLigados = true;
     const porId = (id) => document.getElementById(id);
     const aoClicar = (id, fn) => porId(id)?.addEventListener('click', tickSeguro(id, fn));
 
-    this.rotularAmbientes();
+    painel.rotularAmbientes();
 
     // Tab buttons, now or later: one delegated handler.
     document.addEventListener('click', (ev) => {
       const botao = ev.target instanceof Element ? ev.target.closest('.tab-btn') : null;
       if (!botao) return;
-      this.state.activeTab = botao.dataset.tab;
-      tickSeguro('abas', () => this.renderOverlay())();
+      s.activeTab = botao.dataset.tab;
+      tela.marcar('overlay');
     });
     porId('cfg-ambiente')?.addEventListener('change', (ev) => {
-      this.state.ambiente = ev.target.value;
-      tickSeguro('ambiente', () => this.aplicarAmbiente())();
+      s.ambiente = ev.target.value;
+      tickSeguro('ambiente', () => painel.aplicarAmbiente())();
     });
-    aoClicar('btn-login', () => this.fazerLogin());
+    aoClicar('btn-login', () => painel.fazerLogin());
     for (const id of ['login-user', 'login-pass']) {
       porId(id)?.addEventListener('keydown', (ev) => {
-        if (ev.key === 'Enter' || ev.keyCode === 13) tickSeguro('login', () => this.fazerLogin())();
+        if (ev.key === 'Enter' || ev.keyCode === 13) tickSeguro('login', () => painel.fazerLogin())();
       });
     }
-    porId('cfg-painel')?.addEventListener('change', tickSeguro('painel', () => this.aplicarPainelEscolhido()));
-    porId('cfg-template')?.addEventListener('change', tickSeguro('template', () => this.previewTemplate()));
-    aoClicar('btn-recarregar', () => this.recarregarTudo());
-    aoClicar('btn-salvar', () => this.salvarConfig());
-    aoClicar('btn-logout', () => this.resetLogin());
-    aoClicar('btn-testar-api', () => this.testarApi());
-    aoClicar('btn-limpar-logs', () => this.limparLogs());
-    aoClicar('fab-config', () => this.abrirConfig());
+    porId('cfg-painel')?.addEventListener('change', tickSeguro('painel', () => painel.aplicarPainelEscolhido()));
+    porId('cfg-template')?.addEventListener('change', tickSeguro('template', () => painel.previewTemplate()));
+    aoClicar('btn-recarregar', () => painel.recarregarTudo());
+    aoClicar('btn-salvar', () => painel.salvarConfig());
+    aoClicar('btn-logout', () => painel.resetLogin());
+    aoClicar('btn-testar-api', () => painel.testarApi());
+    aoClicar('btn-limpar-logs', () => painel.limparLogs());
+    aoClicar('fab-config', () => painel.abrirConfig());
 
     // Keys, at three levels in the capture phase so no focus can hide them.
-    const teclas = (ev) => this.aoTeclar(ev);
+    const teclas = (ev) => aoTeclar(ev);
     window.addEventListener('keydown', teclas, true);
     document.addEventListener('keydown', teclas, true);
     document.body.addEventListener('keydown', teclas, true);
@@ -135,7 +143,7 @@ export const metodosInicio = {
     let pausa = null;
     const relayout = () => {
       clearTimeout(pausa);
-      pausa = setTimeout(tickSeguro('layout', () => this.renderAppStyles()), PAUSA_RESIZE_MS);
+      pausa = setTimeout(tickSeguro('layout', () => painel.renderAppStyles()), PAUSA_RESIZE_MS);
     };
     window.addEventListener('resize', relayout);
     try {
@@ -150,7 +158,7 @@ export const metodosInicio = {
     // An overlay already open (a first start) keeps the focus it gave its
     // login field, so the operator's typing lands there.
     const focarCorpo = () => {
-      if (this.state.showConfig) return;
+      if (s.showConfig) return;
       try {
         document.body.focus();
       } catch {
@@ -160,25 +168,25 @@ export const metodosInicio = {
     document.body.tabIndex = 0;
     setTimeout(focarCorpo, ATRASO_FOCO_MS);
     document.addEventListener('click', focarCorpo);
-  },
+  }
 
   /**
    * The key handler. F11 can reach it at window, document and body for one
    * press: the event object marks that it was handled.
    * @param {KeyboardEvent} ev
    */
-  aoTeclar(ev) {
+  function aoTeclar(ev) {
     const tecla = teclaDoEvento(ev);
     if (!tecla) return;
     if ((tecla === 'zero' && !estaDigitando(ev.target)) || tecla === 'f2') {
       ev.preventDefault();
       ev.stopImmediatePropagation();
       ev.stopPropagation();
-      tickSeguro('tecla', () => this.abrirConfig())();
+      tickSeguro('tecla', () => painel.abrirConfig())();
       return;
     }
     if (tecla === 'esc') {
-      if (!this.state.msgBloqueio) tickSeguro('tecla', () => this.fecharConfig())();
+      if (!s.msgBloqueio) tickSeguro('tecla', () => painel.fecharConfig())();
       return;
     }
     if (tecla === 'f11') {
@@ -187,8 +195,10 @@ export const metodosInicio = {
       ev.__quorvoTelaCheia = true;
       alternarTelaCheia();
     }
-  },
-};
+  }
+
+  return { urlParams, iniciado: foiIniciado, init, reaplicarTimerAtualizacao, bindEvents, aoTeclar };
+}
 
 function alternarTelaCheia() {
   try {

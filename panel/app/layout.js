@@ -1,4 +1,3 @@
-// Methods of App: see app/controlador.js for how they are composed.
 // The layout of #app: template, section attributes, colours, font scale, the
 // generated grid rule and the server's custom style sheet.
 import {
@@ -8,6 +7,7 @@ import {
   visibilidadeDoPainel,
 } from '../lib/grid.js';
 import { comoTexto } from '../lib/texto.js';
+import { escreverTexto } from '../vista/dom.js';
 
 /** Custom property of #app ← panel configuration member. */
 const CORES = [
@@ -37,20 +37,18 @@ function elementoEstilo(id) {
 
 const flag = (b) => (b ? '1' : '0');
 
-export const metodosLayout = {
-  /**
-   * Grid arrangement for a template and visibility set in the current
-   * orientation of the viewport.
-   */
-  computarGridLayout(layout, S) {
-    return computarGridLayout(layout, S, orientacaoAtual());
-  },
+/** Grid arrangement for a template and visibility set in the current orientation of the viewport. */
+export function computarGridLayoutAtual(layout, S) {
+  return computarGridLayout(layout, S, orientacaoAtual());
+}
 
-  renderAppStyles() {
+/** @param {{estado: object}} deps the state record */
+export function criarLayout({ estado: s }) {
+  function renderAppStyles() {
     const app = document.getElementById('app');
     if (!app) return;
-    const painel = this.state.painel ?? {};
-    const template = templateEfetivo(this.state.config?.templateOverride, painel.layout);
+    const painel = s.painel ?? {};
+    const template = templateEfetivo(s.config?.templateOverride, painel.layout);
     const S = visibilidadeDoPainel(painel);
 
     app.setAttribute('data-layout', template);
@@ -68,19 +66,18 @@ export const metodosLayout = {
       else app.style.setProperty(prop, comoTexto(v));
     }
 
-    const g = this.computarGridLayout(template, S);
+    const g = computarGridLayoutAtual(template, S);
     const seletor = `#app[data-layout="${template}"][data-show-fila="${flag(S.fila)}"]`
       + `[data-show-historico="${flag(S.historico)}"][data-show-video="${flag(S.video)}"]`;
-    elementoEstilo('painel-grid-dyn').textContent = `${seletor} {\n`
+    escreverTexto(elementoEstilo('painel-grid-dyn'), `${seletor} {\n`
       + `  grid-template-columns: ${g.cols};\n`
       + `  grid-template-rows: ${g.rows};\n`
-      + `  grid-template-areas: ${g.areas};\n}\n`;
+      + `  grid-template-areas: ${g.areas};\n}\n`);
 
     // textContent: the server's text is style-sheet text, never markup
-    const css = painel.css_custom;
-    elementoEstilo('painel-css-custom').textContent = comoTexto(css);
-    this.aplicarCssCustomComOverlay();
-  },
+    escreverTexto(elementoEstilo('painel-css-custom'), comoTexto(painel.css_custom));
+    aplicarCssCustomComOverlay();
+  }
 
   /**
    * The server's sheet is switched off while the settings overlay is open and
@@ -88,10 +85,12 @@ export const metodosLayout = {
    * from which the operator can put things right. The media attribute
    * outlives a new text of the sheet.
    */
-  aplicarCssCustomComOverlay() {
+  function aplicarCssCustomComOverlay() {
     const el = document.getElementById('painel-css-custom');
     if (!el) return;
-    if (this.state.showConfig) el.setAttribute('media', 'not all');
+    if (s.showConfig) el.setAttribute('media', 'not all');
     else el.removeAttribute('media');
-  },
-};
+  }
+
+  return { renderAppStyles, aplicarCssCustomComOverlay };
+}

@@ -1,57 +1,72 @@
-// Methods of App: see app/controlador.js for how they are composed.
-// The in-memory log shown in the overlay's logs tab.
+// The in-memory log shown in the overlay's logs tab, and its badge.
 import { novaEntrada, inserirEntrada, linhaConsola } from '../lib/log.js';
+import { $, mostrar, escreverTexto } from '../vista/dom.js';
 
-export const metodosLog = {
+/** The logs tab is on screen. @param {object} s the state record */
+export const abaLogsVisivel = (s) => s.showConfig === true && s.activeTab === 'logs';
+
+/** One line of the list: time, area and message, as text. */
+function linhaLog(e) {
+  const linha = document.createElement('div');
+  linha.className = `log-line log-${e.tipo}`;
+  const parte = (classe, texto) => {
+    const s = document.createElement('span');
+    s.className = classe;
+    s.textContent = texto;
+    return s;
+  };
+  linha.append(parte('log-time', e.time), parte('log-tag', `[${e.area}]`), parte('log-msg', e.msg));
+  return linha;
+}
+
+/**
+ * @param {{estado: object, tela: {marcar: (...partes: string[]) => void}}} deps the state record and the render pass
+ */
+export function criarLog({ estado: s, tela }) {
+  // The list is rebuilt only while its tab is shown, and only when it changed since.
+  let versao = 0;
+  let desenhada = -1;
+
   /**
-   * Adds an entry (kind `info` when not given), mirrors it to the console and
-   * re-renders the list. `msgConsola` replaces the message on the console
-   * only: the list in memory keeps the full message.
+   * Adds an entry (kind `info` when not given) and mirrors it to the
+   * console. `msgConsola` replaces the message on the console only: the
+   * list in memory keeps the full message.
    * @param {string} area @param {string} msg @param {string} [tipo] @param {string} [msgConsola]
    */
-  addLog(area, msg, tipo, msgConsola) {
+  function addLog(area, msg, tipo, msgConsola) {
     const entrada = novaEntrada(area, msg, tipo, new Date());
-    inserirEntrada(this.state.logs, entrada);
+    inserirEntrada(s.logs, entrada);
     console.log(linhaConsola(entrada, msgConsola));
-    this.renderLogs();
-  },
+    versao++;
+    tela.marcar('logs');
+  }
 
-  limparLogs() {
-    this.state.logs.length = 0;
-    this.renderLogs();
-  },
+  function limparLogs() {
+    s.logs.length = 0;
+    versao++;
+    tela.marcar('logs');
+  }
 
-  /** Rebuilds #logs-container and the badge; area and message go in as text. */
-  renderLogs() {
-    const caixa = document.getElementById('logs-container');
-    const badge = document.getElementById('badge-logs');
-    const logs = this.state.logs;
-    if (badge) {
-      badge.textContent = String(logs.length);
-      badge.style.display = logs.length > 0 ? '' : 'none';
-    }
-    if (!caixa) return;
-    caixa.replaceChildren();
+  /** The badge, and #logs-container while its tab is shown; area and message go in as text. */
+  function renderLogs() {
+    const logs = s.logs;
+    const badge = $('badge-logs');
+    escreverTexto(badge, String(logs.length));
+    mostrar(badge, logs.length > 0);
+    const caixa = $('logs-container');
+    if (!caixa || !abaLogsVisivel(s) || desenhada === versao) return;
+    desenhada = versao;
     if (logs.length === 0) {
       const vazio = document.createElement('div');
       vazio.className = 'logs-vazio';
       vazio.textContent = 'Nenhum log ainda. Eventos aparecerão aqui.';
-      caixa.append(vazio);
+      caixa.replaceChildren(vazio);
       return;
     }
     const frag = document.createDocumentFragment();
-    for (const e of logs) {
-      const linha = document.createElement('div');
-      linha.className = `log-line log-${e.tipo}`;
-      const parte = (classe, texto) => {
-        const s = document.createElement('span');
-        s.className = classe;
-        s.textContent = texto;
-        return s;
-      };
-      linha.append(parte('log-time', e.time), parte('log-tag', `[${e.area}]`), parte('log-msg', e.msg));
-      frag.append(linha);
-    }
-    caixa.append(frag);
-  },
-};
+    for (const e of logs) frag.append(linhaLog(e));
+    caixa.replaceChildren(frag);
+  }
+
+  return { addLog, limparLogs, renderLogs };
+}

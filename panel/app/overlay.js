@@ -1,14 +1,13 @@
-// Methods of App: see app/controlador.js for how they are composed.
-// The settings overlay: rendering from the state, what its fields hold, the
+// The settings overlay: drawing it from the state, what its fields hold, the
 // template preview and the displays list. Login, the lists, saving and
-// logging out are the settings road (app/configurador.js); App keeps their
-// names as façades. What each element shows is worked out in lib/overlay.js.
+// logging out are the settings road (app/configurador.js). What each element
+// shows is worked out in lib/overlay.js.
 import { vistaOverlay, AVISO_SENHA_NAO_GUARDADA } from '../lib/overlay.js';
 import { TEMPLATES_DISPONIVEIS, templateValido } from '../lib/grid.js';
 import { listarMonitores } from '../plataforma/monitores.js';
 import { temShell } from '../plataforma/ponte.js';
 import { prepararTecladoOverlay, primeiroControle } from './overlay-teclado.js';
-import { $, mostrar } from '../vista/dom.js';
+import { $, mostrar, escreverTexto } from '../vista/dom.js';
 
 export const MSG_FALHA_PAINEIS = '⚠️ Falha ao carregar a lista de painéis. Verifique a conexão e use Recarregar.';
 export const MSG_FALHA_UNIDADES = '⚠️ Falha ao carregar a lista de unidades. Verifique a conexão e use Recarregar.';
@@ -89,35 +88,50 @@ function renderHintTemplate(hint, t) {
   mostrar(hint, !!t);
 }
 
-export const metodosOverlay = {
-  /** Rebuilds the overlay from the state; nothing is refreshed while it is hidden. */
-  renderOverlay() {
+/**
+ * @param {{estado: object, apiBaseAtual: () => string, autenticado: () => boolean,
+ *   aplicarCssCustomComOverlay: () => void, tela: {marcar: (...partes: string[]) => void}}} deps
+ */
+export function criarOverlay({ estado: s, apiBaseAtual, autenticado, aplicarCssCustomComOverlay, tela }) {
+  // Unsaved unit and monitor choices live only while the overlay stays open.
+  let escolhasPendentes = {};
+  let escolhasLigadas = false;
+  let monitoresPedidos = false;
+  // What the overlay shows now, so a draw that would show the same writes nothing.
+  let desenhado = null;
+
+  /** Draws the overlay from the state; nothing is drawn while it is hidden. */
+  function renderOverlay() {
     const overlay = $('overlay-config');
     if (!overlay) return;
     const estavaVisivel = overlay.style.display !== 'none';
     const focoAntes = document.activeElement;
-    // Unsaved unit and monitor choices live only while the overlay stays open.
-    if (!estavaVisivel || !this.state.showConfig) this._escolhasPendentes = {};
-    const v = vistaOverlay(this.state, {
-      apiBase: this.apiBaseAtual(),
-      logado: this.autenticado(),
+    if (!estavaVisivel || !s.showConfig) escolhasPendentes = {};
+    const v = vistaOverlay(s, {
+      apiBase: apiBaseAtual(),
+      logado: autenticado(),
       templates: TEMPLATES_DISPONIVEIS,
       templateValido,
-      pendentes: this._escolhasPendentes ?? {},
+      pendentes: escolhasPendentes,
     });
     mostrar(overlay, v.visivel);
-    this.aplicarCssCustomComOverlay();
-    if (!v.visivel) return;
+    aplicarCssCustomComOverlay();
+    if (!v.visivel) {
+      desenhado = null;
+      return;
+    }
+    const chave = JSON.stringify(v);
+    if (estavaVisivel && chave === desenhado) return;
+    desenhado = chave;
     prepararTecladoOverlay(overlay);
-    this.guardarEscolhasPendentes();
+    guardarEscolhasPendentes();
 
     mostrar($('bloco-login'), !v.logado);
     mostrar($('bloco-auth'), v.logado);
 
     const ambiente = $('cfg-ambiente');
     if (ambiente) ambiente.value = v.ambiente;
-    const url = $('ambiente-url');
-    if (url) url.textContent = v.ambienteUrl;
+    escreverTexto($('ambiente-url'), v.ambienteUrl);
     const status = $('ambiente-status');
     if (status) {
       status.classList.remove('prod', 'test');
@@ -126,40 +140,14 @@ export const metodosOverlay = {
     }
 
     const bloqueio = $('msg-bloqueio');
-    if (bloqueio) bloqueio.textContent = v.msgBloqueio;
+    escreverTexto(bloqueio, v.msgBloqueio);
     mostrar(bloqueio, v.msgBloqueio !== '');
 
-    const rotulo = $('btn-login-label');
-    if (rotulo) rotulo.textContent = v.rotuloLogin;
+    escreverTexto($('btn-login-label'), v.rotuloLogin);
     const entrar = $('btn-login');
     if (entrar) entrar.disabled = v.loginDesativado;
 
-    if (v.auth) {
-      const a = v.auth;
-      const slug = $('auth-slug');
-      if (slug) slug.textContent = a.slug;
-      preencherLista($('cfg-painel'), a.paineis);
-      renderHintPaineis($('hint-paineis'), a.hintPaineis);
-      const nPaineis = $('paineis-count');
-      if (nPaineis) nPaineis.textContent = a.contagemPaineis;
-      preencherLista($('cfg-unidade'), a.unidades);
-      const nUnidades = $('unidades-count');
-      if (nUnidades) nUnidades.textContent = a.contagemUnidades;
-      const hintUnidades = $('hint-unidades');
-      if (hintUnidades) {
-        if (a.carregandoUnidades) hintUnidades.innerHTML = '<i class="fas fa-spinner fa-spin"></i> Carregando unidades...';
-        else if (a.falhaUnidades) hintUnidades.textContent = MSG_FALHA_UNIDADES;
-        else hintUnidades.replaceChildren();
-        mostrar(hintUnidades, a.carregandoUnidades || a.falhaUnidades);
-      }
-      preencherLista($('cfg-template'), a.templates);
-      renderHintTemplate($('hint-template'), a.hintTemplate);
-      preencherLista($('cfg-monitor'), a.monitores);
-      const hintSenha = $('hint-senha');
-      if (hintSenha) hintSenha.textContent = a.avisoSenha ? AVISO_SENHA_NAO_GUARDADA : '';
-      mostrar(hintSenha, a.avisoSenha);
-      if (!this._monitoresPedidos && temShell()) this.carregarMonitores();
-    }
+    if (v.auth) renderAuth(v.auth);
 
     for (const botao of document.querySelectorAll('.tab-btn')) {
       botao.classList.toggle('active', botao.dataset.tab === v.abaAtiva);
@@ -174,40 +162,70 @@ export const metodosOverlay = {
     if ((!estavaVisivel || focoPerdido) && v.abaAtiva === 'config') {
       primeiroControle(v.logado ? $('bloco-auth') : $('bloco-login'))?.focus();
     }
-  },
+  }
+
+  /** The logged-in block: tenant, the four lists and their hints. */
+  function renderAuth(a) {
+    escreverTexto($('auth-slug'), a.slug);
+    preencherLista($('cfg-painel'), a.paineis);
+    renderHintPaineis($('hint-paineis'), a.hintPaineis);
+    escreverTexto($('paineis-count'), a.contagemPaineis);
+    preencherLista($('cfg-unidade'), a.unidades);
+    escreverTexto($('unidades-count'), a.contagemUnidades);
+    const hintUnidades = $('hint-unidades');
+    if (hintUnidades) {
+      if (a.carregandoUnidades) hintUnidades.innerHTML = '<i class="fas fa-spinner fa-spin"></i> Carregando unidades...';
+      else if (a.falhaUnidades) hintUnidades.textContent = MSG_FALHA_UNIDADES;
+      else hintUnidades.replaceChildren();
+      mostrar(hintUnidades, a.carregandoUnidades || a.falhaUnidades);
+    }
+    preencherLista($('cfg-template'), a.templates);
+    renderHintTemplate($('hint-template'), a.hintTemplate);
+    preencherLista($('cfg-monitor'), a.monitores);
+    const hintSenha = $('hint-senha');
+    escreverTexto(hintSenha, a.avisoSenha ? AVISO_SENHA_NAO_GUARDADA : '');
+    mostrar(hintSenha, a.avisoSenha);
+  }
 
   /**
-   * The unit and monitor lists are read only when saving, yet every render
-   * rebuilds them: their unsaved choice is noted so a render (a template
+   * The unit and monitor lists are read only when saving, yet every draw
+   * rebuilds them: their unsaved choice is noted so a draw (a template
    * preview, a list load) does not silently put the stored value back.
    */
-  guardarEscolhasPendentes() {
-    if (this._escolhasLigadas) return;
-    this._escolhasLigadas = true;
+  function guardarEscolhasPendentes() {
+    if (escolhasLigadas) return;
+    escolhasLigadas = true;
     for (const [id, chave] of [['cfg-unidade', 'unidade'], ['cfg-monitor', 'monitor']]) {
       $(id)?.addEventListener('change', (ev) => {
-        this._escolhasPendentes = { ...this._escolhasPendentes, [chave]: ev.target.value };
+        escolhasPendentes = { ...escolhasPendentes, [chave]: ev.target.value };
       });
     }
-  },
+  }
 
   /** The template list's choice is applied behind the overlay at once; nothing is stored. */
-  previewTemplate() {
+  function previewTemplate() {
     const v = valorDe('cfg-template');
-    this.state.config.templateOverride = v !== '' && templateValido(v) ? v : null;
-    this.renderAppStyles();
-    this.renderOverlay();
-  },
+    s.config.templateOverride = v !== '' && templateValido(v) ? v : null;
+    tela.marcar('layout', 'overlay');
+  }
 
   /** Drops the unsaved unit and monitor choices (a new login, a logout). */
-  esquecerEscolhas() {
-    this._escolhasPendentes = {};
-  },
+  function esquecerEscolhas() {
+    escolhasPendentes = {};
+  }
 
   /** Asks the shell for its displays and offers them after "Padrão". */
-  async carregarMonitores() {
-    this._monitoresPedidos = true;
-    this.state.monitoresDisponiveis = await listarMonitores();
-    this.renderOverlay();
-  },
-};
+  async function carregarMonitores() {
+    monitoresPedidos = true;
+    s.monitoresDisponiveis = await listarMonitores();
+    tela.marcar('overlay');
+  }
+
+  /** The displays list is asked for once, in the shell, when the logged-in block is first shown. */
+  function carregarMonitoresUmaVez() {
+    if (monitoresPedidos || !temShell()) return Promise.resolve();
+    return carregarMonitores();
+  }
+
+  return { renderOverlay, previewTemplate, esquecerEscolhas, carregarMonitores, carregarMonitoresUmaVez };
+}

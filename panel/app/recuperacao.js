@@ -1,4 +1,3 @@
-// Methods of App: see app/controlador.js for how they are composed.
 // What the shell needs to bring the panel back after a fault: a sign that
 // the refresh timer runs, and the call statuses already handled, so that a
 // reload the shell makes for recovery does not announce those calls again.
@@ -8,14 +7,17 @@ import { avisarShell, pedirAoShell, carregadoParaRecuperacao } from '../platafor
 /** The shell reloads a document whose timer stays silent for minutes; once a minute is plenty. */
 const PERIODO_VIVO_MS = 60000;
 
-export const metodosRecuperacao = {
+/** @param {{estado: object}} deps the state record */
+export function criarRecuperacao({ estado: s }) {
+  let ultimoAvisoVivo;
+
   /** Called from the refresh timer's tick: tells the shell the timer runs, at most once a minute. */
-  avisarTimerVivo() {
+  function avisarTimerVivo() {
     const agora = performance.now();
-    if (this._ultimoAvisoVivo !== undefined && agora - this._ultimoAvisoVivo < PERIODO_VIVO_MS) return;
-    this._ultimoAvisoVivo = agora;
+    if (ultimoAvisoVivo !== undefined && agora - ultimoAvisoVivo < PERIODO_VIVO_MS) return;
+    ultimoAvisoVivo = agora;
     avisarShell('painel.vivo');
-  },
+  }
 
   /**
    * Hands the shell statuses that changed. The announcer hands over a new
@@ -26,15 +28,15 @@ export const metodosRecuperacao = {
    * costs tens, inside the refresh's own task.
    * @param {Record<string, string>} estados id → normalised status
    */
-  guardarEstadosDeChamada(estados) {
+  function guardarEstadosDeChamada(estados) {
     if (Object.keys(estados).length > 0) avisarShell('chamadas.guardar', { estados: JSON.stringify(estados) });
-  },
+  }
 
   /**
    * On a load the shell made for recovery: the statuses it kept go back into
    * the cache before the first refresh. Any other load starts empty.
    */
-  async retomarEstadosDeChamada() {
+  async function retomarEstadosDeChamada() {
     if (!carregadoParaRecuperacao()) return;
     try {
       const estados = await pedirAoShell('chamadas.retomar');
@@ -42,12 +44,14 @@ export const metodosRecuperacao = {
       let n = 0;
       for (const [chave, status] of Object.entries(estados)) {
         if (typeof status !== 'string') continue;
-        this.state._cacheStatus.set(chave, status);
+        s._cacheStatus.set(chave, status);
         n++;
       }
       console.log(`♻️ Painel recarregado pelo programa: ${n} estados de atendimento retomados`);
     } catch (e) {
       console.warn(`Estados de atendimento não retomados: ${e?.message ?? e}`);
     }
-  },
-};
+  }
+
+  return { avisarTimerVivo, guardarEstadosDeChamada, retomarEstadosDeChamada };
+}

@@ -1,4 +1,3 @@
-// Methods of App: see app/controlador.js for how they are composed.
 // The video transmission of the waiting room: built with DOM calls, so every
 // address stays an attribute value, and only http(s) addresses are played.
 import {
@@ -43,7 +42,10 @@ function criarVideo(endereco, comSom) {
   return v;
 }
 
-export const metodosVideo = {
+/** @param {{estado: object}} deps the state record */
+export function criarTransmissao({ estado: s }) {
+  let transmissao = null;
+
   /**
    * Builds the transmission from the panel configuration, unless the element
    * in place already plays the same one (same address, kind, sound setting,
@@ -52,26 +54,26 @@ export const metodosVideo = {
    * the announcement's end gives it back its configured sound, so nothing
    * plays under the voice.
    */
-  renderVideo() {
+  function renderVideo() {
     const regiao = document.getElementById('video-container');
     if (!regiao) return;
-    const emVigor = this._transmissao;
+    const emVigor = transmissao;
     const mantida = emVigor && regiao.contains(emVigor.elemento) ? emVigor.chave : null;
-    if (!precisaReconstruir(mantida, this.state.painel)) {
+    if (!precisaReconstruir(mantida, s.painel)) {
       regiao.style.display = '';
       return;
     }
-    this._transmissao = null;
+    transmissao = null;
     pararVideoNativo();
     regiao.replaceChildren();
-    const p = this.state.painel ?? {};
+    const p = s.painel ?? {};
     const url = comoTexto(p.video_url);
     if (!ligado(p.mostrar_video) || url === '') {
       regiao.style.display = 'none';
       return;
     }
     const tipo = comoTexto(p.video_tipo);
-    const emChamada = this.state.estaFalando === true;
+    const emChamada = s.estaFalando === true;
     const endereco = tipo === 'YOUTUBE' ? urlEmbedYoutube(p, emChamada) : enderecoReproduzivel(url, document.baseURI);
     if (!endereco) {
       console.warn('Vídeo ignorado: endereço não é http(s):', url);
@@ -80,41 +82,41 @@ export const metodosVideo = {
     }
     regiao.style.display = '';
     if (tipo === 'MP4') {
-      this._guardarTransmissao(regiao, criarVideo(endereco, ligado(p.som_transmissao) && !emChamada));
+      guardarTransmissao(regiao, criarVideo(endereco, ligado(p.som_transmissao) && !emChamada));
       return;
     }
     if (temShell()) {
       // Inside the shell a page never shares the panel's web process: it
       // runs in the shell's own view over the region.
       const comSom = ligado(p.som_transmissao) && !emChamada;
-      this._guardarTransmissao(regiao, mostrarVideoNativo(regiao, endereco, comSom));
+      guardarTransmissao(regiao, mostrarVideoNativo(regiao, endereco, comSom));
       return;
     }
     const quadro = criarFrame(endereco);
     // A page in a frame cannot be told to start muted: tell it once it has loaded.
-    if (emChamada) quadro.addEventListener('load', () => { if (this.state.estaFalando) this.mutarTransmissao(true); }, { once: true });
-    this._guardarTransmissao(regiao, quadro);
-  },
+    if (emChamada) quadro.addEventListener('load', () => { if (s.estaFalando) mutarTransmissao(true); }, { once: true });
+    guardarTransmissao(regiao, quadro);
+  }
 
   /** Places the built element and notes which transmission it plays. */
-  _guardarTransmissao(regiao, elemento) {
+  function guardarTransmissao(regiao, elemento) {
     regiao.append(elemento);
-    this._transmissao = { chave: chaveTransmissao(this.state.painel), elemento };
-  },
+    transmissao = { chave: chaveTransmissao(s.painel), elemento };
+  }
 
   /** The YouTube embed address of the panel's transmission. */
-  urlYoutube() {
-    return urlEmbedYoutube(this.state.painel);
-  },
+  function urlYoutube() {
+    return urlEmbedYoutube(s.painel);
+  }
 
   /**
    * Mutes the transmission (true) or returns it to its configured sound (false).
    * @param {boolean} mutar
    */
-  mutarTransmissao(mutar) {
+  function mutarTransmissao(mutar) {
     const regiao = document.getElementById('video-container');
     if (!regiao) return;
-    const mudo = Boolean(mutar) || !ligado(this.state.painel?.som_transmissao);
+    const mudo = Boolean(mutar) || !ligado(s.painel?.som_transmissao);
     if (videoNativoAtivo()) somVideoNativo(mudo);
     for (const v of regiao.querySelectorAll('video')) {
       try {
@@ -130,5 +132,7 @@ export const metodosVideo = {
         // ignored: a player not ready loses the command
       }
     }
-  },
-};
+  }
+
+  return { renderVideo, urlYoutube, mutarTransmissao };
+}

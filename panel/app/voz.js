@@ -1,35 +1,36 @@
-// Methods of App: see app/controlador.js for how they are composed.
-// The announcement of a call: façades over the announcer (app/anunciador.js),
-// and the voice rules the announcer speaks by.
+// The voice rules the announcer speaks by, loaded from the cloud at most once
+// a minute, and the announcement of a call started by name.
 import { acharRegraVoz, regrasValidas, regrasVencidas } from '../lib/voz.js';
 import { pedidoLerDadosPainel } from '../lib/acoes.js';
 import { comoTexto, verdadeiro } from '../lib/texto.js';
-import { mostrarChamadaFullscreen, ocultarChamadaFullscreen } from '../vista/chamada-fullscreen.js';
 
-export const metodosVoz = {
+/**
+ * @param {{estado: object, pedir: (url: string, corpo: object) => Promise<unknown>, enderecos: {nova: () => string},
+ *   anunciar: (chamada: object) => void}} deps the state record, the network, and the announcer's start
+ */
+export function criarVoz({ estado: s, pedir, enderecos, anunciar }) {
   /**
    * Starts the announcement of a call and returns at once. Second form:
    * `executarVoz(nome, destino)`.
    * @param {object|string} item call item, or the patient's name
    * @param {string} [destino] destination, in the second form
    */
-  executarVoz(item, destino) {
+  function executarVoz(item, destino) {
     const chamada = item !== null && typeof item === 'object'
       ? item
       : { nome_paciente: comoTexto(item), destino: comoTexto(destino) };
-    this.anunciador.anunciar(chamada);
-  },
+    anunciar(chamada);
+  }
 
   /** Fetches the voice rules when none are loaded or the last load is a minute old. */
-  async carregarRegrasVozCbo() {
-    const s = this.state;
+  async function carregarRegrasVozCbo() {
     const slug = comoTexto(s.config?.slug);
     if (!slug) return;
     const agora = Date.now();
     if (!regrasVencidas(s.vozCboRegras, s._vozCboUltimaCarga, agora)) return;
     let r;
     try {
-      r = await this.httpPost(this.API_URL_NOVA, pedidoLerDadosPainel(slug, 'VOZ_CBO_REGRAS'));
+      r = await pedir(enderecos.nova(), pedidoLerDadosPainel(slug, 'VOZ_CBO_REGRAS'));
     } catch {
       return;
     }
@@ -37,22 +38,15 @@ export const metodosVoz = {
       s.vozCboRegras = regrasValidas(r.data);
       s._vozCboUltimaCarga = agora;
     }
-  },
+  }
 
   /**
    * The first voice rule matching a category, among the rules loaded now.
    * @param {string} categoria
    */
-  matchRegraVozCbo(categoria) {
-    return acharRegraVoz(this.state.vozCboRegras, categoria);
-  },
+  function matchRegraVozCbo(categoria) {
+    return acharRegraVoz(s.vozCboRegras, categoria);
+  }
 
-  /** Fills the call overlay (as text) and shows it. */
-  mostrarFullscreenChamada(ctx) {
-    mostrarChamadaFullscreen(document, ctx);
-  },
-
-  ocultarFullscreenChamada() {
-    ocultarChamadaFullscreen(document);
-  },
-};
+  return { executarVoz, carregarRegrasVozCbo, matchRegraVozCbo };
+}

@@ -2,20 +2,26 @@
 // diagnosis line that says which configuration is in force. No DOM access.
 import { verdadeiro, comoTexto } from './texto.js';
 import { textoHora } from './datas.js';
+import { ehFalhaDeTransporte } from './http.js';
 
 /**
  * What an answer to the configuration request means:
  * - 'aplicar': a successful answer with a configuration;
  * - 'sem-config': a successful answer without one (`painel` null or absent):
  *   the cloud says the panel has no configuration;
- * - 'falha': anything else (no answer in time, unreachable, an HTTP error or
- *   a body that is not JSON, an answer that is not a success): it says
+ * - 'nao-encontrado': a readable answer that is not a success (whatever its
+ *   HTTP status): the cloud says it does not find the panel, so the defaults
+ *   apply;
+ * - 'falha': no readable answer (no answer in time, unreachable, a body that
+ *   is not JSON, such as an HTTP error page; or JSON that is not an answer
+ *   record), or a success with a configuration that is not a record: it says
  *   nothing about the panel, so the configuration in force may stay.
  * @param {unknown} r the answer of httpPost
- * @returns {'aplicar'|'sem-config'|'falha'}
+ * @returns {'aplicar'|'sem-config'|'nao-encontrado'|'falha'}
  */
 export function desfechoCargaPainel(r) {
-  if (!r || typeof r !== 'object' || !verdadeiro(r.success)) return 'falha';
+  if (!r || typeof r !== 'object' || Array.isArray(r) || ehFalhaDeTransporte(r)) return 'falha';
+  if (!verdadeiro(r.success)) return 'nao-encontrado';
   if (!verdadeiro(r.painel)) return 'sem-config';
   return typeof r.painel === 'object' ? 'aplicar' : 'falha';
 }

@@ -1,6 +1,7 @@
 // Call detection: an attendance whose status has just entered a call status
 // becomes a call item. Pure; the status cache is handed in.
 import { comoTexto } from './texto.js';
+import { classificarStatus } from './status.js';
 
 /**
  * A detected call waiting to be announced.
@@ -13,19 +14,6 @@ import { comoTexto } from './texto.js';
  */
 
 export const MAX_HISTORICO = 10;
-
-/**
- * Status upper-cased and stripped, as kept in the cache.
- * @param {unknown} status
- */
-export function statusNormalizado(status) {
-  return comoTexto(status).toUpperCase().trim();
-}
-
-/** @param {string} statusNorm a normalised status */
-export function ehStatusChamada(statusNorm) {
-  return statusNorm.includes('EM ATENDIMENTO') || statusNorm.includes('EM ESCUTA');
-}
 
 /**
  * Cache key of an attendance id: its text form, so the number 42 and the text
@@ -72,8 +60,9 @@ export function detectarChamadas(registros, cache, destinoDe, aoMudar = () => {}
     const chave = chaveAtendimento(p.id_atendimento);
     if (chave === null) continue;
     const anterior = cache.get(chave);
-    const status = statusNormalizado(p.status_atendimento);
-    const item = ehStatusChamada(status) && status !== anterior ? itemChamada(p, destinoDe(p)) : null;
+    const st = classificarStatus(p.status_atendimento);
+    const status = st.texto;
+    const item = st.chamada && status !== anterior ? itemChamada(p, destinoDe(p)) : null;
     if (item) novas.push(item);
     cache.set(chave, status);
     if (status !== anterior) aoMudar(chave, status, item);

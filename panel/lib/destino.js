@@ -1,6 +1,7 @@
 // Where a called patient must go: the destination room inferred from an
 // attendance record. Pure; no DOM access.
 import { comoTexto } from './texto.js';
+import { classificarStatus } from './status.js';
 
 /**
  * Attendance record fields read here (all optional, read as text).
@@ -79,16 +80,16 @@ export function ehNomeUnidade(valor) {
 export function obterDestino(p) {
   const r = p ?? {};
   const tipo = comoTexto(r.tipo_atendimento).trim().toUpperCase();
-  const status = comoTexto(r.status_atendimento).toUpperCase();
+  const status = classificarStatus(r.status_atendimento);
   const categoria = comoTexto(r.cbo).toUpperCase();
   const profissional = comoTexto(r.nome_profissional).toUpperCase();
 
   if (Object.hasOwn(DESTINO_POR_CONSELHO, tipo)) return DESTINO_POR_CONSELHO[tipo];
 
   if (
-    status.includes('EM ESCUTA')
+    status.emEscuta
     || contemAlguma(tipo, ['ESCUTA', 'TRIAGEM', 'ACOLHIMENTO'])
-    || (categoria.includes('ENFERM') && status.includes('ESCUTA'))
+    || (categoria.includes('ENFERM') && status.escuta)
   ) return 'Triagem';
 
   for (const [palavras, destino] of POR_TIPO) {

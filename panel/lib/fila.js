@@ -2,6 +2,7 @@
 // counts beside the queue and the operator's diagnosis. Pure functions of the
 // attendance list, the panel configuration and the settings record.
 import { comoTexto, verdadeiro } from './texto.js';
+import { classificarStatus } from './status.js';
 
 /** @typedef {import('./atendimentos.js').Atendimento} Atendimento */
 
@@ -17,9 +18,6 @@ import { comoTexto, verdadeiro } from './texto.js';
  */
 
 /** @typedef {{aguardando: number, emAtendimento: number}} Contagem */
-
-export const STATUS_FINAIS = Object.freeze(['ATENDIMENTO REALIZADO', 'NÃO AGUARDOU ATENDIMENTO', 'DESISTIU']);
-const FINAIS = new Set(STATUS_FINAIS);
 
 export const SEM_FILTRO = '(nenhum — todas)';
 
@@ -39,11 +37,6 @@ export function textoFiltroUnidade(painel, config) {
 const registro = (p) => p !== null && typeof p === 'object';
 
 const normalizar = (v) => comoTexto(v).trim().toLowerCase();
-
-/** @param {unknown} status */
-export function ehFinal(status) {
-  return FINAIS.has(comoTexto(status).toUpperCase().trim());
-}
 
 /**
  * Risk priority: the integer at the start of the value taken as text; 1 when
@@ -98,7 +91,7 @@ function separar(pacientes, filtroNormalizado) {
   const abertos = [];
   const daUnidade = [];
   for (const p of pacientes) {
-    if (!registro(p) || ehFinal(p.status_atendimento)) continue;
+    if (!registro(p) || classificarStatus(p.status_atendimento).final) continue;
     abertos.push(p);
     if (normalizar(p.unidade_saude) === filtroNormalizado) daUnidade.push(p);
   }
@@ -148,9 +141,9 @@ export function stats(pacientes, painel, config, fila = listaOrdenada(pacientes,
   let aguardando = 0;
   let emAtendimento = 0;
   for (const p of fila) {
-    const s = comoTexto(p.status_atendimento).toUpperCase();
-    if (s.includes('AGUARDANDO')) aguardando++;
-    else if (s.includes('EM ATENDIMENTO') || s.includes('EM ESCUTA')) emAtendimento++;
+    const st = classificarStatus(p.status_atendimento);
+    if (st.aguardando) aguardando++;
+    else if (st.chamada) emAtendimento++;
   }
   return { aguardando, emAtendimento };
 }

@@ -1,6 +1,7 @@
 // Display helpers: turn attendance fields into the short texts and style
 // classes of the screen. Pure; the current time is passed in. No DOM access.
 import { comoTexto, verdadeiro } from './texto.js';
+import { classificarStatus } from './status.js';
 
 /** @typedef {import('./atendimentos.js').Atendimento} Atendimento */
 
@@ -80,18 +81,18 @@ export function relativeTime(ts, agoraTs) {
  * @param {unknown} status
  */
 export function statusCurto(status) {
-  const s = comoTexto(status) === '' ? 'AGUARDANDO' : maiusculo(status);
-  if (s.includes('AGUARDANDO')) return 'AGUARDANDO';
-  if (s.includes('EM ATENDIMENTO')) return 'EM ATENDIMENTO';
-  if (s.includes('EM ESCUTA')) return 'EM TRIAGEM';
-  if (s.includes('REALIZADO')) return 'CONCLUÍDO';
-  // Cut by characters, so a pair of surrogates is never split.
-  return Array.from(s).slice(0, 14).join('');
+  const st = classificarStatus(status);
+  if (comoTexto(status) === '' || st.aguardando) return 'AGUARDANDO';
+  if (st.emAtendimento) return 'EM ATENDIMENTO';
+  if (st.emEscuta) return 'EM TRIAGEM';
+  if (st.realizado) return 'CONCLUÍDO';
+  // Not stripped; cut by characters, so a pair of surrogates is never split.
+  return Array.from(maiusculo(status)).slice(0, 14).join('');
 }
 
 /** @param {Atendimento} p */
 export function ehGestante(p) {
-  return maiusculo(p?.status_atendimento).includes('GESTANTE') || maiusculo(p?.classificacao_risco).includes('GESTANTE');
+  return classificarStatus(p?.status_atendimento).gestante || maiusculo(p?.classificacao_risco).includes('GESTANTE');
 }
 
 /** @param {Atendimento} p */
@@ -105,9 +106,11 @@ export function classeRisco(p) {
 
 /** @param {Atendimento} p */
 export function classeTag(p) {
-  const s = maiusculo(p?.status_atendimento);
-  if (s.includes('EM ATENDIMENTO') || s.includes('EM ESCUTA')) return 'bg-vermelho';
-  if (s.includes('AGUARDANDO')) return 'bg-amarelo';
+  // A call status goes before waiting here; the counts and the short text
+  // take waiting first.
+  const st = classificarStatus(p?.status_atendimento);
+  if (st.chamada) return 'bg-vermelho';
+  if (st.aguardando) return 'bg-amarelo';
   return 'bg-azul';
 }
 

@@ -4,18 +4,36 @@
  * @typedef {{success: false, error: string}} RespostaFalha
  */
 
+// The failure answers made here, so a caller can tell "the cloud could not
+// be read" from a readable answer that says `success` false.
+const falhasDeTransporte = new WeakSet();
+
 /**
  * @param {string} error
  * @returns {RespostaFalha}
  */
 export function respostaFalha(error) {
-  return { success: false, error };
+  const r = { success: false, error };
+  falhasDeTransporte.add(r);
+  return r;
 }
 
 /**
- * How long one request may take, answer body included. A cloud that holds a
- * request would otherwise keep the panel waiting for ever: the refresh never
- * reports an error and the settings overlay never opens.
+ * True when `r` is the failure answer of a request that got no readable
+ * answer: unreachable, no answer in time, a body that is not JSON (such as
+ * an HTTP error page).
+ * @param {unknown} r
+ */
+export function ehFalhaDeTransporte(r) {
+  return r !== null && typeof r === 'object' && falhasDeTransporte.has(r);
+}
+
+/**
+ * How long the panel waits for the server to answer a request, and then for
+ * each further piece of its body. A cloud that holds a request would
+ * otherwise keep the panel waiting for ever: the refresh never reports an
+ * error and the settings overlay never opens. A large answer that keeps
+ * arriving is not cut: reading it may wait behind other work of the page.
  */
 export const LIMITE_PEDIDO_MS = 10000;
 
@@ -28,9 +46,67 @@ export class TempoEsgotado extends Error {
 }
 
 /**
+ * A watch that ends the request when a whole limit passes with nothing new:
+ * first the answer itself, then each piece of its body.
+ */
+function vigia({ limiteMs, armar, desarmar, controle }) {
+  let progresso = 0;
+  let visto = 0;
+  let relogio = null;
+  const v = {
+    esgotado: false,
+    avancou() { progresso++; },
+    armar() {
+      relogio = armar(() => {
+        relogio = null;
+        if (progresso !== visto) {
+          visto = progresso;
+          v.armar();
+          return;
+        }
+        v.esgotado = true;
+        controle.abort(new TempoEsgotado(limiteMs));
+      }, limiteMs);
+    },
+    parar() {
+      if (relogio !== null) desarmar(relogio);
+      relogio = null;
+    },
+    /** A whole limit again from now. */
+    reiniciar() {
+      v.parar();
+      visto = progresso;
+      v.armar();
+    },
+  };
+  return v;
+}
+
+/**
+ * The body as text, read piece by piece so the watch sees it arrive.
+ * @param {Response} resposta
+ * @param {{avancou: () => void}} sentinela
+ */
+async function lerCorpo(resposta, sentinela) {
+  const leitor = resposta.body?.getReader?.();
+  if (!leitor) return resposta.text();
+  const decodificador = new TextDecoder();
+  const partes = [];
+  for (;;) {
+    const { done, value } = await leitor.read();
+    if (done) break;
+    sentinela.avancou();
+    partes.push(decodificador.decode(value, { stream: true }));
+  }
+  partes.push(decodificador.decode());
+  return partes.join('');
+}
+
+/**
  * POST `data` as JSON to `url` and complete with the parsed body, whatever the
- * HTTP status. Transport and parse failures, and a request still unanswered
- * after `LIMITE_PEDIDO_MS`, complete with the failure answer.
+ * HTTP status. Transport and parse failures, and a request whose answer (or
+ * the rest of its body) stays away for `LIMITE_PEDIDO_MS`, complete with the
+ * failure answer.
  * @param {string} url
  * @param {object} data
  * @param {{fetch?: typeof fetch, console?: Console, limiteMs?: number,
@@ -41,15 +117,11 @@ export async function httpPost(url, data, deps = {}) {
   const doFetch = deps.fetch ?? globalThis.fetch;
   const saida = deps.console ?? globalThis.console;
   const limiteMs = deps.limiteMs ?? LIMITE_PEDIDO_MS;
-  const armar = deps.setTimeout ?? globalThis.setTimeout;
-  const desarmar = deps.clearTimeout ?? globalThis.clearTimeout;
   const controle = new AbortController();
-  let esgotado = false;
-  // Aborting ends the wait for the answer and for its body alike.
-  const relogio = armar(() => {
-    esgotado = true;
-    controle.abort(new TempoEsgotado(limiteMs));
-  }, limiteMs);
+  const sentinela = vigia({
+    limiteMs, controle, armar: deps.setTimeout ?? globalThis.setTimeout, desarmar: deps.clearTimeout ?? globalThis.clearTimeout,
+  });
+  sentinela.armar();
   try {
     const resposta = await doFetch(url, {
       method: 'POST',
@@ -58,13 +130,16 @@ export async function httpPost(url, data, deps = {}) {
       credentials: 'omit',
       signal: controle.signal,
     });
-    const corpo = await resposta.text();
+    // The server has answered: from here on only a body that stops coming ends the request.
+    sentinela.reiniciar();
+    const corpo = await lerCorpo(resposta, sentinela);
+    sentinela.parar();
     return JSON.parse(corpo);
   } catch (e) {
-    const falha = esgotado ? new TempoEsgotado(limiteMs) : e;
+    const falha = sentinela.esgotado ? new TempoEsgotado(limiteMs) : e;
     saida.error('httpPost falhou:', falha);
     return respostaFalha(falha && falha.message ? String(falha.message) : String(falha));
   } finally {
-    desarmar(relogio);
+    sentinela.parar();
   }
 }

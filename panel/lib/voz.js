@@ -127,11 +127,45 @@ export function frasarComparecimento(destino) {
 }
 
 /**
+ * Longest part of a phrase one value may take, in characters. The wait for
+ * the end of a phrase is bounded (`limiteFalaMs`), so a name of thousands of
+ * characters would be cut off before the room is ever spoken.
+ */
+export const MAX_VALOR_FALADO = 80;
+
+/**
+ * A value as spoken: at most `limite` characters, cut after the last whole
+ * word that fits when there is one in its second half.
+ * @param {unknown} v
+ * @param {number} [limite]
+ */
+export function valorFalado(v, limite = MAX_VALOR_FALADO) {
+  const t = comoTexto(v);
+  const pontos = Array.from(t);
+  if (pontos.length <= limite) return t;
+  // A blank just past the limit still ends a whole word.
+  let fim = limite;
+  while (fim > limite / 2 && !/\s/.test(pontos[fim])) fim--;
+  if (fim <= limite / 2) fim = limite;
+  return pontos.slice(0, fim).join('').trimEnd();
+}
+
+/** Every member of the context bounded for speech. @param {ContextoVoz} ctx @returns {ContextoVoz} */
+const contextoFalado = (ctx) => ({
+  nome: valorFalado(ctx?.nome),
+  destino: valorFalado(ctx?.destino),
+  profissional: valorFalado(ctx?.profissional),
+  cbo: comoTexto(ctx?.cbo),
+});
+
+/**
  * The phrase to speak: the matching rule's template, else the default phrase.
- * @param {ContextoVoz} ctx
+ * Each value's part is bounded, so the room is always reached.
+ * @param {ContextoVoz} contexto
  * @param {RegraVoz[]} regras
  */
-export function fraseAnuncio(ctx, regras) {
+export function fraseAnuncio(contexto, regras) {
+  const ctx = contextoFalado(contexto);
   const regra = acharRegraVoz(regras, ctx.cbo);
   if (regra) return aplicarTemplateVoz(regra.frase, ctx);
   return `Atenção paciente ${ctx.nome}. Por favor, ${frasarComparecimento(ctx.destino)}.`;

@@ -27,9 +27,10 @@ function blobDoChime(endereco) {
  * Plays the chime element from its beginning. Completes when playing has
  * started or failed; never rejects, so a missing chime never holds a call.
  * @param {HTMLAudioElement|null} audio the `#beep` element
+ * @returns {Promise<boolean|null>} whether it plays; null when there is no chime to play
  */
 export async function tocarChime(audio) {
-  if (!audio || typeof audio.play !== 'function') return;
+  if (!audio || typeof audio.play !== 'function') return null;
   try {
     const origem = audio.getAttribute('src');
     if (origem && !origem.startsWith('blob:')) {
@@ -38,7 +39,9 @@ export async function tocarChime(audio) {
     }
     audio.currentTime = 0;
     await audio.play();
+    return true;
   } catch {
     // a chime that cannot play is not worth holding the announcement for
+    return false;
   }
 }

@@ -3,6 +3,7 @@
 // without such a voice (WebKitGTK has English voices only) the shell speaks;
 // in a plain browser the web engine speaks as it can.
 import { temShell, pedirAoShell } from './ponte.js';
+import { limiteFalaMs } from '../lib/voz.js';
 
 /**
  * @typedef {{texto: string, idioma: string, taxa: number}} PedidoFala
@@ -98,7 +99,12 @@ export async function falar(pedido) {
   const s = sintese();
   if (s && (await temVozPara(s, pedido.idioma))) return falarNaWeb(s, pedido);
   if (temShell()) {
-    await pedirAoShell('fala.falar', { texto: pedido.texto, idioma: pedido.idioma, taxa: pedido.taxa });
+    // The shell answers when the phrase has ended: a long phrase needs longer.
+    await pedirAoShell(
+      'fala.falar',
+      { texto: pedido.texto, idioma: pedido.idioma, taxa: pedido.taxa },
+      { limiteMs: limiteFalaMs(pedido.texto) },
+    );
     return undefined;
   }
   if (s) return falarNaWeb(s, pedido);

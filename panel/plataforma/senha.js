@@ -1,18 +1,8 @@
 // The operator's password in the shell's protected store. Outside the shell
 // (a plain browser) every command fails: the password then lives only in the
-// settings record in memory, for this run.
+// settings record in memory, for this run. A shell that never answers cannot
+// hold the panel's start-up: every request to it has a time limit.
 import { pedirAoShell, temShell } from './ponte.js';
-
-// A shell that never answers must not hold the panel's start-up forever.
-const LIMITE_MS = 10000;
-
-function comLimite(promessa) {
-  let alarme;
-  const limite = new Promise((_, falhar) => {
-    alarme = setTimeout(() => falhar(new Error('o shell não respondeu')), LIMITE_MS);
-  });
-  return Promise.race([promessa, limite]).finally(() => clearTimeout(alarme));
-}
 
 /**
  * The stored password, or null when none is stored or the command failed.
@@ -21,7 +11,7 @@ function comLimite(promessa) {
 export async function lerSenha() {
   if (!temShell()) return null;
   try {
-    const v = await comLimite(pedirAoShell('senha.ler'));
+    const v = await pedirAoShell('senha.ler');
     return typeof v === 'string' && v !== '' ? v : null;
   } catch {
     return null;
@@ -36,7 +26,7 @@ export async function lerSenha() {
 export async function gravarSenha(senha) {
   if (!temShell()) return false;
   try {
-    await comLimite(pedirAoShell('senha.gravar', { senha }));
+    await pedirAoShell('senha.gravar', { senha });
     return true;
   } catch {
     return false;
@@ -47,7 +37,7 @@ export async function gravarSenha(senha) {
 export async function apagarSenha() {
   if (!temShell()) return false;
   try {
-    await comLimite(pedirAoShell('senha.apagar'));
+    await pedirAoShell('senha.apagar');
     return true;
   } catch {
     return false;

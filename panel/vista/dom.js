@@ -57,3 +57,19 @@ export function escreverCor(el, cor) {
   el.removeAttribute('style');
   if (cor) el.style.color = cor;
 }
+
+/** @type {WeakMap<HTMLElement, string>} */
+const chavesEscritas = new WeakMap();
+
+/**
+ * Replaces an element's children with what `construir` gives, only when
+ * `chave` (a text naming everything they show) differs from the one they
+ * were last built for here: an unchanged region builds no node at all.
+ * A missing element is ignored.
+ * @param {HTMLElement|null} pai @param {string} chave @param {() => Array<Node|string>} construir
+ */
+export function trocarFilhosPorChave(pai, chave, construir) {
+  if (!pai || (chavesEscritas.get(pai) === chave && pai.childNodes.length > 0)) return;
+  chavesEscritas.set(pai, chave);
+  trocarFilhos(pai, construir());
+}

@@ -35,14 +35,14 @@ TEST(ParseCommand, AcceptsEachCommandWithWellTypedArguments) {
       {{{"cmd", "chamadas.guardar"}, {"args", {{"estados", R"({"42":"EM ATENDIMENTO"})"}}}}, 9},
       {{{"cmd", "chamadas.retomar"}}, 10},
       {{{"cmd", "video.mostrar"}, {"args", {{"url", "https://player.example/v"}, {"som", true}}}},
-       11},
+       12},
       {{{"cmd", "video.mostrar"}, {"args", {{"url", "HTTP://player.example"}, {"som", false}}}},
-       11},
+       12},
       {{{"cmd", "video.posicionar"},
         {"args", {{"x", 10.5}, {"y", 0}, {"largura", 640}, {"altura", 0}, {"visivel", true}}}},
-       12},
-      {{{"cmd", "video.som"}, {"args", {{"mudo", true}}}}, 13},
-      {{{"cmd", "video.parar"}}, 14},
+       13},
+      {{{"cmd", "video.som"}, {"args", {{"mudo", true}}}}, 14},
+      {{{"cmd", "video.parar"}}, 15},
   };
   for (const auto& [request, index] : good) {
     const auto parsed = parse_command(request);

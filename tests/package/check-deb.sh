@@ -34,6 +34,7 @@ expect_file /usr/share/icons/hicolor/32x32/apps/com.kavrell.quorvo.png
 expect_file /usr/share/icons/hicolor/128x128/apps/com.kavrell.quorvo.png
 expect_file /usr/share/icons/hicolor/256x256/apps/com.kavrell.quorvo.png
 expect_file /etc/xdg/autostart/com.kavrell.quorvo.desktop -rw-r--r--
+expect_file /etc/quorvo/quorvo.conf -rw-r--r--
 expect_file /usr/libexec/quorvo/quorvo-autostart -rwxr-xr-x
 expect_file /usr/lib/systemd/user/quorvo.service -rw-r--r--
 expect_file /usr/share/man/man1/quorvo.1.gz -rw-r--r--
@@ -52,6 +53,8 @@ for dep in libwebkit2gtk-4.1-0 libespeak-ng1 libxss1 espeak-ng-data gstreamer1.0
 done
 dpkg-deb --ctrl-tarfile "$DEB" | tar -xO ./conffiles 2>/dev/null |
   grep -qx /etc/xdg/autostart/com.kavrell.quorvo.desktop || fail "autostart entry is not a conffile"
+dpkg-deb --ctrl-tarfile "$DEB" | tar -xO ./conffiles 2>/dev/null |
+  grep -qx /etc/quorvo/quorvo.conf || fail "the settings file is not a conffile"
 
 # The installed tree: desktop entries and the unit must be valid as shipped.
 STAGE="$(mktemp -d)"
@@ -68,6 +71,15 @@ if command -v systemd-analyze >/dev/null; then
     fail "systemd unit: $out"
 fi
 "$STAGE/usr/bin/quorvo" --version >/dev/null 2>&1 || fail "the packaged program does not run --version"
+# Built with Debian's hardening flags (cmake/hardening.cmake): read-only
+# relocations, bound at start. lintian below checks the fortified functions.
+readelf -lW "$STAGE/usr/bin/quorvo" | grep -q GNU_RELRO || fail "quorvo is not linked with relro"
+readelf -dW "$STAGE/usr/bin/quorvo" | grep -qE '\(BIND_NOW\)|\(FLAGS_1\).*NOW' ||
+  fail "quorvo is not linked with immediate binding (bindnow)"
+# The settings file as shipped sets nothing: every key is commented out.
+grep -qE '^[[:space:]]*[a-z]+[[:space:]]*=' "$STAGE/etc/quorvo/quorvo.conf" &&
+  fail "the shipped settings file sets a key"
+grep -qx '\[painel\]' "$STAGE/etc/quorvo/quorvo.conf" || fail "the settings file lacks [painel]"
 
 # The manual page formats without warnings, carries the package's version and
 # has an entry for every option that --help lists.

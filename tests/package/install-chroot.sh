@@ -178,6 +178,19 @@ panel_pid=
 [ "$status" -eq 0 ] || { cat "$PANEL_LOG" >&2; die "the panel ended with status $status on SIGTERM"; }
 log "stopped on SIGTERM with status 0"
 
+# 6. The settings file is a conffile: a technician's change survives an
+#    upgrade (a reinstall of the same package here, which dpkg handles the
+#    same way: it keeps a changed conffile whose shipped version is unchanged).
+conf="$ROOT/etc/quorvo/quorvo.conf"
+[ -f "$conf" ] || die "/etc/quorvo/quorvo.conf was not installed"
+printf '\ncliente = vale-verde\n' >>"$conf"
+in_root sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall \
+    --no-install-recommends -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold \
+    ./$(basename "$DEB")" >>"$WORK/apt.log" 2>&1 ||
+  { tail -30 "$WORK/apt.log" >&2; die "reinstalling $(basename "$DEB") failed"; }
+grep -qx 'cliente = vale-verde' "$conf" || die "the changed settings file was replaced on reinstall"
+log "the changed /etc/quorvo/quorvo.conf was kept on reinstall"
+
 cleanup
 remove_root
 echo "install-chroot: OK"

@@ -181,7 +181,13 @@ test('a cloud style sheet that hides everything cannot hide the settings overlay
       await novosPedidos(nuvem, 0, 3);
       // Where the overlay will be: a blank screen while the sheet is in force.
       const centro = { x: 0.3, y: 0.3, largura: 0.4, altura: 0.4 };
-      assert.ok(coresNaTela(centro) <= 2, 'the cloud sheet did not hide the panel');
+      // The sheet comes with the panel's configuration; the screen follows at its next paint.
+      let antes = coresNaTela(centro);
+      for (let i = 0; i < 100 && antes > 2; i++) {
+        await esperar(200);
+        antes = coresNaTela(centro);
+      }
+      assert.ok(antes <= 2, `the cloud sheet did not hide the panel (${antes} colours)`);
       execFileSync('xdotool', ['windowfocus', '--sync', janela]);
       execFileSync('xdotool', ['key', '0']);
       let cores = 0;

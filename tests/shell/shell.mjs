@@ -37,17 +37,23 @@ export function pastaDeDocumentos(pagina, extras = {}) {
   const { dir, limpar } = pastaTemporaria('quorvo-docs-');
   cpSync(join(AQUI, 'paginas', pagina), join(dir, 'index.html'));
   cpSync(join(RAIZ, 'panel/plataforma/ponte.js'), join(dir, 'ponte.js'));
+  cpSync(join(RAIZ, 'panel/plataforma/contrato-ponte.json'), join(dir, 'contrato-ponte.json'));
   for (const [nome, origem] of Object.entries(extras)) cpSync(join(AQUI, 'paginas', origem), join(dir, nome));
   return { dir, limpar };
 }
 
 /** One running shell: its output lines and ways to wait for them. */
 export class Shell {
-  constructor(args, env = {}) {
+  /** `grupoProprio`: the shell leads a process group of its own (so the test can signal the group). */
+  constructor(args, env = {}, { grupoProprio = false } = {}) {
     this.linhas = [];
     this.erros = [];
     this.esperas = [];
-    this.proc = spawn(BIN, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+    this.proc = spawn(BIN, args, {
+      env: { ...process.env, ...env },
+      stdio: ['ignore', 'pipe', 'pipe'],
+      detached: grupoProprio,
+    });
     this.saida = new Promise((res) => this.proc.on('close', (code, signal) => res({ code, signal })));
     this.#ler(this.proc.stdout, this.linhas);
     this.#ler(this.proc.stderr, this.erros);

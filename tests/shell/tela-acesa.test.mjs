@@ -4,125 +4,20 @@
 // server and session bus, so nothing here touches the shared session.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, RAIZ } from './shell.mjs';
+import { execFileSync } from 'node:child_process';
+import {
+  motivo,
+  RAZAO,
+  esperarAte,
+  servidorX,
+  barramento,
+  servicosSubstitutos,
+  estadoDoProtetor,
+  abrirShell,
+} from './ociosidade.mjs';
 
-const SONDA = join(process.env.QUORVO_BUILD_DIR ?? join(RAIZ, 'build'), 'shell/tests/quorvo-x-saver-state');
-const SUBSTITUTA = join(RAIZ, 'tests/shell/sessao-substituta.py');
-const motivo = semAmbiente() ?? (existsSync(SONDA) ? null : `no probe at ${SONDA} (build the C++ tests)`);
-const RAZAO = 'Painel de chamadas em exibição';
 // The server's screen saver comes on after this many seconds without input.
 const PROTECAO_S = 3;
-
-/** Polls `condicao` until it gives a true-like value, which it returns. */
-async function esperarAte(condicao, oQue, limiteMs = 60000) {
-  const fim = Date.now() + limiteMs;
-  for (;;) {
-    const r = await condicao();
-    if (r) return r;
-    if (Date.now() > fim) throw new Error(`${oQue}: not within ${limiteMs} ms`);
-    await new Promise((res) => setTimeout(res, 100));
-  }
-}
-
-/**
- * A bare Xvfb of our own (extra arguments, e.g. to leave out an extension).
- * -noreset: the server keeps its screen-saver settings when its last client leaves.
- */
-async function servidorX(extras = []) {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x720x24', '-nolisten', 'tcp', '-noreset', ...extras], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  });
-  const numero = await new Promise((res) => xvfb.stdio[3].once('data', (d) => res(String(d).trim())));
-  return { display: `:${numero}`, parar: () => xvfb.kill() };
-}
-
-/**
- * A session bus of our own, with nothing running on it. `ativaveis` names
- * services it could start on demand: starting one only writes its name to
- * the returned `ativados()` list.
- */
-async function barramento(ativaveis = []) {
-  const pasta = pastaTemporaria('quorvo-bus-');
-  const registro = join(pasta.dir, 'ativados.txt');
-  for (const nome of ativaveis) {
-    writeFileSync(
-      join(pasta.dir, `${nome}.service`),
-      `[D-BUS Service]\nName=${nome}\nExec=/bin/sh -c 'echo ${nome} >> ${registro}'\n`,
-    );
-  }
-  writeFileSync(
-    join(pasta.dir, 'bus.conf'),
-    `<busconfig><type>session</type><listen>unix:tmpdir=${pasta.dir}</listen>
-<standard_session_servicedirs/><servicedir>${pasta.dir}</servicedir>
-<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
-</busconfig>`,
-  );
-  const proc = spawn('dbus-daemon', [`--config-file=${join(pasta.dir, 'bus.conf')}`, '--nofork', '--print-address=1'], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  let texto = '';
-  const endereco = await new Promise((res) =>
-    proc.stdout.on('data', (d) => {
-      texto += d;
-      if (texto.includes('\n')) res(texto.split('\n')[0]);
-    }),
-  );
-  const ativados = () => (existsSync(registro) ? readFileSync(registro, 'utf8').trim().split('\n') : []);
-  return {
-    endereco,
-    ativados,
-    parar: () => {
-      proc.kill();
-      pasta.limpar();
-    },
-  };
-}
-
-/** The stand-in screen-saver and session-manager services: what they were asked. */
-async function servicosSubstitutos(endereco) {
-  const proc = spawn(SUBSTITUTA, [], {
-    env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: endereco },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const registros = [];
-  let resto = '';
-  proc.stdout.setEncoding('utf8');
-  proc.stdout.on('data', (pedaco) => {
-    const partes = (resto + pedaco).split('\n');
-    resto = partes.pop();
-    registros.push(...partes.map((l) => JSON.parse(l)));
-  });
-  await esperarAte(() => registros.some((r) => r.pronto), 'the stand-in services own their names');
-  const chamadas = (servico, metodo) => registros.filter((r) => r.servico === servico && r.metodo === metodo);
-  return { chamadas, parar: () => proc.kill() };
-}
-
-const estadoDoProtetor = (display) =>
-  execFileSync(SONDA, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' }).trim();
-
-/** The shell on `display` and `endereco`'s bus, showing a minimal page; its start-up line about the display. */
-async function abrirShell(display, endereco) {
-  const dados = pastaTemporaria();
-  const docs = pastaDeDocumentos('fora.html');
-  const shell = new Shell(['--data-dir', dados.dir, '--document-dir', docs.dir], {
-    DISPLAY: display,
-    DBUS_SESSION_BUS_ADDRESS: endereco,
-  });
-  const linha = await esperarAte(
-    () => shell.erros.find((l) => /quorvo: (keeping the display awake|warning: nothing)/.test(l)),
-    `the shell's line about the display\nstderr:\n${shell.erros.join('\n')}`,
-  );
-  const encerrar = async () => {
-    const fim = await shell.encerrar();
-    dados.limpar();
-    docs.limpar();
-    return fim;
-  };
-  return { shell, linha, encerrar };
-}
 
 test('while the shell runs the X screen saver stays off and the session services hold an inhibit, all given back at exit', { skip: motivo ?? false }, async () => {
   const x = await servidorX();
@@ -190,6 +85,45 @@ test('with nothing running to keep the display awake the shell says so, starts n
     assert.equal(saida.code, 0);
   } finally {
     await aberto?.encerrar();
+    bus.parar();
+    x.parar();
+  }
+});
+
+test('session services that come up after the shell are asked then, said in a later line, and released at exit', { skip: motivo ?? false }, async () => {
+  // Real screen-saver services need a whole desktop; the stand-in claims the
+  // same names on the bus.
+  const x = await servidorX();
+  const bus = await barramento();
+  let servicos;
+  let aberto;
+  try {
+    aberto = await abrirShell(x.display, bus.endereco);
+    assert.doesNotMatch(aberto.linha, /inhibited/);
+    servicos = await servicosSubstitutos(bus.endereco);
+    await esperarAte(
+      () =>
+        ['session idle inhibited', 'org.freedesktop.ScreenSaver inhibited'].every((o) =>
+          aberto.shell.erros.includes(`quorvo: keeping the display awake, now also: ${o}`),
+        ),
+      `the later lines\nstderr:\n${aberto.shell.erros.join('\n')}`,
+    );
+    const [sessao] = servicos.chamadas('org.gnome.SessionManager', 'Inhibit');
+    const [protetor] = servicos.chamadas('org.freedesktop.ScreenSaver', 'Inhibit');
+    assert.deepEqual(protetor.args, ['Quorvo', RAZAO]);
+    assert.equal(sessao.args[2], RAZAO);
+    const saida = await aberto.encerrar();
+    aberto = null;
+    assert.equal(saida.code, 0);
+    await esperarAte(
+      () => servicos.chamadas('org.gnome.SessionManager', 'Uninhibit').length && servicos.chamadas('org.freedesktop.ScreenSaver', 'UnInhibit').length,
+      'both inhibits released',
+    );
+    assert.deepEqual(servicos.chamadas('org.freedesktop.ScreenSaver', 'UnInhibit').map((r) => r.args), [[protetor.cookie]]);
+    assert.deepEqual(servicos.chamadas('org.gnome.SessionManager', 'Uninhibit').map((r) => r.args), [[sessao.cookie]]);
+  } finally {
+    await aberto?.encerrar();
+    servicos?.parar();
     bus.parar();
     x.parar();
   }

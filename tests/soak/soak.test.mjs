@@ -1,6 +1,7 @@
 // The short form of the soak (tests/soak/soak.mjs), half a simulated hour
 // by default (QUORVO_SOAK_HORAS to change it), for CI: every call the stand-in makes is announced once and in order, the log
-// and history stay bounded, the four periodic timers are the only ones left,
+// and history stay bounded, the five periodic timers (clock, audio queue,
+// settings, refresh, status report to the shell) are the only ones left,
 // and the DOM does not grow beyond the bounded regions.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -18,7 +19,7 @@ test(`${HORAS} simulated hour(s) of the living waiting room`, { skip: semNuvem ?
   assert.deepEqual(r.errosDaPagina, []);
   assert.ok(r.fim.log <= 100);
   assert.ok(r.fim.historico <= 10);
-  assert.deepEqual(r.fim.timers, { intervalos: 4, esperas: 0 });
+  assert.deepEqual(r.fim.timers, { intervalos: 5, esperas: 0 });
   assert.equal(r.fim.filaAudio, 0);
   // Nodes: the queue and history regions follow the data; a generous bound
   // catches a leak of detached or piled-up elements.

@@ -3,18 +3,24 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { desfechoCargaPainel, motivoFalha, textoCargaPainel } from '../../panel/lib/carga-painel.js';
+import { respostaFalha } from '../../panel/lib/http.js';
 
-test('only a successful answer decides: with a configuration it applies, without one the defaults do', () => {
+test('a readable answer decides: a configuration applies, none or a refusal gives the defaults; no readable answer decides nothing', () => {
   const casos = [
     [{ success: true, painel: { nome: 'Sala' } }, 'aplicar'],
     [{ success: '1', painel: {} }, 'aplicar'],
     [{ success: true, painel: null }, 'sem-config'],
     [{ success: true }, 'sem-config'],
     [{ success: true, painel: 'Sala' }, 'falha'],
-    [{ success: false, error: 'sem resposta em 10 s (tempo esgotado)' }, 'falha'],
-    [{ success: false, msg: 'Painel não encontrado' }, 'falha'],
-    [{ painel: { nome: 'Sala' } }, 'falha'],
+    [respostaFalha('sem resposta em 10 s (tempo esgotado)'), 'falha'],
+    [respostaFalha('Failed to fetch'), 'falha'],
+    [respostaFalha('Unexpected token < in JSON at position 0'), 'falha'],
+    [{ success: false, error: 'sem resposta em 10 s (tempo esgotado)' }, 'nao-encontrado'],
+    [{ success: false, msg: 'Painel não encontrado' }, 'nao-encontrado'],
+    [{ success: 0, painel: { nome: 'Sala' } }, 'nao-encontrado'],
+    [{ painel: { nome: 'Sala' } }, 'nao-encontrado'],
     [null, 'falha'],
+    [[], 'falha'],
     ['texto', 'falha'],
   ];
   for (const [r, esperado] of casos) assert.equal(desfechoCargaPainel(r), esperado, JSON.stringify(r));

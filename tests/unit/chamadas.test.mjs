@@ -1,7 +1,8 @@
 // Call detection from successive refreshes, the history and its upload key.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { detectarChamadas, historicoCom, itemChamada, statusNormalizado, dadosHistorico } from '../../panel/lib/chamadas.js';
+import { detectarChamadas, historicoCom, itemChamada, dadosHistorico } from '../../panel/lib/chamadas.js';
+import { normalizarStatus } from '../../panel/lib/status.js';
 
 const destino = () => 'Sala 1';
 const at = (id, status, extra = {}) => ({ id_atendimento: id, status_atendimento: status, nome_paciente: `P${id}`, ...extra });
@@ -42,7 +43,7 @@ test('a call is an attendance that has just entered a call status', () => {
 test('the cache holds the normalised status of every record with an id', () => {
   const { cache } = rodadas([at(7, ' aguardando '), at('8', 'em escuta'), at(undefined, 'EM ESCUTA'), { id_atendimento: 9 }]);
   assert.deepEqual([...cache], [['7', 'AGUARDANDO'], ['8', 'EM ESCUTA'], ['9', '']]);
-  assert.equal(statusNormalizado('ação em escuta '), 'AÇÃO EM ESCUTA');
+  assert.equal(normalizarStatus('ação em escuta '), 'AÇÃO EM ESCUTA');
 });
 
 test('call item: fields copied, category falls back to the type', () => {

@@ -64,6 +64,7 @@ function montar({ nuvem = NUVEM, config = configVazia(), campos = {} } = {}) {
       carregarPaineis: carregadores.carregarPaineis,
       carregarPainelConfig: carregadores.carregarPainelConfig,
       carregarMonitores: anotar('monitores'),
+      carregarMonitoresUmaVez: async () => {},
       temShell: () => false,
       salvarConfigArmazenada: async () => {
         guardado.config = { ...estado.config };
@@ -98,7 +99,8 @@ test('login brings both lists and a refresh; saving stores the choices and appli
 
   passos.length = 0;
   await configurador.salvarConfig();
-  assert.deepEqual(passos, ['guardar', 'monitor null', 'nova OBTER_PAINEL_CONFIG', 'título Recepção · Painel', 'timer', 'atualizar', 'timer', 'renderTudo']);
+  // The new interval restarts the refresh timer, once for the whole save.
+  assert.deepEqual(passos, ['guardar', 'monitor null', 'nova OBTER_PAINEL_CONFIG', 'título Recepção · Painel', 'timer', 'atualizar', 'renderTudo']);
   assert.deepEqual(guardado.config, { ...estado.config, unidadeNome: 'UBS Centro', templateOverride: null });
   assert.equal(estado.painel.intervalo_atualizacao_ms, 5000);
   assert.equal(estado.showConfig, false);

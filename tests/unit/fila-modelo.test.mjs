@@ -3,8 +3,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  ehFinal, prioridade, listaOrdenada, filtroRelaxado, stats, diagnostico, calcularFila, textoFiltroUnidade,
+  prioridade, listaOrdenada, filtroRelaxado, stats, diagnostico, calcularFila, textoFiltroUnidade,
 } from '../../panel/lib/fila.js';
+import { classificarStatus } from '../../panel/lib/status.js';
 
 const semFiltro = [{}, {}];
 const porPainel = (u) => [{ unidade_saude: u }, {}];
@@ -24,7 +25,7 @@ test('final statuses are compared upper-cased and trimmed, accents included', ()
     [undefined, false],
     [null, false],
   ];
-  for (const [status, final] of casos) assert.equal(ehFinal(status), final, JSON.stringify(status));
+  for (const [status, final] of casos) assert.equal(classificarStatus(status).final, final, JSON.stringify(status));
 });
 
 test('priority is the leading integer of the value as text, 1 when none or zero', () => {

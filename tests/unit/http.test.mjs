@@ -4,6 +4,22 @@ import { httpPost, LIMITE_PEDIDO_MS } from '../../panel/lib/http.js';
 
 const consola = () => { const linhas = []; return { linhas, error: (...a) => linhas.push(a) }; };
 
+/** A hand-driven clock: `disparar` fires the limit armed last, as time passing would. */
+function relogioManual() {
+  const timers = [];
+  return {
+    timers,
+    setTimeout: (fn, ms) => { timers.push({ fn, ms, ativo: true }); return timers.length - 1; },
+    clearTimeout: (id) => { if (timers[id]) timers[id].ativo = false; },
+    disparar() {
+      const t = timers.filter((x) => x.ativo).at(-1);
+      t.ativo = false;
+      t.fn();
+    },
+    ativos: () => timers.filter((x) => x.ativo),
+  };
+}
+
 test('httpPost: JSON body whatever the status; failures become the failure answer', async () => {
   const casos = [
     [async () => new Response('{"success":false,"error":"x"}', { status: 500 }), { success: false, error: 'x' }, 0],
@@ -42,29 +58,46 @@ test('a request unanswered within the limit is a transport failure; an answer in
   const pendente = (url, init) => new Promise((_, falhar) => {
     init.signal.addEventListener('abort', () => falhar(init.signal.reason));
   });
-  const timers = [];
-  const relogio = {
-    setTimeout: (fn, ms) => { timers.push({ fn, ms, ativo: true }); return timers.length - 1; },
-    clearTimeout: (id) => { if (timers[id]) timers[id].ativo = false; },
-  };
+  const relogio = relogioManual();
+  const { timers, disparar } = relogio;
   const c = consola();
   const espera = httpPost('http://h/x', { acao: 'A' }, { fetch: pendente, console: c, ...relogio });
   assert.deepEqual(timers.map((t) => t.ms), [LIMITE_PEDIDO_MS]);
-  timers[0].fn();
+  disparar();
   const r = await espera;
   assert.deepEqual(Object.keys(r), ['success', 'error']);
   assert.equal(r.success, false);
   assert.match(r.error, /tempo esgotado/);
   assert.equal(c.linhas[0][0], 'httpPost falhou:');
 
-  // A body that stops half way is held to the same limit.
+  // A body that stops half way is held to the same limit, counted from the answer.
   const corpoParado = async (url, init) => ({ text: () => pendente(url, init) });
   const espera2 = httpPost('http://h/x', {}, { fetch: corpoParado, console: consola(), ...relogio });
   await new Promise((ok) => setImmediate(ok));
-  timers[1].fn();
+  disparar();
   assert.match((await espera2).error, /tempo esgotado/);
 
   const r3 = await httpPost('http://h/x', {}, { fetch: async () => new Response('{"success":true}'), console: consola(), ...relogio });
   assert.deepEqual(r3, { success: true });
-  assert.equal(timers[2].ativo, false, 'the limit of an answered request is cleared');
+  assert.deepEqual(relogio.ativos(), [], 'the limit of an answered request is cleared');
+});
+
+// A large answer read while the page is busy elsewhere: the server answered,
+// the pieces keep coming, so the limit never ends it.
+test('an answer that keeps arriving is read to its end, however long it takes', async () => {
+  const relogio = relogioManual();
+  const { disparar } = relogio;
+  const pedacos = ['{"success":true,', '"data":[1,2,', '3],"nome":"Jo\u00e3o ', 'ç"}'];
+  let enviar;
+  const corpo = new ReadableStream({ start(c) { enviar = c; } });
+  const espera = httpPost('http://h/x', {}, { fetch: async () => new Response(corpo), console: consola(), ...relogio });
+  // Every limit that passes finds a new piece: nothing is cut.
+  for (const p of pedacos) {
+    for (const byte of new TextEncoder().encode(p)) enviar.enqueue(new Uint8Array([byte]));
+    await new Promise((ok) => setImmediate(ok));
+    disparar();
+  }
+  enviar.close();
+  assert.deepEqual(await espera, { success: true, data: [1, 2, 3], nome: 'João ç' });
+  assert.deepEqual(relogio.ativos(), []);
 });

@@ -36,10 +36,32 @@ function grafo() {
 
 test('no two files of the panel import each other', () => {
   const g = grafo();
-  assert.ok(g.get('main.js')?.has('app/anunciador.js'), 'the imports are read');
+  assert.ok(g.get('app/painel.js')?.has('app/anunciador.js'), 'the imports are read');
   const pares = [];
   for (const [a, alvos] of g) {
     for (const b of alvos) if (a < b && g.get(b)?.has(a)) pares.push(`${a} ⇄ ${b}`);
   }
   assert.deepEqual(pares, []);
+});
+
+test('the layers import only downwards: lib and plataforma nothing above them, vista no app, nothing main.js', () => {
+  const g = grafo();
+  const camada = (arquivo) => arquivo.split('/')[0];
+  // Each folder's files may import only the folders listed for it.
+  const PERMITIDO = {
+    lib: ['lib'],
+    plataforma: ['lib', 'plataforma'],
+    vista: ['lib', 'vista'],
+    app: ['lib', 'plataforma', 'vista', 'app'],
+  };
+  const fora = [];
+  for (const [a, alvos] of g) {
+    for (const b of alvos) {
+      if (b === 'main.js') fora.push(`${a} → main.js`);
+      else if (PERMITIDO[camada(a)] && !PERMITIDO[camada(a)].includes(camada(b))) fora.push(`${a} → ${b}`);
+    }
+  }
+  assert.deepEqual(fora, []);
+  const pastas = new Set([...g.keys()].filter((a) => a.includes('/')).map(camada));
+  assert.deepEqual([...pastas].filter((p) => !PERMITIDO[p]), [], 'every folder has its place in the layers');
 });

@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   acharRegraVoz, aplicarTemplateVoz, frasarComparecimento, fraseAnuncio, regrasValidas, regrasVencidas,
-  limiteFalaMs, idiomaFala, contextoVoz, normalizarCategoria,
+  limiteFalaMs, idiomaFala, contextoVoz, normalizarCategoria, valorFalado, MAX_VALOR_FALADO,
 } from '../../panel/lib/voz.js';
 
 const r = (cbo) => ({ cbo, frase: `regra ${cbo}` });
@@ -85,6 +85,29 @@ test('the phrase of an announcement', () => {
   assert.equal(fraseAnuncio(ctx, [{ cbo: 'coren', frase: '{nome}, vá para {destino}.' }]), 'JOSÉ $1, vá para Triagem.');
   assert.equal(fraseAnuncio(contextoVoz({ destino: '' }), []), 'Atenção paciente . Por favor, comparecer ao atendimento.');
   assert.equal(fraseAnuncio(contextoVoz({ nome_paciente: 'A  B', destino: 'X' }), []), 'Atenção paciente A  B. Por favor, comparecer ao X.');
+});
+
+test('a long value is cut for speech so the room is still spoken', () => {
+  const palavras = 'MARIA DA CONCEIÇÃO '.repeat(600);
+  const casos = [
+    // [name, the spoken name]
+    ['A'.repeat(10000), 'A'.repeat(MAX_VALOR_FALADO)],
+    [palavras, palavras.slice(0, 76).trimEnd()],
+    ['😀'.repeat(200), '😀'.repeat(MAX_VALOR_FALADO)],
+    ['B'.repeat(MAX_VALOR_FALADO), 'B'.repeat(MAX_VALOR_FALADO)],
+    [`${'C'.repeat(MAX_VALOR_FALADO)} D`, 'C'.repeat(MAX_VALOR_FALADO)],
+  ];
+  for (const [nome, falado] of casos) {
+    assert.equal(valorFalado(nome), falado, nome.slice(0, 20));
+    const ctx = contextoVoz({ nome_paciente: nome, destino: 'Sala 3', nome_profissional: nome, cbo: 'COREN' });
+    const padrao = fraseAnuncio(ctx, []);
+    assert.equal(padrao, `Atenção paciente ${falado}. Por favor, comparecer à Sala 3.`);
+    const regra = fraseAnuncio(ctx, [{ cbo: 'COREN', frase: '{nome}, {profissional} chama na {destino}.' }]);
+    assert.ok(regra.endsWith('chama na Sala 3.'), regra.slice(-40));
+    // Well within the bound on the wait for the end of the phrase.
+    assert.ok(limiteFalaMs('x'.repeat(Array.from(padrao).length)) < 30000, padrao.slice(0, 20));
+  }
+  assert.equal(valorFalado('x'.repeat(20000), 10), 'x'.repeat(10));
 });
 
 test('rules kept from the cloud and when to fetch them again', () => {

@@ -124,3 +124,24 @@ test('start-up waits for the password read from the shell', async () => {
   assert.deepEqual(await pagina.evaluate(() => globalThis.__pedidosShell.map((p) => p.cmd)), ['senha.ler']);
   await contexto.close();
 });
+
+test('every named operation of the controller is a function on PAINEL, the helpers answering as the regions draw', async () => {
+  const { OPERACOES_PAINEL } = await import('../../panel/app/operacoes.js');
+  const { contexto, pagina } = await suite.abrir({ api: API, agora: RELOGIO_PARADO });
+  await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
+  const r = await pagina.evaluate((nomes) => ({
+    faltam: nomes.filter((n) => typeof PAINEL[n] !== 'function'),
+    espera: PAINEL.tempoEspera({ dt_inicio: new Date(PAINEL.state.agoraTs - 7 * 60000).toISOString() }),
+    idade: PAINEL.relativeTime(PAINEL.state.agoraTs - 5 * 60000),
+    status: PAINEL.statusCurto('em escuta'),
+    risco: PAINEL.classeRisco({ classificacao_risco: 'Vermelho' }),
+    frase: PAINEL.frasarComparecimento('Sala 3'),
+    modelo: PAINEL.aplicarTemplateVoz('{nome}, {destino}', { nome: 'Ana', destino: 'Sala 3' }),
+    template: PAINEL.templateValido('minimal'),
+  }), OPERACOES_PAINEL);
+  assert.deepEqual(r, {
+    faltam: [], espera: '7min', idade: 'há 5min', status: 'EM TRIAGEM', risco: 'risco-vermelho',
+    frase: 'comparecer à Sala 3', modelo: 'Ana, Sala 3', template: true,
+  });
+  await contexto.close();
+});

@@ -11,6 +11,8 @@ let aberto;
 /** The file's own set-up, once the fixture is up. */
 async function montar() {
   aberto = await suite.abrir({ api: 'http://nuvem.test', agora: RELOGIO_PARADO, antes: (p) => gravarPedidos(p, () => ({ success: false })) });
+  // The list is drawn while its tab is shown.
+  await aberto.pagina.click('.tab-btn[data-tab="logs"]');
 }
 
 const vista = (pagina) => pagina.evaluate(() => {

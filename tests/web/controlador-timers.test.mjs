@@ -3,7 +3,7 @@
 // panel configuration changes the interval, and callbacks that never throw out.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { scriptEspiao, gravarPedidos, RELOGIO_PARADO } from './support/controlador.mjs';
+import { scriptEspiao, gravarPedidos, RELOGIO_PARADO, CORPO_ILEGIVEL } from './support/controlador.mjs';
 import { suiteWeb } from './support/suite.mjs';
 
 const suite = suiteWeb();
@@ -46,7 +46,7 @@ test('a 5000 ms configuration restarts the refresh timer; same interval, a faile
   let falhar = false;
   const responder = (c) => {
     if (c.acao === 'OBTER_PAINEL_CONFIG') {
-      if (falhar) return { success: false, error: 'fora do ar' };
+      if (falhar) return CORPO_ILEGIVEL;
       return painel ? { success: true, painel } : { success: true, painel: null, msg: 'sumiu' };
     }
     return { success: true, data: [] };
@@ -63,7 +63,7 @@ test('a 5000 ms configuration restarts the refresh timer; same interval, a faile
   await pagina.waitForFunction(() => globalThis.__chamadas.includes('recarregarPainelConfig'));
   assert.equal(linhasTimer(consola).length, 2);
 
-  // A failed reload keeps the configuration in force.
+  // A reload without a readable answer keeps the configuration in force.
   falhar = true;
   await contarTicks(pagina, 60000);
   await pagina.waitForFunction(() => PAINEL.state.cargaPainel?.estado === 'mantida');

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { scriptShell } from './support/controlador.mjs';
 import { scriptFalaWeb } from './support/fala.mjs';
 import { scriptFimAutomatico } from './support/fala-automatica.mjs';
-import { abrirComFala } from './support/anuncio.mjs';
+import { abrirComFala, atendimento, avancarAte, avancarPara, detectar } from './support/anuncio.mjs';
 import { assentar, ticks } from './support/sincronia.mjs';
 import { suiteComNuvem, semNuvem } from './support/suite.mjs';
 
@@ -19,6 +19,7 @@ const HOSTIS = [
   `' onmouseover='${PWN}' x='`,
   `javascript:${PWN}`,
   'A'.repeat(1000),
+  'JOSÉ DA SILVA '.repeat(715),
   '\u202Eetnemlevon\u200B\u200D\u2066x\u2069',
   '👩‍⚕️🚑 𝔄𝔅𝔈 \u{1F600}',
   12345,
@@ -163,6 +164,61 @@ test('a call with a 20000-character name keeps the page answering', async () => 
     assert.notEqual(r, 'sem resposta');
     const nome = await pagina.evaluate(() => document.getElementById('cc-nome').textContent);
     assert.equal(nome, 'A'.repeat(300) + '…');
+  } finally {
+    await contexto.close();
+  }
+});
+
+/** Boxes of what a call shows, and the viewport's size. */
+const caixasDaChamada = (pagina) => pagina.evaluate(() => {
+  const caixa = (sel) => {
+    const r = document.querySelector(sel).getBoundingClientRect();
+    return { x: r.left, y: r.top, direita: r.right, baixo: r.bottom, largura: r.width, altura: r.height };
+  };
+  const nome = document.getElementById('cf-nome');
+  return {
+    vista: { largura: innerWidth, altura: innerHeight },
+    overlay: Object.fromEntries(['.cf-label', '#cf-nome', '#cf-destino', '#cf-prof'].map((s) => [s, caixa(s)])),
+    regiao: caixa('#chamada-atual'),
+    naRegiao: Object.fromEntries(['#cc-nome', '#cc-destino', '#cc-prof-nome'].map((s) => [s, caixa(s)])),
+    nomeCortado: nome.scrollHeight > nome.clientHeight + 1,
+  };
+});
+
+const dentro = (c, limite) => c.largura > 0 && c.altura > 0 && c.x >= limite.x - 0.5 && c.y >= limite.y - 0.5
+  && c.direita <= limite.direita + 0.5 && c.baixo <= limite.baixo + 0.5;
+
+// A name of thousands of characters filled the overlay with rows of it and
+// pushed the room off the screen; the voice, bounded in time, never reached the room.
+test('a very long name leaves the room and the professional on screen and in the phrase', async () => {
+  const nomes = [['unbroken', 'A'.repeat(10000)], ['words', 'MARIA DA CONCEIÇÃO '.repeat(530)]];
+  const vistas = [{ width: 1920, height: 1080 }, { width: 1280, height: 720 }, { width: 1080, height: 1920 }];
+  const { contexto, pagina, erros } = await abrirComFala(suite);
+  try {
+    let id = 0;
+    for (const viewport of vistas) {
+      await pagina.setViewportSize(viewport);
+      for (const [tipo, nome] of nomes) {
+        const caso = `${tipo} name, ${viewport.width}×${viewport.height}`;
+        await detectar(pagina, [atendimento(++id, 'EM ATENDIMENTO', {
+          nome_paciente: nome, destino: 'Sala 3', nome_profissional: 'Dra. Ana Lúcia',
+        })]);
+        const e = await avancarAte(pagina, (s) => s.overlay && s.atual === nome && s.falando, `${caso}: the overlay shows`);
+        const c = await caixasDaChamada(pagina);
+        const tela = { x: 0, y: 0, direita: c.vista.largura, baixo: c.vista.altura };
+        for (const [sel, caixa] of Object.entries(c.overlay)) assert.ok(dentro(caixa, tela), `${caso}: ${sel} ${JSON.stringify(caixa)}`);
+        for (const [sel, caixa] of Object.entries(c.naRegiao)) assert.ok(dentro(caixa, c.regiao), `${caso}: ${sel} ${JSON.stringify(caixa)}`);
+        assert.ok(c.nomeCortado, `${caso}: the name is cut`);
+        await avancarPara(pagina, e.ts + 1200);
+        const [frase, sala] = await pagina.evaluate(() => [globalThis.__fala.lista().at(-1)?.texto ?? '',
+          document.getElementById('cf-destino').textContent]);
+        assert.ok(sala !== '' && frase.endsWith(`Por favor, comparecer ao ${sala}.`), `${caso}: ${frase.slice(-60)}`);
+        assert.ok(frase.length < 200, `${caso}: ${frase.length} characters spoken`);
+        await pagina.evaluate(() => globalThis.__fala.terminar());
+        await avancarAte(pagina, (s) => !s.falando && !s.overlay, `${caso}: the announcement ends`);
+      }
+    }
+    assert.deepEqual(erros.map(String), []);
   } finally {
     await contexto.close();
   }

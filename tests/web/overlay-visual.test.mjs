@@ -63,8 +63,11 @@ test('accents follow the panel colours; SALVAR stays green; the overlay is above
   assert.equal(await estilo('#overlay-config', 'zIndex'), '9999');
   assert.equal(await estilo('#overlay-config', 'backgroundColor'), 'rgba(0, 0, 0, 0.92)');
   assert.equal(await estilo('#fab-config', 'zIndex'), '9000');
+  // The log list is drawn while its tab is shown.
+  await pagina.click('.tab-btn[data-tab="logs"]');
   assert.equal(await estilo('.log-warn .log-msg', 'color'), 'rgb(252, 211, 77)');
   assert.equal(await estilo('.log-info .log-msg', 'color'), 'rgb(224, 231, 255)');
+  await pagina.click('.tab-btn[data-tab="config"]');
   // The login button takes the primary colour too.
   await pagina.click('#btn-logout');
   assert.equal(await estilo('#btn-login', 'backgroundColor'), 'rgb(255, 0, 0)');

@@ -1,8 +1,8 @@
 // The configuration reload every minute against the cloud stand-in: an
 // unchanged transmission keeps playing in the same element, a changed one is
-// rebuilt; a reload the cloud does not answer usefully keeps the
-// configuration in force, and only a panel without configuration (or none
-// loaded yet) gets the defaults.
+// rebuilt; a reload that gets no readable answer keeps the configuration in
+// force, and a readable answer that refuses the panel or has no configuration
+// for it (or none loaded yet) gives the defaults.
 /* global PAINEL */
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -167,13 +167,13 @@ const diagConfig = (pagina) => pagina.evaluate(() => {
   return document.getElementById('diag-config').textContent;
 });
 
-test('a reload that fails in any way keeps the configuration in force; a panel without configuration gets the defaults', { skip: pular }, async () => {
+test('a reload without a readable answer keeps the configuration in force; a refusal or a panel without configuration gets the defaults', { skip: pular }, async () => {
   await suite.nuvem.controle('POST', 'reset');
   await suite.nuvem.controle('POST', 'atendimentos', {
     slug: 'demo',
     atendimentos: [atendimento(1, { unidade_saude: 'UBS Vila Nova' }), atendimento(2, { unidade_saude: 'UBS Centro' })],
   });
-  const { pagina, contexto, erros } = await abrir(VIDEO);
+  const { pagina, contexto, erros, consola } = await abrir(VIDEO);
   await marcarVideo(pagina);
   const carregado = await retrato(pagina);
   assert.deepEqual(carregado, {
@@ -187,11 +187,9 @@ test('a reload that fails in any way keeps the configuration in force; a panel w
   const casos = [
     ['server unreachable (connection dropped)', { modo: 'derrubar' }, /Failed to fetch|network/i],
     ['no answer within the time limit', 'retida', /tempo esgotado/],
-    ['HTTP 500 with a JSON error', { modo: 'status', status: 500 }, /Erro interno simulado/],
     ['a body that is not JSON', { modo: 'nao_json' }, /JSON|Unexpected/],
     ['an empty body', { modo: 'vazio' }, /JSON|Unexpected/],
     ['the JSON null', { modo: 'null' }, /resposta vazia/],
-    ['success false', { modo: 'success_false' }, /resposta sem sucesso/],
   ];
   for (const [caso, falha, motivo] of casos) {
     const retida = falha === 'retida';
@@ -208,14 +206,30 @@ test('a reload that fails in any way keeps the configuration in force; a panel w
     assert.match(await diagConfig(pagina), /^mantida a carregada às \d\d:\d\d:\d\d; a recarga das \d\d:\d\d:\d\d falhou: /, caso);
   }
 
-  // The cloud answers that the panel has no configuration: the defaults.
-  await suite.nuvem.controle('POST', 'falhas', { falhas: [{ ...config, modo: 'sem_membros' }] });
-  await recarregar(pagina);
-  assert.deepEqual(await retrato(pagina), {
+  // The cloud answers, readably, that it does not find the panel or has no
+  // configuration for it: the defaults, and the title stays. Each case starts
+  // from the panel's own configuration, loaded again.
+  const PADRAO = {
     primaria: '#0d47a1', layout: 'HORIZONTAL', video: 'nenhum', unidade: 'Todas as unidades', fila: ['1', '2'],
     titulo: carregado.titulo,
-  });
-  assert.equal(await diagConfig(pagina), 'padrão: o servidor não tem configuração para este painel');
+  };
+  // [answer, diagnosis line]; each writes the console's "Painel não encontrado:" line.
+  const recusas = [
+    ['success false', { modo: 'success_false' }, /^padrão: a carga das \d\d:\d\d:\d\d falhou: /],
+    ['HTTP 500 with a JSON error', { modo: 'status', status: 500 }, /^padrão: a carga das .* falhou: Erro interno simulado$/],
+    ['no configuration', { modo: 'sem_membros' }, /^padrão: o servidor não tem configuração para este painel$/],
+  ];
+  for (const [caso, falha, diagnostico] of recusas) {
+    await recarregar(pagina);
+    assert.equal((await retrato(pagina)).layout, 'SPLIT', caso);
+    consola.length = 0;
+    await suite.nuvem.controle('POST', 'falhas', { falhas: [{ ...config, ...falha }] });
+    await recarregar(pagina);
+    await suite.nuvem.controle('DELETE', 'falhas');
+    assert.deepEqual(await retrato(pagina), PADRAO, caso);
+    assert.ok(consola.some((l) => l.startsWith('Painel não encontrado:')), caso);
+    assert.match(await diagConfig(pagina), diagnostico, caso);
+  }
 
   // Nothing usable loaded since: a failed reload now leaves the defaults in force.
   await suite.nuvem.controle('DELETE', 'falhas');

@@ -110,9 +110,11 @@ test('states: aguardando, sincronizando while waiting, erro, ok; the time of the
   for (const [falhas, depois, rotulo] of passos) {
     await suite.nuvem.controle('DELETE', 'falhas');
     if (falhas.length) await suite.nuvem.controle('POST', 'falhas', { falhas });
-    // Read at once, in the same task that starts the refresh: it is waiting for its answers.
-    const durante = await pagina.evaluate(() => {
+    // Read once the draw it asked for has run, in the task that starts the
+    // refresh: its answers cannot have come yet.
+    const durante = await pagina.evaluate(async () => {
       globalThis.__refresh = globalThis.PAINEL.atualizarDados();
+      await Promise.resolve();
       return [globalThis.PAINEL.state.statusSync, document.querySelector('#sync-indicator').className];
     });
     assert.deepEqual(durante, ['sincronizando', 'sync-indicator sync-sincronizando']);

@@ -151,6 +151,11 @@ Result<Command> parse_command(const json& request) {
   if (cmd == "painel.vivo") return Command{command::TimerAlive{}};
   if (cmd == "chamadas.guardar") return parse_statuses(args);
   if (cmd == "chamadas.retomar") return Command{command::ResumeCallStatuses{}};
+  if (cmd == "painel.estado") {
+    auto report = parse_panel_report(args);
+    if (!report) return report.error();
+    return Command{command::ReportPanel{std::move(report).value()}};
+  }
   if (cmd == "video.mostrar") return parse_show_video(args);
   if (cmd == "video.posicionar") return parse_place_video(args);
   if (cmd == "video.som") {
@@ -205,6 +210,11 @@ struct Runner {
   void operator()(const command::ResumeCallStatuses&) {
     const auto statuses = s.document.resume_call_statuses();
     reply(statuses ? json(*statuses) : json(nullptr));
+  }
+
+  void operator()(const command::ReportPanel& c) {
+    if (s.status != nullptr) s.status->keep(c.report);
+    reply(json(nullptr));
   }
 
   void operator()(const command::ShowVideo& c) {

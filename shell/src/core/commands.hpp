@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "core/monitor_choice.hpp"
+#include "core/panel_status.hpp"
 #include "core/platform.hpp"
 #include "core/refusal_tally.hpp"
 #include "core/result.hpp"
@@ -50,14 +51,17 @@ struct MuteVideo {
   bool muted = true;
 };
 struct StopVideo {};
+struct ReportPanel {
+  PanelReport report;
+};
 }  // namespace command
 
 using Command =
     std::variant<command::ReadPassword, command::StorePassword, command::ErasePassword,
                  command::Speak, command::StopSpeech, command::ListMonitors, command::ChooseMonitor,
                  command::OpenLink, command::TimerAlive, command::KeepCallStatuses,
-                 command::ResumeCallStatuses, command::ShowVideo, command::PlaceVideo,
-                 command::MuteVideo, command::StopVideo>;
+                 command::ResumeCallStatuses, command::ReportPanel, command::ShowVideo,
+                 command::PlaceVideo, command::MuteVideo, command::StopVideo>;
 
 // Checks a request {cmd, args}: a known command name and every argument
 // present with its type (senha.gravar {senha: string}; fala.falar {texto:
@@ -78,6 +82,8 @@ struct Services {
   LinkOpener& links;
   DocumentKeeper& document;
   VideoSurface& video;
+  // Where the document's own report goes; none: it is dropped.
+  StatusBoard* status = nullptr;
 };
 
 // Called exactly once per request, on the main loop: the answer's value, or

@@ -82,10 +82,15 @@ Result<Options> parse_options(const std::vector<std::string_view>& args) {
       out.help = true;
     } else if (name == "version") {
       out.version = true;
+    } else if (name == "status") {
+      out.status = true;
+    } else if (name == "json") {
+      out.json = true;
     } else {
       return failure("unknown option: --" + std::string(name));
     }
   }
+  if (out.json && !out.status) return failure("--json goes with --status");
   return out;
 }
 
@@ -101,6 +106,9 @@ std::string usage_text() {
          "  --painel SLUG       open this panel configuration\n"
          "  --env prod|test     choose the cloud environment\n"
          "  --document-dir DIR  serve the document from DIR (development)\n"
+         "  --status            say how the panel running on this data folder is, and\n"
+         "                      exit 0 (well), 1 (degraded) or 2 (not running)\n"
+         "  --json              with --status: one JSON object instead of text\n"
          "  --help              show this help and exit\n"
          "  --version           show the version and exit\n";
 }

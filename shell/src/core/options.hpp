@@ -25,6 +25,8 @@ struct Options {
   std::optional<std::filesystem::path> document_dir;
   bool help = false;
   bool version = false;
+  bool status = false;  // ask the running panel how it is, then exit
+  bool json = false;    // with --status: one JSON object for a monitoring tool
 };
 
 // Parses the arguments after the program name. Accepts "--name value" and

@@ -33,8 +33,11 @@ long long seconds(core::DocumentWatch::ms span) {
 
 }  // namespace
 
-DocumentGuard::DocumentGuard(core::DocumentWatch::Bounds bounds)
-    : watch_(bounds), pings_(g_cancellable_new()), recovery_mark_(recovery_mark_script()) {}
+DocumentGuard::DocumentGuard(const core::ShellLife& life, core::DocumentWatch::Bounds bounds)
+    : life_(life),
+      watch_(bounds),
+      pings_(g_cancellable_new()),
+      recovery_mark_(recovery_mark_script()) {}
 
 DocumentGuard::~DocumentGuard() {
   stop();
@@ -45,24 +48,31 @@ void DocumentGuard::stop() {
   g_cancellable_cancel(pings_.get());
   tick_timer_ = glib::Timeout();
   reload_timer_ = glib::Timeout();
+  if (view_ != nullptr) {
+    for (const gulong id : {load_handler_, terminated_handler_, destroy_handler_})
+      if (id != 0) g_signal_handler_disconnect(view_, id);
+  }
+  load_handler_ = terminated_handler_ = destroy_handler_ = 0;
   view_ = nullptr;
 }
 
 void DocumentGuard::guard(WebKitWebView* view, std::string address) {
   view_ = view;
   address_ = std::move(address);
-  g_signal_connect(view, "load-changed", G_CALLBACK(&DocumentGuard::on_load_changed), this);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&DocumentGuard::on_terminated), this);
-  g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-                     static_cast<DocumentGuard*>(self)->stop();
-                   }),
-                   this);
+  load_handler_ =
+      g_signal_connect(view, "load-changed", G_CALLBACK(&DocumentGuard::on_load_changed), this);
+  terminated_handler_ = g_signal_connect(view, "web-process-terminated",
+                                         G_CALLBACK(&DocumentGuard::on_terminated), this);
+  destroy_handler_ = g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                                        static_cast<DocumentGuard*>(self)->stop();
+                                      }),
+                                      this);
   const auto every = std::min(watch_.bounds().ping_every, core::DocumentWatch::ms(1000));
   tick_timer_ = glib::Timeout::repeating(every, [this] { apply(watch_.tick(Clock::now())); });
 }
 
 void DocumentGuard::apply(core::DocumentWatch::Action action) {
-  if (view_ == nullptr) return;
+  if (view_ == nullptr || !life_.process_end_is_fault()) return;
   switch (action) {
     case core::DocumentWatch::Action::kNone:
       return;
@@ -90,7 +100,7 @@ void DocumentGuard::send_ping(std::uint64_t number) {
 }
 
 void DocumentGuard::schedule_reload() {
-  if (reload_timer_ || view_ == nullptr) return;
+  if (reload_timer_ || view_ == nullptr || !life_.process_end_is_fault()) return;
   const auto delay = backoff_.next(core::RestartBackoff::Clock::now());
   core::log_line("reloading the panel in " + std::to_string(delay.count()) + " ms");
   reload_timer_ = glib::Timeout(delay, [this] {
@@ -133,6 +143,8 @@ void DocumentGuard::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoin
 void DocumentGuard::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                   gpointer self) {
   auto* guard = static_cast<DocumentGuard*>(self);
+  // The shell is closing: its engine's processes end with it.
+  if (!guard->life_.process_end_is_fault()) return;
   core::log_line(std::string("web process ") + (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
                                                 : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
                                                     ? "exceeded its memory limit"

@@ -15,6 +15,7 @@
 #include "core/document_watch.hpp"
 #include "core/platform.hpp"
 #include "core/restart_backoff.hpp"
+#include "core/shell_life.hpp"
 #include "glib/main_context.hpp"
 #include "gtk/gobject_ptr.hpp"
 
@@ -22,7 +23,10 @@ namespace quorvo::gtk {
 
 class DocumentGuard final : public core::DocumentKeeper {
  public:
-  explicit DocumentGuard(core::DocumentWatch::Bounds bounds);
+  // `life` (which must outlive the guard) says whether a web process ending
+  // is a fault: while the shell closes it is not reported, and nothing is
+  // pinged or reloaded.
+  DocumentGuard(const core::ShellLife& life, core::DocumentWatch::Bounds bounds);
   DocumentGuard(const DocumentGuard&) = delete;
   DocumentGuard& operator=(const DocumentGuard&) = delete;
   ~DocumentGuard() override;
@@ -46,6 +50,7 @@ class DocumentGuard final : public core::DocumentKeeper {
   static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                             gpointer self);
 
+  const core::ShellLife& life_;
   core::DocumentWatch watch_;
   core::CallStatusHandoff statuses_;
   core::RestartBackoff backoff_;
@@ -54,6 +59,9 @@ class DocumentGuard final : public core::DocumentKeeper {
   GObjectPtr<GCancellable> pings_;
   WebKitUserScript* recovery_mark_;  // owned
   bool recovery_marked_ = false;
+  gulong load_handler_ = 0;        // on view_
+  gulong terminated_handler_ = 0;  // on view_
+  gulong destroy_handler_ = 0;     // on view_
   glib::Timeout tick_timer_;
   glib::Timeout reload_timer_;
 };

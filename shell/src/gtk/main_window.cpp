@@ -22,8 +22,6 @@ constexpr const char* kWorld = "quorvo";
 constexpr const char* kHandler = "quorvo";
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-// Local storage reaches the disk up to about a second after a write.
-constexpr guint kStorageGraceMs = 2000;
 
 std::string resource(std::string_view name) {
   const auto* file = core::find_embedded(generated::shell_resources(), name);
@@ -115,18 +113,44 @@ void set_icon(GtkWindow* window) {
 
 }  // namespace
 
+core::Result<std::unique_ptr<MainWindow>> MainWindow::create(
+    WindowConfig config, const core::DocumentSource& documents, core::CommandRouter& router,
+    DocumentGuard& guard, std::function<void()> close_requested) {
+  std::unique_ptr<MainWindow> window(
+      new MainWindow(std::move(config), documents, router, guard, std::move(close_requested)));
+  if (auto built = window->build(); !built) return built.error();
+  return window;
+}
+
 MainWindow::MainWindow(WindowConfig config, const core::DocumentSource& documents,
-                       core::CommandRouter& router, DocumentGuard& guard)
-    : config_(std::move(config)), documents_(documents), router_(router), guard_(guard) {
+                       core::CommandRouter& router, DocumentGuard& guard,
+                       std::function<void()> close_requested)
+    : config_(std::move(config)),
+      documents_(documents),
+      router_(router),
+      guard_(guard),
+      close_requested_(std::move(close_requested)) {}
+
+// Spelled out: Xlib (through gdkx.h) defines Status as a macro.
+core::Result<core::Done> MainWindow::build() {
   build_context();
-  build_content_manager();
+  if (auto made = build_content_manager(); !made) return made;
   build_view();
   build_window();
   connect_view_signals();
+  return core::success();
 }
 
 MainWindow::~MainWindow() {
-  if (window_ != nullptr) gtk_widget_destroy(window_);
+  if (message_handler_ != 0) g_signal_handler_disconnect(content_.get(), message_handler_);
+  if (window_ != nullptr) {
+    if (delete_handler_ != 0) g_signal_handler_disconnect(window_, delete_handler_);
+    gtk_widget_destroy(window_);
+  } else if (view_ != nullptr) {
+    // Built but never placed in a window: the floating reference is ours.
+    g_object_ref_sink(view_);
+    g_object_unref(view_);
+  }
 }
 
 void MainWindow::build_context() {
@@ -143,14 +167,14 @@ void MainWindow::build_context() {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
 }
 
-void MainWindow::build_content_manager() {
+core::Result<core::Done> MainWindow::build_content_manager() {
   content_ = GObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
   if (webkit_user_content_manager_register_script_message_handler_with_reply(
           content_.get(), kHandler, kWorld) == FALSE) {
-    throw std::runtime_error("cannot register the document's message handler");
+    return core::failure("cannot register the document's message handler");
   }
-  g_signal_connect(content_.get(), "script-message-with-reply-received::quorvo",
-                   G_CALLBACK(&MainWindow::on_message), this);
+  message_handler_ = g_signal_connect(content_.get(), "script-message-with-reply-received::quorvo",
+                                      G_CALLBACK(&MainWindow::on_message), this);
   add_script(content_.get(), resource("bridge.js"));
   add_script(content_.get(), resource("link-opener.js"));
   if (config_.api_base) {
@@ -162,6 +186,8 @@ void MainWindow::build_content_manager() {
     script += ");";
     add_script(content_.get(), script, nullptr);
   }
+  if (config_.preset_script) add_script(content_.get(), *config_.preset_script, nullptr);
+  return core::success();
 }
 
 void MainWindow::build_view() {
@@ -208,11 +234,12 @@ void MainWindow::build_window() {
       gtk_window_fullscreen(win);
     }
   }
-  g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
-                     static_cast<MainWindow*>(self)->close();
-                     return TRUE;
-                   }),
-                   this);
+  delete_handler_ = g_signal_connect(window_, "delete-event",
+                                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
+                                       static_cast<MainWindow*>(self)->close_requested_();
+                                       return TRUE;
+                                     }),
+                                     this);
 }
 
 void MainWindow::connect_view_signals() {
@@ -241,11 +268,7 @@ void MainWindow::show() {
   webkit_web_view_load_uri(view_, config_.address.c_str());
 }
 
-void MainWindow::close() {
-  gtk_widget_hide(window_);
-  if (quit_timer_) return;
-  quit_timer_ = glib::Timeout(std::chrono::milliseconds(kStorageGraceMs), [] { gtk_main_quit(); });
-}
+void MainWindow::hide() { gtk_widget_hide(window_); }
 
 void MainWindow::serve(WebKitURISchemeRequest* request, gpointer self) {
   const auto& documents = static_cast<MainWindow*>(self)->documents_;

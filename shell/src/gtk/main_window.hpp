@@ -1,11 +1,13 @@
 // The main window and its web view (GTK 3 + WebKitGTK, API 4.1): the app's
 // scheme, the bridge in its isolated world, the page guard (gtk/page_guard) and
-// the delayed exit that keeps local storage safe (recovery: gtk/document_guard).
+// the hooks of the shell's life (gtk/shell_app; recovery: gtk/document_guard).
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,13 +26,19 @@ struct WindowConfig {
   bool windowed = false;
   std::optional<std::string> monitor_id;
   std::optional<std::string> api_base;
+  std::optional<std::string> preset_script;  // for the page's own world, before its scripts
 };
 
 class MainWindow {
  public:
-  // `documents`, `router` and `guard` must outlive the window.
-  MainWindow(WindowConfig config, const core::DocumentSource& documents,
-             core::CommandRouter& router, DocumentGuard& guard);
+  // `documents`, `router` and `guard` must outlive the window;
+  // `close_requested` runs when the window is asked to close (Alt+F4, the
+  // window manager), which only the owner of the shell's life decides.
+  static core::Result<std::unique_ptr<MainWindow>> create(WindowConfig config,
+                                                          const core::DocumentSource& documents,
+                                                          core::CommandRouter& router,
+                                                          DocumentGuard& guard,
+                                                          std::function<void()> close_requested);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
   ~MainWindow();
@@ -39,13 +47,16 @@ class MainWindow {
 
   // Shows the window and loads the document.
   void show();
-  // Hides the window at once and quits the main loop once local storage is
-  // safe on disk.
-  void close();
+  // Takes the window off the screen (the shell is closing).
+  void hide();
 
  private:
+  MainWindow(WindowConfig config, const core::DocumentSource& documents,
+             core::CommandRouter& router, DocumentGuard& guard,
+             std::function<void()> close_requested);
+  core::Status build();
   void build_context();
-  void build_content_manager();
+  core::Status build_content_manager();
   void build_view();
   void build_window();
   void connect_view_signals();
@@ -58,11 +69,13 @@ class MainWindow {
   const core::DocumentSource& documents_;
   core::CommandRouter& router_;
   DocumentGuard& guard_;
+  std::function<void()> close_requested_;
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitUserContentManager> content_;
   WebKitWebView* view_ = nullptr;  // owned by window_
   GtkWidget* window_ = nullptr;    // owned by GTK's toplevel list until destroyed
-  glib::Timeout quit_timer_;
+  gulong message_handler_ = 0;     // on content_
+  gulong delete_handler_ = 0;      // on window_
 };
 
 }  // namespace quorvo::gtk

@@ -44,6 +44,10 @@ void SystemdNotifier::start_with_main_loop() {
   });
 }
 
+void SystemdNotifier::stopping() const {
+  if (active()) send("STOPPING=1");
+}
+
 bool SystemdNotifier::send(std::string_view message) const {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;

@@ -33,6 +33,9 @@ class SystemdNotifier {
   // loop runs.
   void start_with_main_loop();
 
+  // Tells the service manager the shell is closing.
+  void stopping() const;
+
   bool active() const { return !socket_.empty(); }
 
  private:

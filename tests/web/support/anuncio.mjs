@@ -10,7 +10,8 @@ import { scriptFalaWeb } from './fala.mjs';
  * start-up has started the announcement timer.
  * @param {{abrir: Function}} suite the file's fixture (suite.mjs)
  * With `nuvem` (the cloud stand-in's address) the requests go there instead.
- * @param {{responder?: (corpo: any) => any, scripts?: any[][], armazenamento?: Record<string,string>, nuvem?: string}} [opcoes]
+ * @param {{responder?: (corpo: any) => any, scripts?: any[][], armazenamento?: Record<string,string>, nuvem?: string,
+ *   viewport?: {width: number, height: number}}} [opcoes]
  */
 export async function abrirComFala(suite, opcoes = {}) {
   let pedidos = [];
@@ -19,6 +20,7 @@ export async function abrirComFala(suite, opcoes = {}) {
     relogio: true,
     armazenamento: opcoes.armazenamento ?? {},
     scripts: opcoes.scripts ?? [scriptFalaWeb()],
+    viewport: opcoes.viewport,
     antes: async (p) => {
       if (!opcoes.nuvem) pedidos = await gravarPedidos(p, opcoes.responder ?? (() => ({ success: true, data: [] })));
     },
@@ -44,18 +46,18 @@ async function pausarRelogio(pagina) {
 /** The call state as the panel shows and keeps it. */
 export function estado(pagina) {
   return pagina.evaluate(() => {
-    const s = globalThis.PAINEL.state;
+    const c = globalThis.__painel.chamadas();
     const ov = document.getElementById('chamada-fullscreen');
     const txt = (id) => document.getElementById(id).textContent;
     return {
-      fila: s.filaAudio.map((i) => i.nome_paciente),
-      falando: s.estaFalando,
-      atual: s.chamadaMaisRecente?.nome_paciente ?? null,
+      fila: c.fila.map((i) => i.nome_paciente),
+      falando: c.falando,
+      atual: c.maisRecente?.nome_paciente ?? null,
       overlay: ov.classList.contains('ativo'),
       aria: ov.getAttribute('aria-hidden'),
       cf: [txt('cf-nome'), txt('cf-destino'), txt('cf-prof')],
-      historico: s.ultimosChamados.map((e) => e.nome_paciente),
-      ts: s.ultimosChamados[0]?.ts ?? null,
+      historico: c.historico.map((e) => e.nome_paciente),
+      ts: c.historico[0]?.ts ?? null,
       frases: globalThis.__fala ? globalThis.__fala.lista() : [],
       agora: Date.now(),
     };

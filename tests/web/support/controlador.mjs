@@ -2,6 +2,7 @@
 // methods installed before start-up, the stand-in for the shell's bridge, and
 // a recorder of the cloud requests.
 import { rotearApi } from './navegador.mjs';
+import { COMANDOS_PONTE } from '../../../panel/plataforma/ponte.js';
 
 /**
  * Init script: when the controller reaches the global scope, wrap the named
@@ -48,8 +49,10 @@ export function scriptEspiao(nomes, { registrar = true, emCurso = false } = {}) 
 
 /**
  * Init script: a stand-in for the shell's bridge. Marks the root element and
- * answers the commands the document sends; a command it is not told to
- * answer fails as unknown. Commands are recorded in `globalThis.__pedidosShell`.
+ * answers the commands the document sends. It knows the commands the bridge's
+ * declaration file declares, as the shell does: any other name, or a notice
+ * sent as a request, fails as unknown; a declared command it is not told to
+ * answer fails as unavailable. Requests are recorded in `globalThis.__pedidosShell`.
  * - the password commands: from a store kept in local storage under `__cofre`
  *   (it survives reloads; the opener's `armazenamento` seeds it);
  * - `falhar`: commands that fail; `atrasoLerMs` delays the password read's answer;
@@ -68,19 +71,29 @@ export function scriptShell(modo = {}) {
     globalThis.__avisosShell = [];
     const falasPendentes = [];
     globalThis.__terminarFalaShell = (ok = true) => falasPendentes.shift()?.(ok ? { ok: true, valor: null } : { ok: false, erro: 'falhou' });
+    // Requests to the commands in `m.calado` get no answer until the test gives one.
+    const calados = [];
+    globalThis.__responderCalados = (valor) => calados.splice(0).forEach((responder) => responder({ ok: true, valor }));
     const marcar = () => {
       document.documentElement?.setAttribute('data-quorvo-shell', '');
       if (m.recuperacao) document.documentElement?.setAttribute('data-quorvo-recuperacao', '');
     };
     if (document.documentElement) marcar();
     else new MutationObserver((_, obs) => { if (document.documentElement) { marcar(); obs.disconnect(); } }).observe(document, { childList: true });
-    if (m.avisos) document.addEventListener('quorvo-aviso', (ev) => globalThis.__avisosShell.push(ev.detail));
+    const declarado = (cmd, via) => Object.hasOwn(m.comandos, cmd) && m.comandos[cmd].via === via;
+    if (m.avisos) {
+      document.addEventListener('quorvo-aviso', (ev) => {
+        if (declarado(ev.detail.cmd, 'aviso')) globalThis.__avisosShell.push(ev.detail);
+      });
+    }
     document.addEventListener('quorvo-pedido', (ev) => {
       const { id, cmd, args } = ev.detail;
       globalThis.__pedidosShell.push({ cmd, args });
       const responder = (r) => document.dispatchEvent(new CustomEvent('quorvo-resposta', { detail: { id, ...r } }));
       const ok = (valor = null) => responder({ ok: true, valor });
+      if (!declarado(cmd, 'pedido')) return responder({ ok: false, erro: 'comando desconhecido' });
       if ((m.falhar ?? []).includes(cmd)) return responder({ ok: false, erro: 'falhou' });
+      if ((m.calado ?? []).includes(cmd)) return calados.push(responder);
       if (cmd === 'senha.ler') {
         const valor = localStorage.getItem('__cofre');
         return m.atrasoLerMs ? setTimeout(() => ok(valor), m.atrasoLerMs) : ok(valor);
@@ -92,22 +105,26 @@ export function scriptShell(modo = {}) {
       if (m.fala === 'manual' && cmd === 'fala.falar') return falasPendentes.push(responder);
       if (m.fala && cmd.startsWith('fala.')) return ok();
       if (cmd === 'chamadas.retomar') return ok(m.estados ?? null);
-      return responder({ ok: false, erro: 'comando desconhecido' });
+      return responder({ ok: false, erro: 'indisponível' });
     });
-  }, modo];
+  }, { ...modo, comandos: COMANDOS_PONTE }];
 }
+
+/** A responder's answer for "no readable answer": an HTTP error page that is not JSON. */
+export const CORPO_ILEGIVEL = Symbol('corpo ilegível');
 
 /**
  * Answers the cloud requests with `responder` and records every request body
  * in the returned list.
  * @param {import('playwright-core').Page} pagina
- * @param {(corpo: any, url: string) => any} responder returns the JSON answer
+ * @param {(corpo: any, url: string) => any} responder returns the JSON answer, or `CORPO_ILEGIVEL`
  */
 export async function gravarPedidos(pagina, responder) {
   const pedidos = [];
   await rotearApi(pagina, async (corpo, url) => {
     pedidos.push({ ...corpo, __legado: url.endsWith('/sincronizar.php') });
     const json = await responder(corpo, url);
+    if (json === CORPO_ILEGIVEL) return { status: 503, body: '<html>Serviço indisponível</html>' };
     return { json: json === undefined ? { success: false } : json };
   });
   return pedidos;

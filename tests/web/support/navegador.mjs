@@ -2,6 +2,7 @@
 // opener of the browser tests: it prepares local storage, installs
 // Playwright's clock and the test's init scripts before the panel's scripts run.
 import { chromium } from 'playwright-core';
+import { scriptPainel } from './painel.mjs';
 
 const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
 
@@ -56,11 +57,13 @@ export async function abrirPainel(navegador, opcoes) {
   } else if (opcoes.relogio !== undefined && opcoes.relogio !== false) {
     await pagina.clock.install(typeof opcoes.relogio === 'number' ? { time: opcoes.relogio } : {});
   }
+  await pagina.addInitScript(...scriptPainel());
   for (const s of opcoes.scripts ?? []) await pagina.addInitScript(...s);
   if (opcoes.antes) await opcoes.antes(pagina);
   await pagina.goto(`${opcoes.documentos}/index.html${opcoes.query ?? ''}`);
-  if (opcoes.agora !== undefined) await pagina.waitForFunction(() => globalThis.PAINEL?.state?.relogio);
-  else if (opcoes.esperarInicio !== false) await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
+  if (opcoes.esperarInicio === false) return { contexto, pagina, consola, erros };
+  if (opcoes.agora !== undefined) await pagina.waitForFunction(() => globalThis.PAINEL && document.getElementById('relogio')?.textContent);
+  else await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
   return { contexto, pagina, consola, erros };
 }
 

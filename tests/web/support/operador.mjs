@@ -1,4 +1,3 @@
-/* global PAINEL -- the controller, on the page's global scope */
 // Helpers for the settings-overlay tests: what the operator does (log in,
 // open, save) and what the test reads back (requests, storage, visibility).
 
@@ -27,7 +26,7 @@ export const lerConfigArmazenada = (pagina) => pagina.evaluate(() => localStorag
 
 /** Waits until no login attempt runs. @param {import('playwright-core').Page} pagina */
 export async function esperarFimLogin(pagina) {
-  await pagina.waitForFunction(() => globalThis.PAINEL?.state && !PAINEL.state.logando
+  await pagina.waitForFunction(() => globalThis.PAINEL !== undefined && !globalThis.__painel.overlay().logando
     && document.querySelector('#btn-login-label').textContent === 'ENTRAR');
 }
 
@@ -43,10 +42,10 @@ export async function entrar(pagina, user, pass, como = {}) {
   await pagina.waitForSelector('#bloco-login', { state: 'visible' });
   await pagina.fill('#login-user', user);
   await pagina.fill('#login-pass', pass);
-  const logsAntes = await pagina.evaluate(() => PAINEL.state.logs.length);
+  const logsAntes = await pagina.evaluate(() => globalThis.__painel.logs().length);
   if (como.enter) await pagina.press(como.enter, 'Enter');
   else await pagina.click('#btn-login');
-  await pagina.waitForFunction((n) => PAINEL.state.msgBloqueio !== '' || PAINEL.state.logs.length > n, logsAntes);
+  await pagina.waitForFunction((n) => globalThis.__painel.overlay().bloqueio !== '' || globalThis.__painel.logs().length > n, logsAntes);
   await esperarFimLogin(pagina);
 }
 
@@ -54,11 +53,11 @@ export async function entrar(pagina, user, pass, como = {}) {
 export async function abrirComF2(pagina) {
   await pagina.keyboard.press('F2');
   await pagina.waitForSelector('#overlay-config', { state: 'visible' });
-  await pagina.waitForFunction(() => !PAINEL.state.carregandoUnidades && !PAINEL.state.carregandoPaineis);
+  await pagina.waitForFunction(() => !globalThis.__painel.overlay().carregandoUnidades && !globalThis.__painel.overlay().carregandoPaineis);
 }
 
 /** The log as [tipo, msg] pairs, oldest first. @param {import('playwright-core').Page} pagina */
-export const logs = (pagina) => pagina.evaluate(() => PAINEL.state.logs.map((e) => [e.tipo, e.msg]).reverse());
+export const logs = (pagina) => pagina.evaluate(() => globalThis.__painel.logs().map((e) => [e.tipo, e.msg]).reverse());
 
 /**
  * A settings record as stored under painel_v6.

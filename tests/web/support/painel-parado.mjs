@@ -10,7 +10,7 @@ export function configArmazenada(extra = {}) {
 
 /** Waits until the start-up refresh (or the one under way) has finished. */
 export async function esperarSync(pagina) {
-  await pagina.waitForFunction(() => ['ok', 'erro'].includes(globalThis.PAINEL.state.statusSync));
+  await pagina.waitForFunction(() => ['ok', 'erro'].includes(globalThis.__painel.sync()));
 }
 
 /**

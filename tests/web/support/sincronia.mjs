@@ -13,7 +13,7 @@ export async function assentar(pagina, limiteMs = 60000, minimo = 0) {
   for (;;) {
     const pronto = await pagina.evaluate((min) => {
       const { iniciadas, aplicada } = PAINEL.contagemAtualizacoes();
-      return aplicada >= Math.max(iniciadas, min) && PAINEL.state.statusSync !== 'sincronizando';
+      return aplicada >= Math.max(iniciadas, min) && globalThis.__painel.sync() !== 'sincronizando';
     }, minimo);
     if (pronto) return;
     if (Date.now() > fim) throw new Error('refreshes never settled');
@@ -32,7 +32,7 @@ export async function ate(cond, descricao) {
 
 /** Runs the clock for `n` refresh intervals, then lets the answers arrive. */
 export async function ticks(pagina, n = 1) {
-  const intervalo = await pagina.evaluate(() => PAINEL.state.painel?.intervalo_atualizacao_ms ?? 2000);
+  const intervalo = await pagina.evaluate(() => globalThis.__painel.painel()?.intervalo_atualizacao_ms ?? 2000);
   await pagina.clock.runFor(intervalo * n);
   await assentar(pagina);
 }
@@ -40,16 +40,16 @@ export async function ticks(pagina, n = 1) {
 /** What the panel shows about its data and calls. */
 export function retrato(pagina) {
   return pagina.evaluate(() => {
-    const s = PAINEL.state;
+    const p = globalThis.__painel;
     const ind = document.getElementById('sync-indicator');
     return {
-      sync: s.statusSync,
+      sync: p.sync(),
       classe: [...ind.classList].filter((c) => c.startsWith('sync-') && c !== 'sync-indicator'),
-      pacientes: s.pacientes.length,
+      pacientes: p.atendimentos().length,
       cartoes: document.querySelectorAll('#scroll-fila [data-id]').length,
       vazio: document.getElementById('vazio-sub').textContent,
       frases: (globalThis.__fala?.lista() ?? []).map((f) => f.texto),
-      historico: s.ultimosChamados.map((e) => e.nome_paciente),
+      historico: p.chamadas().historico.map((e) => e.nome_paciente),
     };
   });
 }

@@ -1,0 +1,263 @@
+// The panel controller, put together in one place. Each route is built with
+// the routes and ports it acts through, in an order where everything it
+// needs already exists; the controller's operations are then the routes' own
+// functions, listed by name at the end.
+//
+// The timers, the input handlers, start-up and the render pass call the
+// controller's operations on the controller itself (`painel.…`), so that one
+// replaced on it (by a test, or a person at the developer console) is the one
+// they run. The operations sit on the controller's prototype: deleting such a
+// replacement gives the original back.
+import { criarAjudantes } from './ajudantes.js';
+import { criarAnunciador } from './anunciador.js';
+import { criarAtualizacao } from './atualizacao.js';
+import { criarCarregadores } from './carregadores.js';
+import { criarConfigurador } from './configurador.js';
+import { criarConfiguracao, CHAVE_CONFIG } from './configuracao.js';
+import { criarAmbiente, guardarAmbiente } from './ambiente.js';
+import { criarDiagnostico } from './diagnostico.js';
+import { criarFila } from './fila.js';
+import { criarInicio } from './inicio.js';
+import { criarLayout, computarGridLayoutAtual } from './layout.js';
+import { criarLog } from './log.js';
+import { criarOverlay, formularioOverlay } from './overlay.js';
+import { voltarAoPreset } from './preset.js';
+import { criarRecuperacao } from './recuperacao.js';
+import { criarRegioes } from './regioes.js';
+import { criarTela, PARTES_DOS_DADOS } from './tela.js';
+import { criarTransmissao } from './video.js';
+import { criarVoz } from './voz.js';
+import { DESTINO_POR_CONSELHO, obterDestino } from '../lib/destino.js';
+import { httpPost } from '../lib/http.js';
+import { mostrarChamadaFullscreen, ocultarChamadaFullscreen } from '../vista/chamada-fullscreen.js';
+
+/**
+ * What the panel needs of its host: sound, voice, the shell's displays and
+ * the document's title. The page gives the real ones (main.js).
+ * @typedef {object} Plataforma
+ * @property {() => unknown} tocarChime starts the chime; never holds the announcement
+ * @property {(pedido: {texto: string, idioma: string, taxa: number}) => Promise<unknown>} falar
+ * @property {() => void} pararFala
+ * @property {(monitorId: string|null) => Promise<unknown>} escolherMonitor
+ * @property {() => boolean} temShell
+ * @property {(titulo: string) => void} definirTitulo
+ */
+
+/**
+ * @param {{estado: object, enderecos: {API_URL_NOVA: string, API_URL_LEGADA: string}, plataforma: Plataforma,
+ *   preset?: ReturnType<import('../lib/preset.js').lerPreset>, agendarDesenho?: (fn: () => void) => void}} deps
+ *   the state record, the endpoints at load, the host's services, the TV's preset settings (applied again
+ *   after a logout), and how the render pass schedules a draw
+ */
+export function montarPainel({ estado, enderecos, plataforma, preset = null, agendarDesenho }) {
+  const painel = { state: estado, API_URL_NOVA: enderecos.API_URL_NOVA, API_URL_LEGADA: enderecos.API_URL_LEGADA };
+  const consola = console;
+  const agora = () => Date.now();
+
+  // Network: every request goes through the controller's `httpPost`, to the
+  // endpoints in force at that moment (the environment can change).
+  const pedir = (url, corpo) => painel.httpPost(url, corpo);
+  const rede = { pedir, enderecos: { nova: () => painel.API_URL_NOVA, legada: () => painel.API_URL_LEGADA } };
+
+  // The screen: the queue as shown, the render pass, the regions.
+  const fila = criarFila(estado);
+  const tela = criarTela({ painel, filaDoEstado: fila.filaDoEstado, agendar: agendarDesenho, consola });
+  const log = criarLog({ estado, tela });
+  const ambiente = criarAmbiente({ estado });
+  const configuracao = criarConfiguracao({ estado, addLog: log.addLog });
+  const layout = criarLayout({ estado });
+  const regioes = criarRegioes({ estado, filaDoEstado: fila.filaDoEstado });
+  const transmissao = criarTransmissao({ estado });
+  const overlay = criarOverlay({
+    estado, apiBaseAtual: ambiente.apiBaseAtual, autenticado: configuracao.autenticado,
+    aplicarCssCustomComOverlay: layout.aplicarCssCustomComOverlay, tela,
+  });
+  const diagnostico = criarDiagnostico({
+    estado, filaDoEstado: fila.filaDoEstado, diagnostico: fila.diagnostico, apiBaseAtual: ambiente.apiBaseAtual,
+    ...rede, addLog: log.addLog, tela,
+  });
+  const recuperacao = criarRecuperacao({ estado });
+  const mostrarFullscreenChamada = (ctx) => mostrarChamadaFullscreen(document, ctx);
+  const ocultarFullscreenChamada = () => ocultarChamadaFullscreen(document);
+
+  // The announcer: detected calls → audio queue → chime, overlay, voice →
+  // history and upload.
+  const anunciador = criarAnunciador({
+    estado,
+    efeitos: {
+      log: log.addLog,
+      renderChamada: () => tela.marcar('chamada'),
+      renderHistorico: () => tela.marcar('historico'),
+      mostrarOverlay: mostrarFullscreenChamada,
+      ocultarOverlay: ocultarFullscreenChamada,
+      mutarVideo: transmissao.mutarTransmissao,
+      tocarChime: plataforma.tocarChime,
+      renderDiag: () => tela.marcar('diag'),
+      falar: plataforma.falar,
+      pararFala: plataforma.pararFala,
+      enviarHistorico: (pedido) => pedir(painel.API_URL_LEGADA, pedido),
+      guardarEstados: recuperacao.guardarEstadosDeChamada,
+      relogio: { agora, setTimeout: (fn, ms) => setTimeout(fn, ms), clearTimeout: (id) => clearTimeout(id) },
+      consola,
+    },
+  });
+  const voz = criarVoz({ estado, ...rede, anunciar: anunciador.anunciar });
+  // What the refresh and the settings both act through.
+  const comuns = { ...rede, log: log.addLog, agora, consola };
+
+  // The refresh: sources → choice → state (calls to the announcer) → the regions marked.
+  const atualizacao = criarAtualizacao({
+    estado,
+    efeitos: {
+      ...comuns,
+      carregarRegrasVoz: voz.carregarRegrasVozCbo,
+      detectar: anunciador.detectar,
+      tamanhoFila: () => fila.filaDoEstado().fila.length,
+      renderSync: () => tela.marcar('sync'),
+      regioes: { marcar: () => tela.marcar(...PARTES_DOS_DADOS) },
+    },
+  });
+
+  // Start-up, timers and input handlers.
+  const inicio = criarInicio({ estado, painel, tela });
+
+  // The settings: open → environment, login → the lists (units, panels) →
+  // refresh; the panel list's choice → its configuration; save; logout.
+  const carregadores = criarCarregadores({
+    estado,
+    efeitos: {
+      ...comuns,
+      renderOverlay: () => tela.marcar('overlay'),
+      reaplicarTimer: inicio.reaplicarTimerAtualizacao,
+      definirTitulo: plataforma.definirTitulo,
+    },
+  });
+  const configurador = criarConfigurador({
+    estado,
+    efeitos: {
+      ...comuns,
+      fixarAmbiente: (amb) => Object.assign(painel, guardarAmbiente(amb)),
+      formulario: formularioOverlay,
+      esquecerEscolhas: overlay.esquecerEscolhas,
+      carregarUnidades: carregadores.carregarUnidades,
+      carregarPaineis: carregadores.carregarPaineis,
+      carregarPainelConfig: carregadores.carregarPainelConfig,
+      carregarMonitores: overlay.carregarMonitores,
+      carregarMonitoresUmaVez: overlay.carregarMonitoresUmaVez,
+      temShell: plataforma.temShell,
+      salvarConfigArmazenada: configuracao.salvarConfigArmazenada,
+      removerConfigArmazenada: configuracao.removerConfigArmazenada,
+      aposSair: () => voltarAoPreset({
+        estado,
+        preset,
+        chave: CHAVE_CONFIG,
+        efeitos: {
+          fixarAmbiente: (amb) => Object.assign(painel, guardarAmbiente(amb)),
+          carregarPainelConfig: carregadores.carregarPainelConfig,
+          carregarUnidades: carregadores.carregarUnidades,
+          atualizarDados: atualizacao.atualizar,
+          renderTudo: tela.marcarTudo,
+          log: log.addLog,
+        },
+      }),
+      escolherMonitor: plataforma.escolherMonitor,
+      atualizarDados: atualizacao.atualizar,
+      reaplicarTimer: inicio.reaplicarTimerAtualizacao,
+      renderOverlay: () => tela.marcar('overlay'),
+      renderDiag: () => tela.marcar('diag'),
+      renderTudo: tela.marcarTudo,
+    },
+  });
+
+  /**
+   * Applies a refresh's outcome as if it had just arrived, and draws it at
+   * once: the benchmark times the screen through it.
+   * @param {import('../lib/atendimentos.js').Candidato[]} candidatos
+   */
+  const aplicarCandidatos = (candidatos) => {
+    atualizacao.aplicar(candidatos);
+    tela.desenhar();
+  };
+
+  const operacoes = {
+    // start-up, timers, keys
+    init: inicio.init,
+    iniciado: inicio.iniciado,
+    urlParams: inicio.urlParams,
+    bindEvents: inicio.bindEvents,
+    aoTeclar: inicio.aoTeclar,
+    reaplicarTimerAtualizacao: inicio.reaplicarTimerAtualizacao,
+    // network and environment
+    httpPost,
+    apiBaseAtual: ambiente.apiBaseAtual,
+    rotularAmbientes: ambiente.rotularAmbientes,
+    // settings record and the settings road
+    autenticado: configuracao.autenticado,
+    lerSenhaArmazenada: configuracao.lerSenhaArmazenada,
+    salvarConfigArmazenada: configuracao.salvarConfigArmazenada,
+    removerConfigArmazenada: configuracao.removerConfigArmazenada,
+    abrirConfig: configurador.abrirConfig,
+    fecharConfig: configurador.fecharConfig,
+    aplicarAmbiente: configurador.aplicarAmbiente,
+    fazerLogin: configurador.fazerLogin,
+    aplicarPainelEscolhido: configurador.aplicarPainelEscolhido,
+    salvarConfig: configurador.salvarConfig,
+    resetLogin: configurador.resetLogin,
+    recarregarTudo: configurador.recarregarTudo,
+    recarregarPainelConfig: configurador.recarregarPainelConfig,
+    carregarUnidades: carregadores.carregarUnidades,
+    carregarPaineis: carregadores.carregarPaineis,
+    carregarPainelConfig: carregadores.carregarPainelConfig,
+    // the refresh and the queue
+    atualizarDados: atualizacao.atualizar,
+    aplicarCandidatos,
+    contagemAtualizacoes: atualizacao.contagem,
+    listaOrdenada: fila.listaOrdenada,
+    filtroRelaxado: fila.filtroRelaxado,
+    stats: fila.stats,
+    diagnostico: fila.diagnostico,
+    // calls and voice
+    DESTINO_POR_CONSELHO,
+    obterDestino,
+    detectarNovasChamadas: anunciador.detectar,
+    processarFilaAudio: anunciador.processarFila,
+    salvarHistoricoVisual: anunciador.salvarHistorico,
+    executarVoz: voz.executarVoz,
+    carregarRegrasVozCbo: voz.carregarRegrasVozCbo,
+    matchRegraVozCbo: voz.matchRegraVozCbo,
+    mostrarFullscreenChamada,
+    ocultarFullscreenChamada,
+    // recovery after a fault
+    avisarTimerVivo: recuperacao.avisarTimerVivo,
+    guardarEstadosDeChamada: recuperacao.guardarEstadosDeChamada,
+    retomarEstadosDeChamada: recuperacao.retomarEstadosDeChamada,
+    // the screen
+    renderTudo: tela.desenharTudo,
+    renderHeader: regioes.renderHeader,
+    iniciarRelogio: regioes.iniciarRelogio,
+    renderContador: regioes.renderContador,
+    renderSyncIndicator: regioes.renderSyncIndicator,
+    renderChamadaAtual: regioes.renderChamadaAtual,
+    renderFila: regioes.renderFila,
+    renderHistorico: regioes.renderHistorico,
+    renderAppStyles: layout.renderAppStyles,
+    computarGridLayout: computarGridLayoutAtual,
+    aplicarCssCustomComOverlay: layout.aplicarCssCustomComOverlay,
+    renderVideo: transmissao.renderVideo,
+    urlYoutube: transmissao.urlYoutube,
+    mutarTransmissao: transmissao.mutarTransmissao,
+    renderOverlay: overlay.renderOverlay,
+    previewTemplate: overlay.previewTemplate,
+    esquecerEscolhas: overlay.esquecerEscolhas,
+    carregarMonitores: overlay.carregarMonitores,
+    renderDiag: diagnostico.renderDiag,
+    testarApi: diagnostico.testarApi,
+    addLog: log.addLog,
+    limparLogs: log.limparLogs,
+    renderLogs: log.renderLogs,
+    // display and phrase helpers, by name
+    ...criarAjudantes(estado),
+  };
+  Object.setPrototypeOf(painel, operacoes);
+  return /** @type {typeof painel & typeof operacoes} */ (painel);
+}

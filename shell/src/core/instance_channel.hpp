@@ -1,0 +1,67 @@
+// One panel per data folder. A running panel holds a lock on a file of its
+// data folder and listens on a Unix socket named after that folder; a second
+// start, or `quorvo --status`, finds it there. Plain POSIX, no main loop: the
+// client side runs before GTK starts (and over SSH, without a display or a
+// session bus).
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/data_dir.hpp"
+#include "core/result.hpp"
+
+namespace quorvo::core {
+
+struct InstancePaths {
+  std::filesystem::path lock;    // in the data folder
+  std::filesystem::path socket;  // in the data folder, or the runtime folder when too long
+};
+
+// The socket lives in the data folder when its path fits a socket address;
+// otherwise in $XDG_RUNTIME_DIR (else /tmp) under a name made from the user
+// id and a hash of the data folder's path, so every process on the same
+// folder finds the same socket.
+InstancePaths instance_paths(const std::filesystem::path& data_dir, const EnvLookup& env);
+
+// The lock of one data folder, held for the life of the object. It is an
+// open-file-description lock, so another process can ask whether it is held
+// without taking it (a status check never makes a starting panel think a
+// second one runs).
+class InstanceLock {
+ public:
+  enum class Outcome { taken, held_elsewhere };
+
+  // Takes the lock when free. Fails only when the file cannot be opened.
+  static Result<Outcome> try_take(const std::filesystem::path& file, InstanceLock& out);
+  // Whether some process holds the lock now; false when the file is missing.
+  static bool held(const std::filesystem::path& file);
+
+  InstanceLock() = default;
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+  InstanceLock(InstanceLock&& other) noexcept;
+  InstanceLock& operator=(InstanceLock&& other) noexcept;
+  ~InstanceLock();
+
+  bool owns() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Requests a running panel answers, one line each.
+inline constexpr std::string_view kRequestPresent = "present";
+inline constexpr std::string_view kRequestStatus = "status";
+// Largest answer a client reads.
+inline constexpr std::size_t kMaxAnswer = std::size_t{64} * 1024;
+
+// Connects to the socket, sends `request` and a newline, and reads the answer
+// until the panel closes the connection; fails when nothing listens or the
+// whole exchange takes longer than `limit`.
+Result<std::string> ask_instance(const std::filesystem::path& socket, std::string_view request,
+                                 std::chrono::milliseconds limit);
+
+}  // namespace quorvo::core

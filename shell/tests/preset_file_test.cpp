@@ -1,0 +1,111 @@
+// The preset settings files: the user's file over the system's key by key,
+// and one log line naming file, line and key for whatever cannot be used.
+#include "glib/preset_file.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace quorvo::glib {
+namespace {
+
+class PresetFiles : public ::testing::Test {
+ protected:
+  PresetFiles() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quorvo-preset-XXXXXX").string();
+    dir_ = ::mkdtemp(tmpl.data());
+  }
+  ~PresetFiles() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path write(const char* name, const std::string& text) {
+    const auto file = dir_ / name;
+    std::ofstream(file) << text;
+    return file;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(PresetFiles, TheUsersFileOverridesTheSystemsKeyByKey) {
+  const auto system = write("system.conf",
+                            "# comment\n[painel]\nambiente=test\ncliente=demo\n"
+                            "painel=recepcao-centro\ntemplate=grid\n");
+  const auto user = write("user.conf", "[painel]\npainel = triagem\nmonitor=0:TV\n");
+  const auto r = read_preset_files({system, user, dir_ / "missing.conf"});
+  EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+  EXPECT_EQ(r.preset, (core::Preset{{"ambiente", "test"},
+                                    {"cliente", "demo"},
+                                    {"painel", "triagem"},
+                                    {"template", "GRID"},
+                                    {"monitor", "0:TV"}}));
+}
+
+TEST_F(PresetFiles, EachBadKeyIsLeftOutWithOneLineNamingFileLineAndKey) {
+  const auto file = write("bad.conf",
+                          "# Quorvo\n"
+                          "[painel]\n"
+                          "cliente=demo\n"
+                          "\n"
+                          "painel=recepcao centro\n"
+                          "senha=segredo123\n"
+                          "template=LISTA\n"
+                          "cor=azul\n"
+                          "unidade=\n"
+                          "[outro]\n"
+                          "x=1\n");
+  const auto r = read_preset_files({file});
+  EXPECT_EQ(r.preset, (core::Preset{{"cliente", "demo"}}));
+  const auto has = [&](const std::string& text) {
+    for (const auto& p : r.problems) {
+      if (p.find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  const auto at = "settings file " + file.string();
+  EXPECT_TRUE(has(at + ", line 5, key painel: must be a slug"));
+  EXPECT_TRUE(has(at + ", line 6, key senha: passwords never go in this file"));
+  EXPECT_TRUE(has(at + ", line 7, key template: must be one of"));
+  EXPECT_TRUE(has(at + ", line 8, key cor: unknown key"));
+  EXPECT_TRUE(has(at + ", line 10, group [outro]: unknown group"));
+  EXPECT_EQ(r.problems.size(), 5U);
+  for (const auto& p : r.problems) {
+    EXPECT_EQ(p.find("segredo123"), std::string::npos) << p;
+    EXPECT_EQ(p.find("recepcao centro"), std::string::npos) << p;
+  }
+}
+
+TEST_F(PresetFiles, AFileThatCannotBeUsedIsLeftOutWhole) {
+  const auto broken = write("broken.conf", "[painel]\ncliente=demo\nthis line is no pair\n");
+  // A folder where the file should be: unreadable for root too.
+  const auto unreadable = dir_ / "unreadable.conf";
+  std::filesystem::create_directory(unreadable);
+  const auto r = read_preset_files({broken, unreadable});
+  EXPECT_TRUE(r.preset.empty());
+  ASSERT_EQ(r.problems.size(), 2U);
+  EXPECT_NE(r.problems[0].find(broken.string() + ", line 3: not a key file"), std::string::npos)
+      << r.problems[0];
+  EXPECT_NE(r.problems[1].find(unreadable.string() + ": cannot be read"), std::string::npos);
+}
+
+TEST(PresetFilePaths, SystemFileCanBeReplacedAndUserFileFollowsXdg) {
+  const auto env = [](const char* name) -> std::optional<std::string> {
+    const std::string n = name;
+    if (n == "QUORVO_SYSTEM_CONF") return "/tmp/x.conf";
+    if (n == "XDG_CONFIG_HOME") return "/home/tv/.cfg";
+    return std::nullopt;
+  };
+  EXPECT_EQ(preset_files(env), (std::vector<std::filesystem::path>{
+                                   "/tmp/x.conf", "/home/tv/.cfg/quorvo/quorvo.conf"}));
+  const auto bare = [](const char* name) -> std::optional<std::string> {
+    if (std::string(name) == "HOME") return "/home/tv";
+    return std::nullopt;
+  };
+  EXPECT_EQ(preset_files(bare),
+            (std::vector<std::filesystem::path>{"/etc/quorvo/quorvo.conf",
+                                                "/home/tv/.config/quorvo/quorvo.conf"}));
+}
+
+}  // namespace
+}  // namespace quorvo::glib
