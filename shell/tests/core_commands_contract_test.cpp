@@ -56,11 +56,11 @@ bool is_of(const json& value, const std::string& type) {
 
 // Values of every JSON kind, some of them of no declared type at all.
 const std::vector<json>& any_values() {
-  static const std::vector<json> values{
+  static const std::vector<json> kValues{
       "a", "{}",    "https://a.example/v", "app://panel/index.html",
       1.5, nullptr, json::object(),        json::array(),
       true};
-  return values;
+  return kValues;
 }
 
 bool accepts(const json& request) { return parse_command(request).ok(); }
