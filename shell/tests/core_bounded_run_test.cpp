@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/bounded_run.hpp"
@@ -40,6 +43,34 @@ TEST(BoundedRun, TellsHowTheProgramEnded) {
     EXPECT_EQ(r.ok(), c.ok) << (c.argv.empty() ? "" : c.argv[0]);
     if (!c.ok) EXPECT_EQ(r.error().message, c.message);
   }
+  expect_no_children();
+}
+
+TEST(BoundedRun, StartsTheProgramWithTheStopSignalsUnblockedAndAtTheirDefault) {
+  // The shell blocks its stop signals for its main loop to read, and a
+  // library may ignore one; neither may reach a helper, or it could not be
+  // stopped the ordinary way.
+  sigset_t stop;
+  sigemptyset(&stop);
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stop, sig);
+  sigset_t before;
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &stop, &before), 0);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction hup_before {};
+  ASSERT_EQ(sigaction(SIGHUP, &ignore, &hup_before), 0);
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"kill -TERM $$; exit 3", "sh ended by signal 15"},
+      {"kill -INT $$; exit 3", "sh ended by signal 2"},
+      {"kill -HUP $$; exit 3", "sh ended by signal 1"},
+  };
+  for (const auto& [script, message] : cases) {
+    const auto r = run_bounded({"sh", "-c", script}, 10s);
+    EXPECT_EQ(r.ok() ? std::string("exited 0") : r.error().message, message) << script;
+  }
+  sigaction(SIGHUP, &hup_before, nullptr);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   expect_no_children();
 }
 

@@ -10,6 +10,8 @@ import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal
 const motivo = semAmbiente();
 
 const esperar = (ms) => new Promise((r) => setTimeout(r, ms));
+// SIGHUP, SIGINT and SIGTERM as bits of a /proc signal mask.
+const SINAIS_DE_PARADA = (1n << 0n) | (1n << 1n) | (1n << 14n);
 
 test('allowed links open in the system handler, others do not, and the panel stays', { skip: motivo ?? false }, async () => {
   const dados = pastaTemporaria();
@@ -31,6 +33,14 @@ test('allowed links open in the system handler, others do not, and the panel sta
     for (let i = 0; i < 100 && desktop.ler().length < 2; i++) await esperar(100);
     await esperar(1000);
     assert.deepEqual(desktop.ler().sort(), ['https://example.com/e2e?x=1', 'mailto:recepcao@example.com']);
+    // The handler starts as from a terminal: the signals the panel blocks for
+    // its own clean stop are neither blocked nor ignored in it.
+    const inicios = desktop.sinais();
+    assert.equal(inicios.length, 2);
+    for (const { bloqueados, ignorados } of inicios) {
+      assert.equal(bloqueados, 0n, `blocked in the handler: 0x${bloqueados.toString(16)}`);
+      assert.equal(ignorados & SINAIS_DE_PARADA, 0n, `ignored in the handler: 0x${ignorados.toString(16)}`);
+    }
     const janelas = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(shell.proc.pid)], { encoding: 'utf8' })
       .trim()
       .split('\n');

@@ -253,11 +253,19 @@ export function arquivosSob(dir) {
   return saida ? saida.split('\n').map((caminho) => ({ caminho, bytes: readFileSync(caminho) })) : [];
 }
 
-/** A desktop whose default handler for https and mailto records each address in a file. */
+/**
+ * A desktop whose default handler for https and mailto records each address
+ * in a file, and the signal state it was started with (its SigBlk and SigIgn
+ * lines from /proc).
+ */
 export function desktopDeRegistro(base) {
   const registro = join(base, 'abertos.txt');
+  const sinais = join(base, 'sinais.txt');
   const script = join(base, 'registrar.sh');
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${registro}'\n`);
+  writeFileSync(
+    script,
+    `#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/$$/status >> '${sinais}'\nprintf '%s\\n' "$1" >> '${registro}'\n`,
+  );
   chmodSync(script, 0o755);
   mkdirSync(join(base, 'data/applications'), { recursive: true });
   mkdirSync(join(base, 'config'), { recursive: true });
@@ -267,6 +275,16 @@ export function desktopDeRegistro(base) {
   );
   const padrao = ['https', 'mailto', 'file'].map((s) => `x-scheme-handler/${s}=quorvo-registro.desktop`).join('\n');
   writeFileSync(join(base, 'config/mimeapps.list'), `[Default Applications]\n${padrao}\n`);
-  const ler = () => (existsSync(registro) ? readFileSync(registro, 'utf8').trim().split('\n') : []);
-  return { env: { XDG_DATA_HOME: join(base, 'data'), XDG_CONFIG_HOME: join(base, 'config') }, ler };
+  const linhas = (arquivo) => (existsSync(arquivo) ? readFileSync(arquivo, 'utf8').trim().split('\n') : []);
+  return {
+    env: { XDG_DATA_HOME: join(base, 'data'), XDG_CONFIG_HOME: join(base, 'config') },
+    ler: () => linhas(registro),
+    /** The handler's signal masks, one {bloqueados, ignorados} per start, as numbers. */
+    sinais: () => {
+      const valores = linhas(sinais).map((l) => BigInt(`0x${l.split(/\s+/)[1]}`));
+      const inicios = [];
+      for (let i = 0; i + 1 < valores.length; i += 2) inicios.push({ bloqueados: valores[i], ignorados: valores[i + 1] });
+      return inicios;
+    },
+  };
 }

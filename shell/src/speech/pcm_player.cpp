@@ -10,9 +10,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Extra time past the audio's length before an EOS that never came is
-// treated as the end (a stalled or silent output device).
-constexpr auto kWatchdogSlack = 3000ms;
+// Extra time past the audio's length before an end that never came is taken
+// for a stalled output (a suspended sink, a server that stopped reading):
+// long enough for a busy PC's late end, short next to the document's bound
+// on a phrase.
+constexpr auto kWatchdogSlack = 4000ms;
 
 core::Status ensure_gstreamer() {
   GError* error = nullptr;
@@ -53,6 +55,23 @@ core::Result<GstOwner<GstElement>> build_pipeline() {
   return GstOwner<GstElement>(GST_ELEMENT(gst_object_ref_sink(pipeline)));
 }
 
+// With no output it can open, autoaudiosink plays into a fake sink that
+// reports success: the sound would be lost without a word.
+bool plays_into_fake_sink(GstElement* pipeline) {
+  GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+  GValue item = G_VALUE_INIT;
+  bool fake = false;
+  while (!fake && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+    GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
+    fake = factory != nullptr &&
+           g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "fakesink") == 0;
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(elements);
+  return fake;
+}
+
 }  // namespace
 
 PcmPlayer::PcmPlayer(OnEnd on_end, std::chrono::milliseconds duration)
@@ -62,8 +81,9 @@ std::unique_ptr<PcmPlayer> PcmPlayer::start(Audio audio, OnEnd on_end) {
   const auto duration = std::chrono::milliseconds(static_cast<long long>(audio.seconds() * 1000));
   std::unique_ptr<PcmPlayer> player(new PcmPlayer(std::move(on_end), duration));
   PcmPlayer* self = player.get();
-  player->watchdog_ =
-      glib::Timeout(duration + kWatchdogSlack, [self] { self->finish(core::success()); });
+  player->watchdog_ = glib::Timeout(duration + kWatchdogSlack, [self] {
+    self->finish(core::failure("a saída de áudio não tocou a fala até o fim"));
+  });
   if (auto played = player->play(std::move(audio)); !played) player->fail(played.error().message);
   return player;
 }
@@ -86,7 +106,8 @@ core::Status PcmPlayer::play(Audio audio) {
 
   bus_.reset(gst_element_get_bus(pipeline_.get()));
   watching_ = gst_bus_add_watch(bus_.get(), on_bus_message, this) != 0;
-  if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+  if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE ||
+      plays_into_fake_sink(pipeline_.get()))
     return core::failure("saída de áudio indisponível");
   return core::success();
 }

@@ -1,6 +1,7 @@
 // Plays synthesised samples through GStreamer on the default main context
-// and reports the end once. With no usable audio output the end is still
-// reported, after the audio's own duration, so a caller never waits forever.
+// and reports the end once. With no usable audio output, or one that never
+// finishes playing, the failure is reported after the audio's own duration
+// (plus a margin for a stall), so a caller never waits forever.
 #pragma once
 
 #include <gst/gst.h>
