@@ -1,8 +1,8 @@
 // The announcer: the road of a call from the refresh that finds it to the
 // voice that speaks it. Detected calls go into the audio queue; a timer tick
 // makes the next one current (history, upload) and announces it: chime,
-// overlay, muted video, then the voice; the announcement always ends. Every
-// effect is handed in, so the road can be read here and driven without a page.
+// overlay, muted video, then the voice; the announcement always ends. The
+// parts of the panel it acts through are handed in by name (app/painel.js).
 import { detectarChamadas, historicoCom, dadosHistorico } from '../lib/chamadas.js';
 import { obterDestino } from '../lib/destino.js';
 import { tipoDadoHistorico } from '../lib/historico.js';
@@ -12,46 +12,35 @@ import { iniciais } from '../lib/log.js';
 import { contextoVoz, idiomaFala, fraseAnuncio, limiteFalaMs, TAXA_FALA } from '../lib/voz.js';
 import { rodarPasso } from '../lib/passo.js';
 import { criarSaudeSom } from '../lib/som.js';
+import { mostrarChamadaFullscreen, ocultarChamadaFullscreen } from '../vista/chamada-fullscreen.js';
 
 export const ATRASO_VOZ_MS = 1200;
 export const FECHAMENTO_MS = 1800;
 
 /**
- * What the announcer acts through.
- * @typedef {object} EfeitosAnuncio
- * @property {(area: string, msg: string, tipo: string, msgConsola: string) => void} log the panel's log
- * @property {() => void} renderChamada re-renders the current-call region
- * @property {() => void} renderHistorico re-renders the history region
- * @property {(ctx: import('../lib/voz.js').ContextoVoz) => void} mostrarOverlay fills and shows the call overlay
- * @property {() => void} ocultarOverlay
- * @property {(mudo: boolean) => void} mutarVideo mutes the transmission, or gives its sound back
- * @property {() => unknown} tocarChime starts the chime; never holds the announcement; settles
- *   with false when it cannot play
- * @property {() => void} [renderDiag] redraws the diagnosis (whether sound works)
- * @property {(pedido: {texto: string, idioma: string, taxa: number}) => Promise<unknown>} falar settles when the phrase ends
- * @property {() => void} pararFala
- * @property {(pedido: object) => Promise<unknown>} enviarHistorico posts the history request
- * @property {(estados: Record<string, string>) => void} guardarEstados hands call statuses to the shell
- * @property {{agora: () => number, setTimeout: (fn: () => void, ms: number) => unknown, clearTimeout: (id: unknown) => void}} relogio
- * @property {Pick<Console, 'error'|'warn'>} consola
+ * @param {{
+ *   estado: object,
+ *   tela: ReturnType<typeof import('./tela.js').criarTela>,
+ *   log: ReturnType<typeof import('./log.js').criarLog>,
+ *   transmissao: ReturnType<typeof import('./video.js').criarTransmissao>,
+ *   recuperacao: ReturnType<typeof import('./recuperacao.js').criarRecuperacao>,
+ *   plataforma: Pick<import('./painel.js').Plataforma, 'tocarChime'|'falar'|'pararFala'>,
+ *   rede: {pedir: (url: string, corpo: object) => Promise<unknown>, enderecos: {legada: () => string}},
+ * }} deps the controller's state record; the render pass, the log, the video region and the recovery
+ *   hand-over it marks and calls; the host's chime and voice; the network the history goes up through
  */
-
-/**
- * @param {{estado: object, efeitos: EfeitosAnuncio}} deps the controller's state record and the effects
- */
-export function criarAnunciador({ estado: s, efeitos: ef }) {
-  const { relogio, consola } = ef;
+export function criarAnunciador({ estado: s, tela, log, transmissao, recuperacao, plataforma, rede }) {
   // Which id and status each queued item stands for, so that its status goes
   // to the shell only once it has been announced (a call still queued is
   // announced again after a recovery reload).
   const pendentes = new WeakMap();
 
   // Runs one step of an announcement; a failing step must not stop the rest.
-  const passo = (nome, fn) => rodarPasso(fn, (e) => consola.error(`anúncio: ${nome} falhou:`, e));
+  const passo = (nome, fn) => rodarPasso(fn, (e) => console.error(`anúncio: ${nome} falhou:`, e));
   const som = criarSaudeSom({
     estado: s,
-    log: (area, msg, tipo) => ef.log(area, msg, tipo, msg),
-    aoMudar: () => passo('renderDiag', () => ef.renderDiag?.()),
+    log: (area, msg, tipo) => log.addLog(area, msg, tipo, msg),
+    aoMudar: () => passo('renderDiag', () => tela.marcar('diag')),
   });
 
   /**
@@ -70,13 +59,13 @@ export function criarAnunciador({ estado: s, efeitos: ef }) {
         mudancas[chave] = status;
       }
     });
-    if (Object.keys(mudancas).length > 0) ef.guardarEstados(mudancas);
+    if (Object.keys(mudancas).length > 0) recuperacao.guardarEstadosDeChamada(mudancas);
     for (const item of novas) {
       s.filaAudio.push(item);
       // The name stays on the screen and in memory; the console, which ends
       // up in the system journal, gets the initials only.
       const nome = comoTexto(item.nome_paciente);
-      ef.log('CHAMADA', `📢 ${nome} → ${item.destino}`, 'success', `📢 ${iniciais(nome)} → ${item.destino}`);
+      log.addLog('CHAMADA', `📢 ${nome} → ${item.destino}`, 'success', `📢 ${iniciais(nome)} → ${item.destino}`);
     }
   }
 
@@ -85,7 +74,7 @@ export function criarAnunciador({ estado: s, efeitos: ef }) {
     const pendente = pendentes.get(item);
     if (!pendente) return;
     pendentes.delete(item);
-    if (s._cacheStatus.get(pendente.chave) === pendente.status) ef.guardarEstados({ [pendente.chave]: pendente.status });
+    if (s._cacheStatus.get(pendente.chave) === pendente.status) recuperacao.guardarEstadosDeChamada({ [pendente.chave]: pendente.status });
   }
 
   /** Announcement timer tick: the next call becomes current, when idle. */
@@ -94,9 +83,9 @@ export function criarAnunciador({ estado: s, efeitos: ef }) {
     const item = s.filaAudio.shift();
     s.chamadaMaisRecente = item;
     guardarAnunciada(item);
-    s.ultimosChamados = historicoCom(s.ultimosChamados, item, relogio.agora());
+    s.ultimosChamados = historicoCom(s.ultimosChamados, item, Date.now());
     salvarHistorico();
-    passo('renderHistorico', () => ef.renderHistorico());
+    passo('renderHistorico', () => tela.marcar('historico'));
     // The announcement renders the current call, already marked as speaking.
     anunciar(item);
   }
@@ -112,7 +101,7 @@ export function criarAnunciador({ estado: s, efeitos: ef }) {
       dadosHistorico(s.ultimosChamados),
     );
     try {
-      await ef.enviarHistorico(pedido);
+      await rede.pedir(rede.enderecos.legada(), pedido);
     } catch {
       // the next call posts the whole history again
     }
@@ -127,14 +116,14 @@ export function criarAnunciador({ estado: s, efeitos: ef }) {
   function anunciar(chamada) {
     const ctx = contextoVoz(chamada);
     s.estaFalando = true;
-    passo('renderChamadaAtual', () => ef.renderChamada());
-    passo('overlay', () => ef.mostrarOverlay(ctx));
-    passo('mudo', () => ef.mutarVideo(true));
+    passo('renderChamadaAtual', () => tela.marcar('chamada'));
+    passo('overlay', () => mostrarChamadaFullscreen(document, ctx));
+    passo('mudo', () => transmissao.mutarTransmissao(true));
     let chime = Promise.resolve(null);
     passo('chime', () => {
-      chime = Promise.resolve(ef.tocarChime()).catch(() => false);
+      chime = Promise.resolve(plataforma.tocarChime()).catch(() => false);
     });
-    relogio.setTimeout(() => falarFrase(ctx, chime), ATRASO_VOZ_MS);
+    setTimeout(() => falarFrase(ctx, chime), ATRASO_VOZ_MS);
   }
 
   /**
@@ -159,29 +148,29 @@ export function criarAnunciador({ estado: s, efeitos: ef }) {
     const fim = () => {
       if (encerrado) return;
       encerrado = true;
-      relogio.clearTimeout(limite);
-      relogio.setTimeout(encerrar, FECHAMENTO_MS);
+      clearTimeout(limite);
+      setTimeout(encerrar, FECHAMENTO_MS);
     };
     let frase = '';
     passo('frase', () => {
       frase = fraseAnuncio(ctx, s.vozCboRegras);
     });
     const espera = limiteFalaMs(frase);
-    limite = relogio.setTimeout(() => {
+    limite = setTimeout(() => {
       if (encerrado) return;
-      consola.warn(`Fim da fala não informado após ${espera} ms; encerrando a chamada.`);
-      passo('parar fala', () => ef.pararFala());
+      console.warn(`Fim da fala não informado após ${espera} ms; encerrando a chamada.`);
+      passo('parar fala', () => plataforma.pararFala());
       fim();
     }, espera);
     let fala;
     try {
-      fala = Promise.resolve(ef.falar({ texto: frase, idioma: idiomaFala(s.painel), taxa: TAXA_FALA }));
+      fala = Promise.resolve(plataforma.falar({ texto: frase, idioma: idiomaFala(s.painel), taxa: TAXA_FALA }));
     } catch (e) {
       fala = Promise.reject(e);
     }
     // An error report ends the announcement as the end report does.
     fala.then(fim, (e) => {
-      consola.warn('Falha na síntese de fala:', e?.message ?? e);
+      console.warn('Falha na síntese de fala:', e?.message ?? e);
       fim();
     });
     relatarSom(chime, fala);
@@ -190,9 +179,9 @@ export function criarAnunciador({ estado: s, efeitos: ef }) {
   /** Closing of an announcement: back to idle, overlay down, sound back. */
   function encerrar() {
     s.estaFalando = false;
-    passo('overlay', () => ef.ocultarOverlay());
-    passo('som', () => ef.mutarVideo(false));
-    passo('renderChamadaAtual', () => ef.renderChamada());
+    passo('overlay', () => ocultarChamadaFullscreen(document));
+    passo('som', () => transmissao.mutarTransmissao(false));
+    passo('renderChamadaAtual', () => tela.marcar('chamada'));
   }
 
   return { detectar, processarFila, salvarHistorico, anunciar, encerrar };

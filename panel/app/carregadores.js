@@ -1,6 +1,6 @@
 // The loaders of the settings: the unit list, the panel list and the chosen
-// panel's configuration. Every effect is handed in, so they can be read here
-// and driven without a page.
+// panel's configuration. The parts of the panel they act through are handed
+// in by name (app/painel.js).
 import { pedidoListarPaineis, pedidoPainelConfig } from '../lib/acoes.js';
 import { fontesEmOrdem, percorrerFontes } from '../lib/fontes.js';
 import { unidadesPasso1, unidadesPasso2, unidadesPasso3 } from '../lib/unidades.js';
@@ -10,22 +10,17 @@ import { textoHora } from '../lib/datas.js';
 import { verdadeiro } from '../lib/texto.js';
 
 /**
- * What the loaders act through.
- * @typedef {object} EfeitosCarregadores
- * @property {(url: string, corpo: object) => Promise<unknown>} pedir posts a request; never rejects
- * @property {{nova: () => string, legada: () => string}} enderecos the endpoints in force at each request
- * @property {() => void} renderOverlay marks the settings overlay for drawing
- * @property {() => void} reaplicarTimer restarts the refresh timer with the interval in force
- * @property {(titulo: string) => void} definirTitulo the document's title
- * @property {(area: string, msg: string, tipo: string) => void} log the panel's log
- * @property {() => number} agora
- * @property {Pick<Console, 'error'|'warn'>} consola
+ * @param {{
+ *   estado: object,
+ *   tela: ReturnType<typeof import('./tela.js').criarTela>,
+ *   log: ReturnType<typeof import('./log.js').criarLog>,
+ *   inicio: ReturnType<typeof import('./inicio.js').criarInicio>,
+ *   plataforma: Pick<import('./painel.js').Plataforma, 'definirTitulo'>,
+ *   rede: {pedir: (url: string, corpo: object) => Promise<unknown>, enderecos: {nova: () => string, legada: () => string}},
+ * }} deps the controller's state record; the render pass, the log and the timers it marks and calls;
+ *   the document's title; the network (requests never reject, at the endpoints in force)
  */
-
-/**
- * @param {{estado: object, efeitos: EfeitosCarregadores}} deps the controller's state record and the effects
- */
-export function criarCarregadores({ estado: s, efeitos: ef }) {
+export function criarCarregadores({ estado: s, tela, log, inicio, plataforma, rede }) {
   // The configuration loaded in this run, and for which tenant and panel: a
   // reload that fails keeps it in force only for the same panel.
   let painelCarregado = null;
@@ -38,18 +33,18 @@ export function criarCarregadores({ estado: s, efeitos: ef }) {
   async function carregarUnidades(slug) {
     s.carregandoUnidades = true;
     try {
-      ef.renderOverlay();
+      tela.marcar('overlay');
       const unidades = await buscarUnidades(slug);
       s.falhaUnidades = unidades === null;
       s.unidades = unidades ?? [];
     } catch (e) {
       // Only a fault of our own can land here: the requests never reject.
-      ef.consola.error('carregarUnidades:', e);
+      console.error('carregarUnidades:', e);
       s.unidades = [];
       s.falhaUnidades = true;
     } finally {
       s.carregandoUnidades = false;
-      ef.renderOverlay();
+      tela.marcar('overlay');
     }
   }
 
@@ -60,11 +55,11 @@ export function criarCarregadores({ estado: s, efeitos: ef }) {
   async function buscarUnidades(slug) {
     const leituras = [unidadesPasso1, unidadesPasso2, (r) => {
       const u3 = unidadesPasso3(r);
-      if (u3?.dataInvalida) ef.consola.warn('Lista de unidades inválida (data não é uma lista); nenhuma unidade carregada.');
+      if (u3?.dataInvalida) console.warn('Lista de unidades inválida (data não é uma lista); nenhuma unidade carregada.');
       return u3 ? u3.unidades : null;
     }];
     const lidos = await percorrerFontes(fontesEmOrdem(slug, 'UNIDADES'), {
-      pedir: (f) => ef.pedir(ef.enderecos[f.endpoint](), f.corpo),
+      pedir: (f) => rede.pedir(rede.enderecos[f.endpoint](), f.corpo),
       ler: (r, i) => leituras[i](r),
     });
     return lidos.at(-1) ?? null;
@@ -76,23 +71,23 @@ export function criarCarregadores({ estado: s, efeitos: ef }) {
     if (!preenchido(c.slug) || !preenchido(c.user) || !preenchido(c.pass)) {
       s.paineisDoCliente = [];
       s.falhaPaineis = false;
-      ef.renderOverlay();
+      tela.marcar('overlay');
       return;
     }
     s.carregandoPaineis = true;
     try {
-      ef.renderOverlay();
-      const r = await ef.pedir(ef.enderecos.nova(), pedidoListarPaineis(c.slug, c.user, c.pass));
+      tela.marcar('overlay');
+      const r = await rede.pedir(rede.enderecos.nova(), pedidoListarPaineis(c.slug, c.user, c.pass));
       const ok = r !== null && typeof r === 'object' && verdadeiro(r.success);
       s.paineisDoCliente = ok && Array.isArray(r.paineis) ? r.paineis : [];
       s.falhaPaineis = !ok;
     } catch (e) {
-      ef.consola.error('carregarPaineis:', e);
+      console.error('carregarPaineis:', e);
       s.paineisDoCliente = [];
       s.falhaPaineis = true;
     } finally {
       s.carregandoPaineis = false;
-      ef.renderOverlay();
+      tela.marcar('overlay');
     }
   }
 
@@ -112,18 +107,18 @@ export function criarCarregadores({ estado: s, efeitos: ef }) {
       return false;
     }
     const chave = JSON.stringify([c.slug, c.painelUrlSlug]);
-    const r = await ef.pedir(ef.enderecos.nova(), pedidoPainelConfig(c.slug, c.painelUrlSlug));
+    const r = await rede.pedir(rede.enderecos.nova(), pedidoPainelConfig(c.slug, c.painelUrlSlug));
     const desfecho = desfechoCargaPainel(r);
-    const agora = ef.agora();
+    const agora = Date.now();
     if (desfecho === 'aplicar') {
       const intervaloAntes = s.painel?.intervalo_atualizacao_ms;
       const novo = mesclarPainel(r.painel);
       s.painel = novo;
       painelCarregado = { chave, painel: novo };
       s.cargaPainel = { estado: 'carregada', carregadaEm: agora };
-      ef.definirTitulo(tituloDocumento(novo));
+      plataforma.definirTitulo(tituloDocumento(novo));
       if (intervaloAntes === novo.intervalo_atualizacao_ms) return false;
-      ef.reaplicarTimer();
+      inicio.reaplicarTimerAtualizacao();
       return true;
     }
     if (desfecho === 'falha' && painelCarregado?.chave === chave && painelCarregado.painel === s.painel) {
@@ -131,10 +126,10 @@ export function criarCarregadores({ estado: s, efeitos: ef }) {
       const carregadaEm = s.cargaPainel?.carregadaEm ?? null;
       s.cargaPainel = { estado: 'mantida', carregadaEm, falhaEm: agora, erro };
       const desde = carregadaEm === null ? '' : ` (carregada às ${textoHora(carregadaEm)})`;
-      ef.log('CONFIG', `⚠️ Recarga da configuração do painel falhou (${erro}); mantida a configuração em vigor${desde}`, 'warn');
+      log.addLog('CONFIG', `⚠️ Recarga da configuração do painel falhou (${erro}); mantida a configuração em vigor${desde}`, 'warn');
       return false;
     }
-    ef.consola.warn('Painel não encontrado:', r && typeof r === 'object' ? r.msg : undefined);
+    console.warn('Painel não encontrado:', r && typeof r === 'object' ? r.msg : undefined);
     s.painel = novoPainelDefault();
     painelCarregado = null;
     s.cargaPainel = desfecho === 'sem-config'

@@ -20,7 +20,7 @@ import { criarFila } from './fila.js';
 import { criarInicio } from './inicio.js';
 import { criarLayout, computarGridLayoutAtual } from './layout.js';
 import { criarLog } from './log.js';
-import { criarOverlay, formularioOverlay } from './overlay.js';
+import { criarOverlay } from './overlay.js';
 import { voltarAoPreset } from './preset.js';
 import { criarRecuperacao } from './recuperacao.js';
 import { criarRegioes } from './regioes.js';
@@ -82,27 +82,9 @@ export function montarPainel({ estado, enderecos, plataforma, preset = null, age
 
   // The announcer: detected calls → audio queue → chime, overlay, voice →
   // history and upload.
-  const anunciador = criarAnunciador({
-    estado,
-    efeitos: {
-      log: log.addLog,
-      renderChamada: () => tela.marcar('chamada'),
-      renderHistorico: () => tela.marcar('historico'),
-      mostrarOverlay: mostrarFullscreenChamada,
-      ocultarOverlay: ocultarFullscreenChamada,
-      mutarVideo: transmissao.mutarTransmissao,
-      tocarChime: plataforma.tocarChime,
-      renderDiag: () => tela.marcar('diag'),
-      falar: plataforma.falar,
-      pararFala: plataforma.pararFala,
-      enviarHistorico: (pedido) => pedir(painel.API_URL_LEGADA, pedido),
-      guardarEstados: recuperacao.guardarEstadosDeChamada,
-      relogio: { agora, setTimeout: (fn, ms) => setTimeout(fn, ms), clearTimeout: (id) => clearTimeout(id) },
-      consola,
-    },
-  });
+  const anunciador = criarAnunciador({ estado, tela, log, transmissao, recuperacao, plataforma, rede });
   const voz = criarVoz({ estado, ...rede, anunciar: anunciador.anunciar });
-  // What the refresh and the settings both act through.
+  // What the refresh acts through.
   const comuns = { ...rede, log: log.addLog, agora, consola };
 
   // The refresh: sources → choice → state (calls to the announcer) → the regions marked.
@@ -123,50 +105,11 @@ export function montarPainel({ estado, enderecos, plataforma, preset = null, age
 
   // The settings: open → environment, login → the lists (units, panels) →
   // refresh; the panel list's choice → its configuration; save; logout.
-  const carregadores = criarCarregadores({
-    estado,
-    efeitos: {
-      ...comuns,
-      renderOverlay: () => tela.marcar('overlay'),
-      reaplicarTimer: inicio.reaplicarTimerAtualizacao,
-      definirTitulo: plataforma.definirTitulo,
-    },
-  });
+  const carregadores = criarCarregadores({ estado, tela, log, inicio, plataforma, rede });
+  const fixarAmbiente = (amb) => Object.assign(painel, guardarAmbiente(amb));
   const configurador = criarConfigurador({
-    estado,
-    efeitos: {
-      ...comuns,
-      fixarAmbiente: (amb) => Object.assign(painel, guardarAmbiente(amb)),
-      formulario: formularioOverlay,
-      esquecerEscolhas: overlay.esquecerEscolhas,
-      carregarUnidades: carregadores.carregarUnidades,
-      carregarPaineis: carregadores.carregarPaineis,
-      carregarPainelConfig: carregadores.carregarPainelConfig,
-      carregarMonitores: overlay.carregarMonitores,
-      carregarMonitoresUmaVez: overlay.carregarMonitoresUmaVez,
-      temShell: plataforma.temShell,
-      salvarConfigArmazenada: configuracao.salvarConfigArmazenada,
-      removerConfigArmazenada: configuracao.removerConfigArmazenada,
-      aposSair: () => voltarAoPreset({
-        estado,
-        preset,
-        chave: CHAVE_CONFIG,
-        efeitos: {
-          fixarAmbiente: (amb) => Object.assign(painel, guardarAmbiente(amb)),
-          carregarPainelConfig: carregadores.carregarPainelConfig,
-          carregarUnidades: carregadores.carregarUnidades,
-          atualizarDados: atualizacao.atualizar,
-          renderTudo: tela.marcarTudo,
-          log: log.addLog,
-        },
-      }),
-      escolherMonitor: plataforma.escolherMonitor,
-      atualizarDados: atualizacao.atualizar,
-      reaplicarTimer: inicio.reaplicarTimerAtualizacao,
-      renderOverlay: () => tela.marcar('overlay'),
-      renderDiag: () => tela.marcar('diag'),
-      renderTudo: tela.marcarTudo,
-    },
+    estado, tela, log, inicio, overlay, carregadores, configuracao, atualizacao, plataforma, rede, fixarAmbiente,
+    aposSair: () => voltarAoPreset({ estado, preset, chave: CHAVE_CONFIG, fixarAmbiente, carregadores, atualizacao, tela, log }),
   });
 
   /**

@@ -33,24 +33,26 @@ export function guardarPreset(preset, chave) {
  * @param {object} deps.estado the controller's state record
  * @param {ReturnType<import('../lib/preset.js').lerPreset>} deps.preset
  * @param {string} deps.chave the settings record's storage key
- * @param {{fixarAmbiente: (a: string) => void, carregarPainelConfig: () => Promise<void>,
- *   carregarUnidades: (slug: string) => Promise<void>, atualizarDados: () => Promise<unknown>,
- *   renderTudo: () => void, log: (area: string, msg: string, tipo: string) => void}} deps.efeitos
+ * @param {(ambiente: string) => void} deps.fixarAmbiente stores the environment and moves both endpoints to it
+ * @param {ReturnType<typeof import('./carregadores.js').criarCarregadores>} deps.carregadores
+ * @param {{atualizar: () => Promise<unknown>}} deps.atualizacao the refresh
+ * @param {ReturnType<typeof import('./tela.js').criarTela>} deps.tela
+ * @param {ReturnType<typeof import('./log.js').criarLog>} deps.log
  */
-export async function voltarAoPreset({ estado: s, preset, chave, efeitos: ef }) {
+export async function voltarAoPreset({ estado: s, preset, chave, fixarAmbiente, carregadores, atualizacao, tela, log }) {
   if (!preset) return;
   guardarPreset(preset, chave);
   s.config = configDoPreset(preset);
   if (preset.ambiente) {
     s.ambiente = preset.ambiente;
-    ef.fixarAmbiente(preset.ambiente);
+    fixarAmbiente(preset.ambiente);
   }
-  ef.log('CONFIG', LOG_PRESET, 'info');
+  log.addLog('CONFIG', LOG_PRESET, 'info');
   const c = s.config;
-  if (c.slug && c.painelUrlSlug) await ef.carregarPainelConfig();
+  if (c.slug && c.painelUrlSlug) await carregadores.carregarPainelConfig();
   if (c.slug) {
-    await ef.carregarUnidades(c.slug);
-    await ef.atualizarDados();
+    await carregadores.carregarUnidades(c.slug);
+    await atualizacao.atualizar();
   }
-  ef.renderTudo();
+  tela.marcarTudo();
 }

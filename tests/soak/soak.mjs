@@ -63,14 +63,14 @@ async function medir(pagina, cdp) {
   const pag = await pagina.evaluate(() => ({
     timers: globalThis.__timers(),
     elementos: document.getElementsByTagName('*').length,
-    log: PAINEL.state.logs.length,
-    historico: PAINEL.state.ultimosChamados.length,
-    filaAudio: PAINEL.state.filaAudio.length,
-    pacientes: PAINEL.state.pacientes.length,
+    log: globalThis.__painel.logs().length,
+    historico: globalThis.__painel.chamadas().historico.length,
+    filaAudio: globalThis.__painel.chamadas().fila.length,
+    pacientes: globalThis.__painel.atendimentos().length,
     refreshes: PAINEL.contagemAtualizacoes().iniciadas,
     // Call detection remembers every attendance ever seen, by design: the
     // one structure expected to grow.
-    statusVistos: PAINEL.state._cacheStatus?.size ?? null,
+    statusVistos: globalThis.__painel.chamadas().vistos?.size ?? null,
   }));
   return { heapMb: Number((m.JSHeapUsedSize / 2 ** 20).toFixed(3)), nos: m.Nodes, ouvintes: m.JSEventListeners, ...pag };
 }

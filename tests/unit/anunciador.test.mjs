@@ -1,10 +1,13 @@
-// The announcer wired with fakes: a refresh's calls go through the queue to
-// the chime, overlay, voice, history and upload, and a failing effect never
-// keeps an announcement from ending.
+// The announcement road through the controller the page builds, with only
+// the cloud, the host (chime, voice) and the document's elements standing in:
+// a refresh's calls go through the queue to the chime, overlay, voice,
+// history and upload, and a failing step never keeps an announcement from
+// ending.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { criarAnunciador, ATRASO_VOZ_MS, FECHAMENTO_MS } from '../../panel/app/anunciador.js';
+import { ATRASO_VOZ_MS, FECHAMENTO_MS } from '../../panel/app/anunciador.js';
 import { criarEstado } from '../../panel/app/estado.js';
+import { montarSemPagina } from './support/painel-montado.mjs';
 
 const INICIO = Date.UTC(2026, 11, 15, 12, 0, 0);
 
@@ -36,103 +39,132 @@ function relogioManual() {
 }
 
 /**
- * An announcer over a fresh state, every effect recorded in `feitos` in call
- * order; `falhas` names effects that throw, `fala` answers each speech request.
+ * The controller over a fresh state, on a manual clock, as the shell's
+ * document. `falhas` names steps that throw (`falar`, `overlay`,
+ * `renderChamada`); `fala` answers each speech request. The upload fails.
  */
 function montar({ falhas = [], fala = () => Promise.resolve() } = {}) {
-  const estado = criarEstado({ config: { slug: 'demo', user: 'op', pass: 's' }, painel: { unidade_saude: 'UBS Centro' }, ambiente: 'prod', agoraTs: INICIO });
-  const feitos = [];
-  const avisos = [];
+  const estado = criarEstado({
+    config: { slug: 'demo', user: 'op', pass: 's' }, painel: { unidade_saude: 'UBS Centro', som_transmissao: 1 }, ambiente: 'prod', agoraTs: INICIO,
+  });
   const relogio = relogioManual();
-  const efeito = (nome, resposta) => (...args) => {
-    feitos.push([nome, ...args]);
-    if (falhas.includes(nome)) throw new Error(`${nome} quebrado`);
-    return resposta?.(...args);
+  const antes = { setTimeout: globalThis.setTimeout, clearTimeout: globalThis.clearTimeout, agora: Date.now };
+  Object.assign(globalThis, { setTimeout: relogio.setTimeout, clearTimeout: relogio.clearTimeout });
+  Date.now = relogio.agora;
+  const envios = [];
+  const m = montarSemPagina({
+    estado,
+    shell: true,
+    quebrados: falhas.includes('overlay') ? ['cf-nome'] : [],
+    nuvem: (_url, corpo) => {
+      envios.push(corpo);
+      return Promise.reject(new Error('offline'));
+    },
+    plataforma: {
+      falar: (pedido) => {
+        m.passos.push(`falar ${JSON.stringify(pedido)}`);
+        if (falhas.includes('falar')) throw new Error('falar quebrado');
+        return fala(pedido);
+      },
+    },
+  });
+  // The current call as drawn: whether it is already marked as speaking.
+  m.painel.renderChamadaAtual = () => {
+    m.passos.push(`desenho chamada${estado.estaFalando ? ' falando' : ''}`);
+    if (falhas.includes('renderChamada')) throw new Error('renderChamada quebrado');
   };
-  const efeitos = {
-    log: efeito('log'),
-    renderChamada: efeito('renderChamada'),
-    renderHistorico: efeito('renderHistorico'),
-    mostrarOverlay: efeito('mostrarOverlay'),
-    ocultarOverlay: efeito('ocultarOverlay'),
-    mutarVideo: efeito('mutarVideo'),
-    tocarChime: efeito('tocarChime'),
-    falar: efeito('falar', fala),
-    pararFala: efeito('pararFala'),
-    enviarHistorico: efeito('enviarHistorico', () => Promise.reject(new Error('offline'))),
-    guardarEstados: efeito('guardarEstados'),
-    relogio,
-    consola: { error: (...a) => avisos.push(a.join(' ')), warn: (...a) => avisos.push(a.join(' ')) },
+  const video = { muted: false };
+  m.documento.getElementById('video-container').conteudo = { video: [video] };
+  const desmontar = () => {
+    m.desmontar();
+    Object.assign(globalThis, { setTimeout: antes.setTimeout, clearTimeout: antes.clearTimeout });
+    Date.now = antes.agora;
   };
-  return { anunciador: criarAnunciador({ estado, efeitos }), estado, feitos, avisos, relogio };
+  const overlay = () => {
+    const el = (id) => m.documento.getElementById(id);
+    return { ativo: el('chamada-fullscreen').classList.contains('ativo'), nome: el('cf-nome').textContent, destino: el('cf-destino').textContent };
+  };
+  return { ...m, estado, relogio, envios, video, overlay, desmontar };
 }
 
-const nomes = (feitos) => feitos.map(([n]) => n);
+/** What was done since `desde`, in order: every step but the log tab's draws. */
+const desde = (passos, n) => passos.slice(n).filter((p) => p !== 'desenho logs');
 const at = (id, status) => ({ id_atendimento: id, status_atendimento: status, nome_paciente: `Paciente ${id}`, tipo_atendimento: 'CRM' });
 
-test('a detected call is queued, made current and announced to its end', async () => {
-  const { anunciador, estado, feitos, avisos, relogio } = montar();
-  anunciador.detectar([at(1, 'EM ATENDIMENTO'), at(2, 'AGUARDANDO')]);
+test('a detected call is queued, made current and announced to its end', async (t) => {
+  const { painel, estado, passos, erros, relogio, envios, video, overlay, desenhado, desmontar } = montar();
+  t.after(desmontar);
+  painel.detectarNovasChamadas([at(1, 'EM ATENDIMENTO'), at(2, 'AGUARDANDO')]);
+  await desenhado();
   assert.deepEqual(estado.filaAudio.map((i) => i.nome_paciente), ['Paciente 1']);
   // The full name in the panel's log, the initials only on the console.
-  assert.deepEqual(feitos, [
-    ['guardarEstados', { 2: 'AGUARDANDO' }],
-    ['log', 'CHAMADA', '📢 Paciente 1 → Consultório Médico', 'success', '📢 P. 1. → Consultório Médico'],
-  ]);
-  feitos.length = 0;
+  assert.deepEqual(desde(passos, 0), ['aviso chamadas.guardar {"estados":"{\\"2\\":\\"AGUARDANDO\\"}"}', '[CHAMADA] 📢 P. 1. → Consultório Médico']);
+  assert.equal(estado.logs[0].msg, '📢 Paciente 1 → Consultório Médico');
 
-  anunciador.processarFila();
+  let n = passos.length;
+  painel.processarFilaAudio();
+  await desenhado();
   assert.equal(estado.chamadaMaisRecente.nome_paciente, 'Paciente 1');
   assert.equal(estado.estaFalando, true);
   assert.deepEqual(estado.ultimosChamados.map((e) => [e.nome_paciente, e.ts]), [['Paciente 1', INICIO]]);
-  // The current call is rendered once, already marked as speaking.
-  assert.deepEqual(nomes(feitos), ['guardarEstados', 'enviarHistorico', 'renderHistorico', 'renderChamada', 'mostrarOverlay', 'mutarVideo', 'tocarChime']);
-  assert.deepEqual(feitos[0], ['guardarEstados', { 1: 'EM ATENDIMENTO' }]);
-  assert.equal(feitos[1][1].tipo_dado, 'HISTORICO_UBS_CENTRO');
-  assert.deepEqual(feitos[4][1], { nome: 'Paciente 1', destino: 'Consultório Médico', profissional: '', cbo: 'CRM' });
+  // The current call is drawn once, already marked as speaking.
+  assert.deepEqual(desde(passos, n), [
+    'aviso chamadas.guardar {"estados":"{\\"1\\":\\"EM ATENDIMENTO\\"}"}', 'pedido legada sincronizar', 'chime',
+    'desenho chamada falando', 'desenho historico',
+  ]);
+  assert.equal(envios[0].tipo_dado, 'HISTORICO_UBS_CENTRO');
+  assert.deepEqual([overlay(), video.muted], [{ ativo: true, nome: 'Paciente 1', destino: 'Consultório Médico' }, true]);
   // While the announcement runs, a tick takes nothing.
-  anunciador.detectar([at(3, 'EM ESCUTA')]);
-  anunciador.processarFila();
+  painel.detectarNovasChamadas([at(3, 'EM ESCUTA')]);
+  painel.processarFilaAudio();
   assert.equal(estado.filaAudio.length, 1);
-  feitos.length = 0;
 
+  n = passos.length;
   await relogio.avancar(ATRASO_VOZ_MS);
-  assert.deepEqual(feitos, [['falar', { texto: 'Atenção paciente Paciente 1. Por favor, comparecer ao Consultório Médico.', idioma: 'pt-BR', taxa: 0.95 }]]);
+  assert.deepEqual(desde(passos, n), ['falar {"texto":"Atenção paciente Paciente 1. Por favor, comparecer ao Consultório Médico.","idioma":"pt-BR","taxa":0.95}']);
   await relogio.avancar(FECHAMENTO_MS - 1);
   assert.equal(estado.estaFalando, true);
   await relogio.avancar(1);
+  await desenhado();
   assert.equal(estado.estaFalando, false);
-  assert.deepEqual(feitos.slice(1), [['ocultarOverlay'], ['mutarVideo', false], ['renderChamada']]);
-  assert.deepEqual(avisos, []);
+  assert.deepEqual([overlay().ativo, video.muted], [false, false], 'the overlay down, the sound back');
+  assert.deepEqual(desde(passos, n).slice(1), ['desenho chamada']);
+  assert.deepEqual(erros, []);
 
-  anunciador.processarFila();
+  painel.processarFilaAudio();
   assert.equal(estado.chamadaMaisRecente.nome_paciente, 'Paciente 3');
 });
 
-test('failing effects are logged and the announcement still ends', async () => {
-  // [case, failing effects, speech answer, moment the announcement ends, console lines]
+test('failing steps are logged and the announcement still ends', async () => {
+  // [case, failing steps, speech answer, moment the announcement ends, console lines]
   const casos = [
     ['voice reports an error', [], () => Promise.reject(new Error('sem voz')), ATRASO_VOZ_MS + FECHAMENTO_MS,
       ['Falha na síntese de fala: sem voz']],
-    ['voice throws, overlay and render break', ['falar', 'mostrarOverlay', 'renderChamada'], undefined, ATRASO_VOZ_MS + FECHAMENTO_MS,
-      ['anúncio: renderChamadaAtual falhou:', 'anúncio: overlay falhou:', 'Falha na síntese de fala: falar quebrado', 'anúncio: renderChamadaAtual falhou:']],
+    ['voice throws, overlay and render break', ['falar', 'overlay', 'renderChamada'], undefined, ATRASO_VOZ_MS + FECHAMENTO_MS,
+      ['anúncio: overlay falhou:', 'renderChamadaAtual falhou:', 'Falha na síntese de fala: falar quebrado', 'renderChamadaAtual falhou:']],
     ['voice never reports its end', [], () => new Promise(() => {}), ATRASO_VOZ_MS + 4000 + 150 * 73 + FECHAMENTO_MS,
       ['Fim da fala não informado após 14950 ms; encerrando a chamada.']],
   ];
   for (const [caso, falhas, fala, fim, esperado] of casos) {
-    const { anunciador, estado, feitos, avisos, relogio } = montar({ falhas, fala });
-    anunciador.detectar([at(1, 'EM ATENDIMENTO')]);
-    anunciador.processarFila();
-    await relogio.avancar(fim - 1);
-    assert.equal(estado.estaFalando, true, caso);
-    await relogio.avancar(1);
-    assert.equal(estado.estaFalando, false, caso);
-    assert.ok(feitos.some(([n, v]) => n === 'mutarVideo' && v === false), caso);
-    assert.deepEqual(avisos.map((l) => l.replace(/ Error: .*$/, '')), esperado, caso);
-    assert.equal(feitos.some(([n]) => n === 'pararFala'), caso === 'voice never reports its end', caso);
-    // The failed upload is dropped quietly; the queue moves on.
-    anunciador.detectar([at(2, 'EM ATENDIMENTO')]);
-    anunciador.processarFila();
-    assert.equal(estado.chamadaMaisRecente.nome_paciente, 'Paciente 2', caso);
+    const { painel, estado, passos, erros, relogio, video, desenhado, desmontar } = montar({ falhas, fala });
+    try {
+      painel.detectarNovasChamadas([at(1, 'EM ATENDIMENTO')]);
+      painel.processarFilaAudio();
+      await desenhado();
+      await relogio.avancar(fim - 1);
+      assert.equal(estado.estaFalando, true, caso);
+      await relogio.avancar(1);
+      await desenhado();
+      assert.equal(estado.estaFalando, false, caso);
+      assert.equal(video.muted, false, caso);
+      assert.deepEqual(erros.map((l) => l.replace(/ Error: .*$/, '')), esperado, caso);
+      assert.equal(passos.includes('pararFala'), caso === 'voice never reports its end', caso);
+      // The failed upload is dropped quietly; the queue moves on.
+      painel.detectarNovasChamadas([at(2, 'EM ATENDIMENTO')]);
+      painel.processarFilaAudio();
+      assert.equal(estado.chamadaMaisRecente.nome_paciente, 'Paciente 2', caso);
+    } finally {
+      desmontar();
+    }
   }
 });

@@ -28,14 +28,14 @@ test('the stand-in: a call is announced with the voice rule and its history uplo
     scripts: [scriptFalaWeb(), scriptShell()],
   });
   const aplicadas = () => pagina.evaluate(() => PAINEL.contagemAtualizacoes().aplicada);
-  await ate(async () => (await aplicadas()) >= 1 && (await pagina.evaluate(() => PAINEL.state.vozCboRegras.length)) > 0,
+  await ate(async () => (await aplicadas()) >= 1 && (await pagina.evaluate(() => globalThis.__painel.voz().regras.length)) > 0,
     'the first refresh and the voice rules');
 
   await suite.nuvem.controle('PATCH', 'atendimentos', { slug: 'demo', id_atendimento: 77, campos: { status_atendimento: 'EM ATENDIMENTO' } });
   const antes = await aplicadas();
   await pagina.clock.runFor(2000);
   await ate(async () => (await aplicadas()) > antes, 'a refresh after the change');
-  const fila = await pagina.evaluate(() => PAINEL.state.filaAudio.map((i) => i.nome_paciente));
+  const fila = await pagina.evaluate(() => globalThis.__painel.chamadas().fila.map((i) => i.nome_paciente));
   assert.deepEqual(fila, ['JOANA PRADO']);
 
   await pagina.clock.runFor(1500);

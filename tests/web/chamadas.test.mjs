@@ -21,7 +21,7 @@ test('three calls in one answer are announced in order: chime and overlay, voice
     atendimento(4, 'EM ATENDIMENTO', { nome_paciente: 'CARLA', tipo_atendimento: 'CRO', cbo: null }),
   ]);
   assert.deepEqual((await estado(pagina)).fila, ['<b>ANA</b> $&', 'BRUNO', 'CARLA']);
-  const logs = await pagina.evaluate(() => PAINEL.state.logs.filter((l) => l.area === 'CHAMADA').map((l) => [l.msg, l.tipo]).reverse());
+  const logs = await pagina.evaluate(() => globalThis.__painel.logs().filter((l) => l.area === 'CHAMADA').map((l) => [l.msg, l.tipo]).reverse());
   assert.deepEqual(logs, [
     ['📢 <b>ANA</b> $& → Consultório Médico', 'success'],
     ['📢 BRUNO → Triagem', 'success'],
@@ -107,7 +107,7 @@ test('detection across refreshes: the status sequence, the id in two forms, reco
   const { contexto, pagina } = await abrirComFala(suite);
   const filaApos = async (lista) => {
     await detectar(pagina, lista);
-    return pagina.evaluate(() => PAINEL.state.filaAudio.splice(0).map((i) => `${i.nome_paciente} → ${i.destino}`));
+    return pagina.evaluate(() => globalThis.__painel.chamadas().fila.splice(0).map((i) => `${i.nome_paciente} → ${i.destino}`));
   };
   const sequencia = [];
   for (const status of ['AGUARDANDO', 'EM ESCUTA', 'EM ATENDIMENTO', 'ATENDIMENTO REALIZADO']) {
@@ -118,7 +118,7 @@ test('detection across refreshes: the status sequence, the id in two forms, reco
   assert.deepEqual(await filaApos([atendimento(42, 'EM ATENDIMENTO')]), ['P42 → Consultório Médico']);
   assert.deepEqual(await filaApos([atendimento('42', 'EM ATENDIMENTO')]), [], 'the text 42 is the same attendance');
   assert.deepEqual(await filaApos([atendimento(undefined, 'EM ATENDIMENTO'), atendimento(0, 'EM ESCUTA')]), []);
-  const cache = await pagina.evaluate(() => [...PAINEL.state._cacheStatus]);
+  const cache = await pagina.evaluate(() => [...globalThis.__painel.chamadas().vistos]);
   assert.deepEqual(cache, [['7', 'ATENDIMENTO REALIZADO'], ['42', 'EM ATENDIMENTO']]);
   await contexto.close();
 });
@@ -126,8 +126,8 @@ test('detection across refreshes: the status sequence, the id in two forms, reco
 test('history of ten: the eleventh call drops the first; each call uploads the whole history', async () => {
   const { contexto, pagina, pedidos } = await abrirComFala(suite);
   await pagina.evaluate(() => {
-    Object.assign(PAINEL.state.config, { slug: 'demo', user: 'operador', pass: 'demo123' });
-    PAINEL.state.painel.unidade_saude = 'UBS São José';
+    Object.assign(globalThis.__painel.config(), { slug: 'demo', user: 'operador', pass: 'demo123' });
+    globalThis.__painel.painel().unidade_saude = 'UBS São José';
   });
   const lista = Array.from({ length: 11 }, (_, i) => atendimento(i + 1, 'EM ATENDIMENTO', {
     nome_profissional: i === 0 ? null : `Prof ${i + 1}`,
@@ -151,7 +151,7 @@ test('history of ten: the eleventh call drops the first; each call uploads the w
   assert.deepEqual(ultimo.auth, { slug: 'demo', user: 'operador', pass: 'demo123' });
   assert.equal(ultimo.tipo_dado, 'HISTORICO_UBS_S_O_JOS_');
   assert.deepEqual(ultimo.dados.map((d) => d.nome_paciente), s.historico);
-  const tsLocal = await pagina.evaluate(() => PAINEL.state.ultimosChamados.map((e) => e.ts));
+  const tsLocal = await pagina.evaluate(() => globalThis.__painel.chamadas().historico.map((e) => e.ts));
   assert.deepEqual(ultimo.dados.map((d) => d.ts), tsLocal);
   assert.deepEqual(ultimo.dados[9], { nome_paciente: 'P2', destino: 'Consultório Médico', nome_profissional: 'Prof 2', cbo: 'ENFERMEIRO', ts: tsLocal[9] });
   assert.deepEqual(Object.keys(ultimo.dados[8]), ['nome_paciente', 'destino', 'cbo', 'ts'], 'a member the record lacked is left out');
@@ -162,11 +162,11 @@ test('history of ten: the eleventh call drops the first; each call uploads the w
 
 test('no upload without a stored user; the unit falls back to GERAL', async () => {
   const { contexto, pagina, pedidos } = await abrirComFala(suite);
-  await pagina.evaluate(() => { PAINEL.state.config.slug = 'demo'; });
+  await pagina.evaluate(() => { globalThis.__painel.config().slug = 'demo'; });
   await detectar(pagina, [atendimento(1, 'EM ATENDIMENTO')]);
   await anunciarProxima(pagina);
   assert.equal(pedidos.filter((p) => p.acao === 'sincronizar').length, 0);
-  await pagina.evaluate(() => { PAINEL.state.config.user = 'operador'; });
+  await pagina.evaluate(() => { globalThis.__painel.config().user = 'operador'; });
   await detectar(pagina, [atendimento(2, 'EM ATENDIMENTO')]);
   await anunciarProxima(pagina);
   const envios = await esperarPedidos(pedidos, (p) => p.acao === 'sincronizar', 1);
@@ -241,11 +241,11 @@ test('voice rules: loaded once a minute, matched by category, names inserted lit
   await pagina.evaluate(() => PAINEL.carregarRegrasVozCbo());
   assert.equal(pedidosRegras(), 0, 'no tenant, no request');
   await pagina.evaluate(() => {
-    PAINEL.state.config.slug = 'demo';
-    PAINEL.state.painel.voz_chamada = '';
+    globalThis.__painel.config().slug = 'demo';
+    globalThis.__painel.painel().voz_chamada = '';
   });
   await pagina.evaluate(() => PAINEL.carregarRegrasVozCbo());
-  assert.deepEqual(await pagina.evaluate(() => PAINEL.state.vozCboRegras.map((r) => r.cbo)), ['Coren']);
+  assert.deepEqual(await pagina.evaluate(() => globalThis.__painel.voz().regras.map((r) => r.cbo)), ['Coren']);
   assert.deepEqual(await pagina.evaluate(() => [PAINEL.matchRegraVozCbo('Técnico COREN')?.cbo, PAINEL.matchRegraVozCbo('')]),
     ['Coren', null]);
   await pagina.evaluate(() => PAINEL.carregarRegrasVozCbo());
@@ -264,7 +264,7 @@ test('voice rules: loaded once a minute, matched by category, names inserted lit
   ]);
 
   await pagina.evaluate(() => {
-    PAINEL.state._vozCboUltimaCarga = Date.now() - 60000;
+    globalThis.__painel.mudarVoz({ carregadaEm: Date.now() - 60000 });
     return PAINEL.carregarRegrasVozCbo();
   });
   assert.equal(pedidosRegras(), 2, 'a minute after a load the rules are fetched again');

@@ -47,7 +47,7 @@ test('the counts equal the queue: exact unit, other letter case and spaces, rela
   ];
   for (const [unidade, ids, relaxado] of casos) {
     await pagina.evaluate((u) => {
-      PAINEL.state.config.unidadeNome = u;
+      globalThis.__painel.config().unidadeNome = u;
       return PAINEL.atualizarDados();
     }, unidade);
     const m = await mostrado(pagina);

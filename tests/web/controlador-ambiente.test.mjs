@@ -50,17 +50,17 @@ test('env=test in the address wins over the stored environment; the list applies
   let r = await enderecos(pagina);
   assert.equal(r.ambiente, 'test');
   assert.equal(r.nova, `${SERVIDORES.test}/sincronizar/api.php`);
-  assert.equal(await pagina.evaluate(() => PAINEL.state.ambiente), 'test');
+  assert.equal(await pagina.evaluate(() => globalThis.__painel.ambiente()), 'test');
   assert.equal(await pagina.evaluate(() => localStorage.getItem('painel_ambiente')), 'prod', 'reading env writes nothing');
 
   const rotulos = await pagina.evaluate(() => [...document.querySelectorAll('#cfg-ambiente option')].map((o) => o.textContent));
   assert.deepEqual(rotulos, [`🟢 PRODUÇÃO — ${new URL(SERVIDORES.prod).host}`, `🟠 TESTE — ${new URL(SERVIDORES.test).host}`]);
 
-  await pagina.waitForFunction(() => PAINEL.state.showConfig);
-  await pagina.evaluate(() => { PAINEL.state.msgBloqueio = 'Preencha usuário e senha'; });
+  await pagina.waitForFunction(() => globalThis.__painel.overlay().aberto);
+  await pagina.evaluate(() => { globalThis.__painel.mudarOverlay({ bloqueio: 'Preencha usuário e senha' }); });
   await pagina.selectOption('#cfg-ambiente', 'prod');
   r = await pagina.evaluate(() => ({
-    ambiente: PAINEL.state.ambiente, nova: PAINEL.API_URL_NOVA, guardado: localStorage.getItem('painel_ambiente'), bloqueio: PAINEL.state.msgBloqueio,
+    ambiente: globalThis.__painel.ambiente(), nova: PAINEL.API_URL_NOVA, guardado: localStorage.getItem('painel_ambiente'), bloqueio: globalThis.__painel.overlay().bloqueio,
   }));
   assert.deepEqual(r, { ambiente: 'prod', nova: `${SERVIDORES.prod}/sincronizar/api.php`, guardado: 'prod', bloqueio: '' });
   assert.ok(consola.includes(`🌐 Ambiente: prod → ${SERVIDORES.prod}`));
@@ -69,8 +69,8 @@ test('env=test in the address wins over the stored environment; the list applies
 
 test('with an override, changing the environment stores the key but keeps the override address', async () => {
   const { contexto, pagina } = await abrir({ api: 'http://nuvem.test', armazenamento: { painel_ambiente: 'outro' } });
-  assert.equal(await pagina.evaluate(() => PAINEL.state.ambiente), 'outro');
-  await pagina.evaluate(() => { PAINEL.state.ambiente = 'test'; PAINEL.aplicarAmbiente(); });
+  assert.equal(await pagina.evaluate(() => globalThis.__painel.ambiente()), 'outro');
+  await pagina.evaluate(() => { globalThis.__painel.mudarAmbiente('test'); PAINEL.aplicarAmbiente(); });
   const r = await pagina.evaluate(() => ({ nova: PAINEL.API_URL_NOVA, guardado: localStorage.getItem('painel_ambiente'), base: PAINEL.apiBaseAtual() }));
   assert.deepEqual(r, { nova: 'http://nuvem.test/sincronizar/api.php', guardado: 'test', base: 'http://nuvem.test' });
   await contexto.close();

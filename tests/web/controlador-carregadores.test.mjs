@@ -16,11 +16,11 @@ async function montar() {
     agora: RELOGIO_PARADO,
     antes: async (p) => { pedidos = await gravarPedidos(p, (c) => respostas[nomePedido(c)] ?? { success: false, error: 'sem resposta' }); },
   });
-  await aberto.pagina.waitForFunction(() => PAINEL.state.showConfig);
+  await aberto.pagina.waitForFunction(() => globalThis.__painel.overlay().aberto);
   await aberto.pagina.evaluate(() => {
     const original = PAINEL.renderOverlay;
     PAINEL.renderOverlay = function () {
-      (globalThis.__flags ??= []).push([PAINEL.state.carregandoUnidades, PAINEL.state.carregandoPaineis]);
+      (globalThis.__flags ??= []).push([globalThis.__painel.overlay().carregandoUnidades, globalThis.__painel.overlay().carregandoPaineis]);
       return original.call(this);
     };
   });
@@ -37,7 +37,7 @@ async function carregarUnidades(r) {
   const { pagina } = aberto;
   await pagina.evaluate(() => { globalThis.__flags = []; });
   await pagina.evaluate(() => PAINEL.carregarUnidades('demo'));
-  return pagina.evaluate(() => ({ unidades: PAINEL.state.unidades, flags: globalThis.__flags }));
+  return pagina.evaluate(() => ({ unidades: globalThis.__painel.overlay().unidades, flags: globalThis.__flags }));
 }
 
 test('unit list: each source asked only when the earlier ones did not settle the list', async () => {
@@ -70,9 +70,9 @@ test('panel list: none without the stored password; the credentials as usuario a
   const carregar = async (config, r) => {
     respostas = r;
     pedidos.length = 0;
-    await pagina.evaluate((c) => { Object.assign(PAINEL.state.config, c); PAINEL.state.paineisDoCliente = [{ nome: 'velho' }]; }, config);
+    await pagina.evaluate((c) => { Object.assign(globalThis.__painel.config(), c); globalThis.__painel.oferecer({ paineis: [{ nome: 'velho' }] }); }, config);
     await pagina.evaluate(() => PAINEL.carregarPaineis());
-    return pagina.evaluate(() => PAINEL.state.paineisDoCliente);
+    return pagina.evaluate(() => globalThis.__painel.overlay().paineis);
   };
   const lista = [{ nome: 'Recepção', unidade_saude: 'UBS Centro', url_slug: 'sala' }];
   assert.deepEqual(await carregar({ slug: 'demo', user: 'op', pass: null }, {}), []);
@@ -83,5 +83,5 @@ test('panel list: none without the stored password; the credentials as usuario a
   assert.equal(__legado, false);
   assert.deepEqual(await carregar({}, { LISTAR_PAINEIS: { success: true } }), []);
   assert.deepEqual(await carregar({}, { LISTAR_PAINEIS: { success: false, paineis: lista } }), []);
-  assert.deepEqual(await pagina.evaluate(() => PAINEL.state.carregandoPaineis), false);
+  assert.deepEqual(await pagina.evaluate(() => globalThis.__painel.overlay().carregandoPaineis), false);
 });

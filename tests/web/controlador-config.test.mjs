@@ -27,7 +27,7 @@ async function abrir({ armazenamento, shell }) {
 const ler = (pagina) => pagina.evaluate(() => ({
   v6: localStorage.getItem('painel_v6'),
   cofre: localStorage.getItem('__cofre'),
-  pass: PAINEL.state.config.pass,
+  pass: globalThis.__painel.config().pass,
   comandos: (globalThis.__pedidosShell ?? []).map((p) => p.cmd),
 }));
 
@@ -46,22 +46,22 @@ test('in the shell: an old stored password moves to the protected store, then th
 
   // Next start: the password comes back from the store.
   await pagina.reload();
-  await pagina.waitForFunction(() => globalThis.PAINEL?.state.config.pass === 'antiga-123');
+  await pagina.waitForFunction(() => globalThis.__painel.config().pass === 'antiga-123');
   r = await ler(pagina);
   assert.deepEqual(r.comandos, ['senha.ler']);
   assert.equal(r.v6, ANTIGO_SEM_SENHA);
 
   // Storing: the stored form, the password to the store; none → delete.
   await pagina.evaluate(async () => {
-    Object.assign(PAINEL.state.config, { user: 'novo', pass: 'nova-456', monitorId: 'm1' });
-    delete PAINEL.state.config.templateOverride;
+    Object.assign(globalThis.__painel.config(), { user: 'novo', pass: 'nova-456', monitorId: 'm1' });
+    delete globalThis.__painel.config().templateOverride;
     await PAINEL.salvarConfigArmazenada();
   });
   r = await ler(pagina);
   assert.equal(r.v6, '{"slug":"demo","monitorId":"m1","unidadeNome":"UBS Centro","user":"novo","painelUrlSlug":"sala"}');
   assert.equal(r.cofre, 'nova-456');
   await pagina.evaluate(async () => {
-    PAINEL.state.config.pass = null;
+    globalThis.__painel.config().pass = null;
     await PAINEL.salvarConfigArmazenada();
   });
   r = await ler(pagina);
@@ -70,7 +70,7 @@ test('in the shell: an old stored password moves to the protected store, then th
 
   // Removing: the record and the password are gone.
   await pagina.evaluate(async () => {
-    PAINEL.state.config.pass = 'outra-789';
+    globalThis.__painel.config().pass = 'outra-789';
     await PAINEL.salvarConfigArmazenada();
     await PAINEL.removerConfigArmazenada();
   });
@@ -93,7 +93,7 @@ test('in the shell, a failed store leaves the stored text as it was (the move is
 
 test('in a plain browser the password lives in memory for the run; saving stores the record without it', async () => {
   const { contexto, pagina, consola } = await abrir({ armazenamento: { painel_v6: ANTIGO } });
-  await pagina.waitForFunction(() => globalThis.PAINEL?.state);
+  await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
   let r = await ler(pagina);
   assert.equal(r.v6, ANTIGO, 'without a store to move it to, the old record stays');
   assert.equal(r.pass, 'antiga-123');
@@ -104,10 +104,10 @@ test('in a plain browser the password lives in memory for the run; saving stores
 
   // The record survives a reload; the password does not.
   await pagina.reload();
-  await pagina.waitForFunction(() => globalThis.PAINEL?.state);
+  await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
   r = await ler(pagina);
   assert.equal(r.pass, null);
-  assert.deepEqual(await pagina.evaluate(() => PAINEL.state.config), {
+  assert.deepEqual(await pagina.evaluate(() => globalThis.__painel.config()), {
     slug: 'demo', monitorId: null, unidadeNome: 'UBS Centro', user: 'op', painelUrlSlug: 'sala', templateOverride: 'VERTICAL', pass: null,
   });
   await pagina.evaluate(() => PAINEL.removerConfigArmazenada());

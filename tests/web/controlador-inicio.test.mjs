@@ -54,8 +54,8 @@ test('address parameters: the panel configuration, one refresh, a render; nothin
       const r = await pagina.evaluate(() => ({
         titulo: document.title,
         armazenado: localStorage.getItem('painel_v6'),
-        config: PAINEL.state.config,
-        overlay: PAINEL.state.showConfig,
+        config: globalThis.__painel.config(),
+        overlay: globalThis.__painel.overlay().aberto,
       }));
       assert.equal(r.titulo, 'Recepção · UBS Centro');
       assert.equal(r.armazenado, v6({ slug: 'outro', user: 'op', painelUrlSlug: 'x' }), 'the address parameters are not stored');
@@ -73,7 +73,7 @@ test('stored tenant and panel: configuration, then units, then one refresh, then
   const seq = await fimDoInicio(pagina, 6);
   assert.deepEqual(seq, ['init', 'renderTudo', 'carregarPainelConfig', 'carregarUnidades', 'atualizarDados', 'renderTudo']);
   assert.deepEqual(pedidos.map(nomePedido).filter((n) => n === 'OBTER_PAINEL_CONFIG' || n.endsWith(':UNIDADES')), ['OBTER_PAINEL_CONFIG', 'LER_DADOS_PAINEL:UNIDADES']);
-  const r = await pagina.evaluate(() => ({ overlay: PAINEL.state.showConfig, unidades: PAINEL.state.unidades, titulo: document.title }));
+  const r = await pagina.evaluate(() => ({ overlay: globalThis.__painel.overlay().aberto, unidades: globalThis.__painel.overlay().unidades, titulo: document.title }));
   assert.equal(r.overlay, false);
   assert.deepEqual(r.unidades, [{ no_unidade_saude: 'UBS Centro' }]);
   assert.equal(r.titulo, 'Recepção · UBS Centro');
@@ -87,7 +87,7 @@ test('stored tenant only (or a single address parameter): units, one refresh, a 
       const seq = await fimDoInicio(pagina, 5);
       assert.deepEqual(seq, ['init', 'renderTudo', 'carregarUnidades', 'atualizarDados', 'renderTudo']);
       assert.equal(pedidos.some((p) => p.acao === 'OBTER_PAINEL_CONFIG'), false);
-      assert.equal(await pagina.evaluate(() => PAINEL.state.config.slug), 'demo');
+      assert.equal(await pagina.evaluate(() => globalThis.__painel.config().slug), 'demo');
       await contexto.close();
     });
   }
@@ -98,8 +98,8 @@ test('nothing stored: the overlay opens on the configuration tab for a first log
     await t.test(nome, async () => {
       const { contexto, pagina, pedidos } = await abrir({ armazenamento });
       await fimDoInicio(pagina, 2);
-      await pagina.waitForFunction(() => PAINEL.state.showConfig === true);
-      const r = await pagina.evaluate(() => ({ aba: PAINEL.state.activeTab, chamadas: globalThis.__chamadas }));
+      await pagina.waitForFunction(() => globalThis.__painel.overlay().aberto === true);
+      const r = await pagina.evaluate(() => ({ aba: globalThis.__painel.overlay().aba, chamadas: globalThis.__chamadas }));
       assert.equal(r.aba, 'config');
       assert.deepEqual(r.chamadas, ['init(pass=null)', 'renderTudo']);
       assert.deepEqual(pedidos, []);
@@ -131,8 +131,8 @@ test('every named operation of the controller is a function on PAINEL, the helpe
   await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
   const r = await pagina.evaluate((nomes) => ({
     faltam: nomes.filter((n) => typeof PAINEL[n] !== 'function'),
-    espera: PAINEL.tempoEspera({ dt_inicio: new Date(PAINEL.state.agoraTs - 7 * 60000).toISOString() }),
-    idade: PAINEL.relativeTime(PAINEL.state.agoraTs - 5 * 60000),
+    espera: PAINEL.tempoEspera({ dt_inicio: new Date(globalThis.__painel.agora() - 7 * 60000).toISOString() }),
+    idade: PAINEL.relativeTime(globalThis.__painel.agora() - 5 * 60000),
     status: PAINEL.statusCurto('em escuta'),
     risco: PAINEL.classeRisco({ classificacao_risco: 'Vermelho' }),
     frase: PAINEL.frasarComparecimento('Sala 3'),

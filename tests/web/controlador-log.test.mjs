@@ -19,7 +19,7 @@ const vista = (pagina) => pagina.evaluate(() => {
   const badge = document.getElementById('badge-logs');
   const linhas = [...document.querySelectorAll('#logs-container .log-line')];
   return {
-    n: PAINEL.state.logs.length,
+    n: globalThis.__painel.logs().length,
     badge: badge.textContent,
     badgeVisivel: getComputedStyle(badge).display !== 'none',
     linhas: linhas.length,
@@ -44,7 +44,7 @@ test('the 101st entry removes the oldest; 100 shown newest first; the badge read
   assert.deepEqual(v.primeira, ['log-line log-warn', `log-time:${hora}`, 'log-tag:[SYNC]', 'log-msg:entrada 101']);
   assert.equal(v.ultima, 'entrada 2');
   assert.ok(consola.includes(`[${hora}] [SYNC] entrada 101`));
-  assert.equal(await pagina.evaluate(() => PAINEL.state.logs.at(-1).tipo), 'info', 'no kind gives info');
+  assert.equal(await pagina.evaluate(() => globalThis.__painel.logs().at(-1).tipo), 'info', 'no kind gives info');
 });
 
 test('markup in a message is shown as written', async () => {

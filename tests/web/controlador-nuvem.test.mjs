@@ -1,4 +1,3 @@
-/* global PAINEL */
 // Against the cloud stand-in: opening the panel with a tenant and a panel in
 // its address loads that panel's configuration and sends one refresh,
 // without a login, and stores nothing.
@@ -22,9 +21,9 @@ test('?cliente=demo&painel=recepcao-centro loads that configuration and sends on
 
   const r = await pagina.evaluate(() => ({
     titulo: document.title,
-    painel: { nome: PAINEL.state.painel.nome, unidade: PAINEL.state.painel.unidade_saude, rodape: PAINEL.state.painel.texto_rodape },
+    painel: { nome: globalThis.__painel.painel().nome, unidade: globalThis.__painel.painel().unidade_saude, rodape: globalThis.__painel.painel().texto_rodape },
     armazenado: localStorage.getItem('painel_v6'),
-    overlay: PAINEL.state.showConfig,
+    overlay: globalThis.__painel.overlay().aberto,
   }));
   assert.equal(r.painel.unidade, 'UBS Centro');
   assert.equal(r.titulo, `${r.painel.nome} · UBS Centro`);

@@ -16,7 +16,7 @@ async function montar() {
     scripts: [scriptEspiao(['abrirConfig', 'fecharConfig', 'init'])],
     antes: (p) => gravarPedidos(p, () => ({ success: false })),
   });
-  await aberto.pagina.waitForFunction(() => PAINEL.state.showConfig === true);
+  await aberto.pagina.waitForFunction(() => globalThis.__painel.overlay().aberto === true);
   // Keys that get past the panel's handler reach this listener of the page.
   await aberto.pagina.evaluate(() => {
     globalThis.__passaram = [];
@@ -27,9 +27,9 @@ async function montar() {
 /** Closes the overlay, clears the records, focuses the body. */
 async function preparar(pagina, { msgBloqueio = '' } = {}) {
   await pagina.evaluate((msg) => {
-    PAINEL.state.msgBloqueio = '';
+    globalThis.__painel.mudarOverlay({ bloqueio: '' });
     PAINEL.fecharConfig();
-    PAINEL.state.msgBloqueio = msg;
+    globalThis.__painel.mudarOverlay({ bloqueio: msg });
     globalThis.__chamadas = [];
     globalThis.__passaram = [];
     document.body.focus();
@@ -37,8 +37,8 @@ async function preparar(pagina, { msgBloqueio = '' } = {}) {
 }
 
 const estado = (pagina) => pagina.evaluate(() => ({
-  aberto: PAINEL.state.showConfig,
-  aba: PAINEL.state.activeTab,
+  aberto: globalThis.__painel.overlay().aberto,
+  aba: globalThis.__painel.overlay().aba,
   chamadas: globalThis.__chamadas,
   passaram: globalThis.__passaram,
 }));
@@ -47,9 +47,9 @@ test('0 (either key) and F2 open the settings once per press and go no further',
   const { pagina } = aberto;
   for (const tecla of ['0', 'Numpad0', 'F2']) {
     await preparar(pagina);
-    await pagina.evaluate(() => { PAINEL.state.activeTab = 'logs'; });
+    await pagina.evaluate(() => { globalThis.__painel.mudarOverlay({ aba: 'logs' }); });
     await pagina.keyboard.press(tecla);
-    await pagina.waitForFunction(() => PAINEL.state.showConfig);
+    await pagina.waitForFunction(() => globalThis.__painel.overlay().aberto);
     const e = await estado(pagina);
     assert.deepEqual(e.chamadas, ['abrirConfig'], tecla);
     assert.equal(e.aba, 'config', `${tecla} shows the configuration tab`);
@@ -75,10 +75,10 @@ test('0 typed in a field is typed; F2 in the same field opens the settings', asy
 test('Esc closes the settings, unless a blocking message is shown', async () => {
   const { pagina } = aberto;
   await preparar(pagina, { msgBloqueio: 'Preencha usuário e senha' });
-  await pagina.evaluate(() => { PAINEL.state.showConfig = true; });
+  await pagina.evaluate(() => { globalThis.__painel.mudarOverlay({ aberto: true }); });
   await pagina.keyboard.press('Escape');
   assert.equal((await estado(pagina)).aberto, true);
-  await pagina.evaluate(() => { PAINEL.state.msgBloqueio = ''; });
+  await pagina.evaluate(() => { globalThis.__painel.mudarOverlay({ bloqueio: '' }); });
   await pagina.keyboard.press('Escape');
   const e = await estado(pagina);
   assert.equal(e.aberto, false);

@@ -52,7 +52,7 @@ test('a 5000 ms configuration restarts the refresh timer; same interval, a faile
     return { success: true, data: [] };
   };
   const { contexto, pagina, consola } = await abrir({ painel_v6: JSON.stringify({ slug: 'demo', user: 'op', painelUrlSlug: 'sala' }) }, responder);
-  await pagina.waitForFunction(() => PAINEL.state.painel.intervalo_atualizacao_ms === 5000);
+  await pagina.waitForFunction(() => globalThis.__painel.painel().intervalo_atualizacao_ms === 5000);
   // The start mode's own refresh comes after the configuration; the clock is paused, so it is the only one.
   await pagina.waitForFunction(() => globalThis.__chamadas.includes('atualizarDados'));
   assert.deepEqual(linhasTimer(consola), ['⏱  Painel atualiza dados a cada 2000ms', '⏱  Painel atualiza dados a cada 5000ms']);
@@ -66,14 +66,14 @@ test('a 5000 ms configuration restarts the refresh timer; same interval, a faile
   // A reload without a readable answer keeps the configuration in force.
   falhar = true;
   await contarTicks(pagina, 60000);
-  await pagina.waitForFunction(() => PAINEL.state.cargaPainel?.estado === 'mantida');
-  assert.equal(await pagina.evaluate(() => PAINEL.state.painel.intervalo_atualizacao_ms), 5000);
+  await pagina.waitForFunction(() => globalThis.__painel.cargaPainel()?.estado === 'mantida');
+  assert.equal(await pagina.evaluate(() => globalThis.__painel.painel().intervalo_atualizacao_ms), 5000);
   falhar = false;
 
   // A panel the cloud has no configuration for returns to the defaults (2000) but the timer keeps 5000 ms.
   painel = null;
   await contarTicks(pagina, 60000);
-  await pagina.waitForFunction(() => PAINEL.state.painel.intervalo_atualizacao_ms === 2000);
+  await pagina.waitForFunction(() => globalThis.__painel.painel().intervalo_atualizacao_ms === 2000);
   assert.ok(consola.includes('Painel não encontrado: sumiu'));
   assert.equal(linhasTimer(consola).length, 2);
   assert.equal((await contarTicks(pagina, 10000)).atualizarDados, 2);

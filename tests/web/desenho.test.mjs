@@ -54,7 +54,7 @@ test('one login draws the overlay once per visible change', async () => {
   await pagina.waitForSelector('#bloco-login', { state: 'visible' });
   await seguirOverlay(pagina);
   await entrar(pagina, 'ana', 'segredo');
-  await pagina.waitForFunction(() => !PAINEL.state.carregandoUnidades && !PAINEL.state.carregandoPaineis);
+  await pagina.waitForFunction(() => !globalThis.__painel.overlay().carregandoUnidades && !globalThis.__painel.overlay().carregandoPaineis);
   const retratos = await pagina.evaluate(() => globalThis.__overlay);
   assert.ok(retratos.length >= 2, 'the login is seen: ENTRANDO..., then the logged-in block');
   const repetidos = retratos.filter((r, i) => i > 0 && r === retratos[i - 1]);
@@ -71,15 +71,15 @@ test('one save restarts the refresh timer once, whether or not the panel brings 
       await pagina.waitForSelector('#cfg-painel option[value="sala"]', { state: 'attached' });
       // Choosing the panel applies its configuration at once, its interval with it.
       await pagina.selectOption('#cfg-painel', 'sala');
-      await pagina.waitForFunction(() => PAINEL.state.painel.intervalo_atualizacao_ms === 5000);
+      await pagina.waitForFunction(() => globalThis.__painel.painel().intervalo_atualizacao_ms === 5000);
       const reinicios = () => consola.filter((l) => l.startsWith('⏱  Painel atualiza dados a cada'));
       const antes = reinicios().length;
       n.intervalo = novo;
       await pagina.click('#btn-salvar');
-      await pagina.waitForFunction(() => !PAINEL.state.showConfig);
+      await pagina.waitForFunction(() => !globalThis.__painel.overlay().aberto);
       await pagina.waitForFunction(() => {
         const { iniciadas, aplicada } = PAINEL.contagemAtualizacoes();
-        return iniciadas === aplicada && PAINEL.state.statusSync === 'ok';
+        return iniciadas === aplicada && globalThis.__painel.sync() === 'ok';
       });
       await pagina.waitForFunction(() => document.querySelector('#overlay-config').style.display === 'none');
       assert.deepEqual(reinicios().slice(antes), [`⏱  Painel atualiza dados a cada ${novo}ms`]);
@@ -132,7 +132,7 @@ test('a refresh with the same records builds no node; one changed record replace
   await pagina.evaluate(() => PAINEL.atualizarDados());
   const igual = await lerContagem(pagina);
   assert.deepEqual(igual, { criados: 0, mudancas: [] }, 'the same records: nothing built, nothing moved');
-  assert.equal(await pagina.evaluate(() => PAINEL.state.logs[0].area), 'SYNC', 'the refresh was logged');
+  assert.equal(await pagina.evaluate(() => globalThis.__painel.logs()[0].area), 'SYNC', 'the refresh was logged');
 
   // One attendance gets a new name: its card, and only it, is replaced.
   const alterados = atendimentos.map((a) => (a.id_atendimento === 7 ? { ...a, nome_paciente: 'Paciente Sete' } : a));

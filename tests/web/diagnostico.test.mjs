@@ -21,7 +21,7 @@ async function abrirLogs({ api = 'http://nuvem.quorvo.test', unidade = null, res
   if (responder) await rotearApi(aberto.pagina, (corpo) => ({ json: responder(corpo) ?? { success: false } }));
   // Start-up runs its one refresh; then the timers stop, so the log and the
   // data stay as that refresh left them.
-  await aberto.pagina.waitForFunction(() => PAINEL.state.statusSync !== 'aguardando' && PAINEL.state.statusSync !== 'sincronizando');
+  await aberto.pagina.waitForFunction(() => globalThis.__painel.sync() !== 'aguardando' && globalThis.__painel.sync() !== 'sincronizando');
   await pararRelogio(aberto.pagina);
   await abrirComF2(aberto.pagina);
   await aberto.pagina.click('.tab-btn[data-tab="logs"]');
@@ -30,9 +30,9 @@ async function abrirLogs({ api = 'http://nuvem.quorvo.test', unidade = null, res
 }
 
 async function testar(pagina) {
-  const antes = await pagina.evaluate(() => PAINEL.state.logs.length);
+  const antes = await pagina.evaluate(() => globalThis.__painel.logs().length);
   await pagina.click('#btn-testar-api');
-  await pagina.waitForFunction((n) => !PAINEL.state.testandoApi && PAINEL.state.logs.length >= n + 4, antes);
+  await pagina.waitForFunction((n) => !globalThis.__painel.overlay().testandoApi && globalThis.__painel.logs().length >= n + 4, antes);
   return (await logs(pagina)).slice(-4);
 }
 
@@ -73,12 +73,12 @@ test('the API tester with answers whose data is not a list; the button is disabl
     if (c?.acao === 'ler_dados_painel') return { json: { data: 'x' } };
     return { json: { success: false } };
   });
-  await pagina.evaluate(() => { PAINEL.state.config.slug = 'demo'; });
+  await pagina.evaluate(() => { globalThis.__painel.config().slug = 'demo'; });
   await pagina.click('#btn-testar-api');
   await pagina.waitForFunction(() => document.querySelector('#btn-testar-api span').textContent === 'Testando...');
   assert.equal(await pagina.isDisabled('#btn-testar-api'), true);
   soltar();
-  await pagina.waitForFunction(() => !PAINEL.state.testandoApi);
+  await pagina.waitForFunction(() => !globalThis.__painel.overlay().testandoApi);
   const linhas = (await logs(pagina)).filter(([, m]) => /→/.test(m)).slice(-3);
   assert.deepEqual(linhas, [
     ['success', 'LER_DADOS_PAINEL → success=true, items=?'],
@@ -106,7 +106,7 @@ test('the diagnosis: its items, and the alert explaining why every record is fil
   ];
   for (const [unidade, fim] of casos) {
     const { pagina, contexto } = await abrirLogs({ unidade, responder });
-    await pagina.waitForFunction(() => PAINEL.state.pacientes.length === 3);
+    await pagina.waitForFunction(() => globalThis.__painel.atendimentos().length === 3);
     await pagina.evaluate(() => PAINEL.renderDiag());
     const alerta = await texto(pagina, '#diag-alert');
     assert.ok(await visivel(pagina, '#diag-alert'));

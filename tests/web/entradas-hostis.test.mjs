@@ -84,7 +84,7 @@ test('hostile values from the cloud in every field', { skip: semNuvem ?? false }
     const falados = () => pagina.evaluate(() => globalThis.__fala.lista().length
       + globalThis.__pedidosShell.filter((p) => p.cmd === 'fala.falar').length);
     // The start-up refresh announces the demo's calls first: let them finish.
-    for (let i = 0; i < 60 && await pagina.evaluate(() => PAINEL.state.filaAudio.length > 0 || PAINEL.state.estaFalando); i++) {
+    for (let i = 0; i < 60 && await pagina.evaluate(() => globalThis.__painel.chamadas().fila.length > 0 || globalThis.__painel.chamadas().falando); i++) {
       await ticks(pagina, 1);
     }
     const faladosAntes = await falados();
@@ -95,7 +95,7 @@ test('hostile values from the cloud in every field', { skip: semNuvem ?? false }
       await ticks(pagina, 31);
       const antes = await pagina.evaluate(() => PAINEL.contagemAtualizacoes().aplicada);
       await ticks(pagina, 1);
-      const depois = await pagina.evaluate(() => ({ seq: PAINEL.contagemAtualizacoes().aplicada, sync: PAINEL.state.statusSync }));
+      const depois = await pagina.evaluate(() => ({ seq: PAINEL.contagemAtualizacoes().aplicada, sync: globalThis.__painel.sync() }));
       assert.ok(depois.seq > antes, `round ${k}: refreshes go on`);
       assert.equal(depois.sync, 'ok', `round ${k}`);
       const v = await vestigios(pagina);
@@ -126,7 +126,7 @@ test('hostile values in the operator inputs', { skip: semNuvem ?? false }, async
         if (await pagina.locator(c).isVisible()) await pagina.fill(c, valor);
       }
       await pagina.click('#btn-login');
-      await pagina.waitForFunction(() => !PAINEL.state.logando);
+      await pagina.waitForFunction(() => !globalThis.__painel.overlay().logando);
       await pagina.clock.runFor(3000);
       const v = await vestigios(pagina);
       assert.equal(v.pwned, null);
@@ -160,7 +160,7 @@ test('a call with a 20000-character name keeps the page answering', async () => 
       if (desenhada) break;
       await ticks(pagina);
     }
-    const r = await Promise.race([pagina.evaluate(() => PAINEL.state.statusSync), new Promise((ok) => setTimeout(() => ok('sem resposta'), 8000))]);
+    const r = await Promise.race([pagina.evaluate(() => globalThis.__painel.sync()), new Promise((ok) => setTimeout(() => ok('sem resposta'), 8000))]);
     assert.notEqual(r, 'sem resposta');
     const nome = await pagina.evaluate(() => document.getElementById('cc-nome').textContent);
     assert.equal(nome, 'A'.repeat(300) + '…');

@@ -1,7 +1,6 @@
 // Which speech facility speaks a call: the web engine when it has a voice for
 // the language, else the shell (fala.falar answers when the phrase ends), else
 // the web engine as it is.
-/* global PAINEL */
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { abrirComFala, atendimento, detectar, estado, avancarAte, avancarPara } from './support/anuncio.mjs';
@@ -55,7 +54,7 @@ test('inside the shell with a voice for the language, the web engine speaks', as
   assert.deepEqual(await pedidosFala(pagina), []);
   assert.deepEqual((await estado(pagina)).frases.map((f) => [f.lang, f.taxa]), [['pt-BR', 0.95]]);
   // another language in the panel configuration: the shell is asked for it
-  await pagina.evaluate(() => { PAINEL.state.painel.voz_chamada = 'es-ES'; globalThis.__fala.terminar(); });
+  await pagina.evaluate(() => { globalThis.__painel.painel().voz_chamada = 'es-ES'; globalThis.__fala.terminar(); });
   await pagina.clock.runFor(1800);
   await ateAFala(pagina, 2);
   assert.deepEqual((await pedidosFala(pagina)).map((p) => p.args.idioma), ['es-ES']);

@@ -3,7 +3,6 @@
 // its last data, its sync indicator and empty-state text say what is true,
 // the call is announced exactly once, and the first good answer brings it
 // back without a reload.
-/* global PAINEL */
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { scriptShell } from './support/controlador.mjs';
@@ -82,14 +81,14 @@ const casos = [
       const antes = await pagina.evaluate(() => localStorage.getItem('painel_v6'));
       await entrar(pagina, 'operador', 'demo123');
       await esperarFimLogin(pagina);
-      const depois = await pagina.evaluate(() => ({ v6: localStorage.getItem('painel_v6'), msg: PAINEL.state.msgBloqueio }));
+      const depois = await pagina.evaluate(() => ({ v6: localStorage.getItem('painel_v6'), msg: globalThis.__painel.overlay().bloqueio }));
       assert.notEqual(depois.msg, '', 'the failed login says so');
       assert.equal(depois.v6, antes, 'a failed login stores nothing');
     },
     async aposRecuperar(pagina) {
       await entrar(pagina, 'operador', 'demo123');
       await esperarFimLogin(pagina);
-      await pagina.waitForFunction(() => PAINEL.state.config.slug === 'demo');
+      await pagina.waitForFunction(() => globalThis.__painel.config().slug === 'demo');
       await pagina.keyboard.press('Escape');
     },
   },
@@ -103,7 +102,7 @@ async function abrir() {
     scripts: [scriptFalaWeb(), scriptFimAutomatico(), scriptShell()],
   });
   await assentar(aberto.pagina);
-  await aberto.pagina.waitForFunction(() => PAINEL.state.painel?.url_slug === 'recepcao-centro');
+  await aberto.pagina.waitForFunction(() => globalThis.__painel.painel()?.url_slug === 'recepcao-centro');
   return aberto;
 }
 

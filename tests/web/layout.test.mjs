@@ -130,7 +130,7 @@ test('data-fonte follows tamanho_fonte and is removed when it is null', async ()
 });
 
 // With no stored settings the overlay opens for a first login; the server's sheet applies once it is closed.
-const fecharOverlay = (pagina) => pagina.evaluate(() => { PAINEL.state.msgBloqueio = ''; PAINEL.fecharConfig(); });
+const fecharOverlay = (pagina) => pagina.evaluate(() => { globalThis.__painel.mudarOverlay({ bloqueio: '' }); PAINEL.fecharConfig(); });
 
 test('css_custom is applied as style-sheet text only, and emptied by null or empty', async () => {
   await fecharOverlay(paisagem);
@@ -156,7 +156,7 @@ test('while the settings overlay is open the server\'s sheet is off, so it canno
   const vista = () => paisagem.evaluate(() => {
     const r = document.getElementById('overlay-config').getBoundingClientRect();
     return {
-      aberto: PAINEL.state.showConfig,
+      aberto: globalThis.__painel.overlay().aberto,
       overlayNaTela: r.width > 0 && r.height > 0 && getComputedStyle(document.getElementById('overlay-config')).visibility === 'visible',
       app: getComputedStyle(document.getElementById('app')).display,
     };

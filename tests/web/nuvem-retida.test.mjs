@@ -3,7 +3,6 @@
 // connection failed, the settings overlay still opens (its lists saying they
 // failed), the requests waiting at any moment stay bounded, and once the cloud
 // answers again no pile of stale refreshes lands at once.
-/* global PAINEL */
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { configArmazenada } from './support/painel-parado.mjs';
@@ -64,11 +63,11 @@ test('a cloud holding every request: error within the limit, the overlay opens, 
     },
   });
   const estado = () => pagina.evaluate(() => ({
-    sync: PAINEL.state.statusSync,
+    sync: globalThis.__painel.sync(),
     indicador: document.getElementById('sync-indicator').classList.contains('sync-erro'),
     vazio: document.getElementById('vazio-sub').textContent,
-    falhas: PAINEL.state.logs.filter((l) => l.area === 'SYNC' && l.tipo === 'error').length,
-    certos: PAINEL.state.logs.filter((l) => l.area === 'SYNC' && l.msg.startsWith('✓')).length,
+    falhas: globalThis.__painel.logs().filter((l) => l.area === 'SYNC' && l.tipo === 'error').length,
+    certos: globalThis.__painel.logs().filter((l) => l.area === 'SYNC' && l.msg.startsWith('✓')).length,
   }));
 
   // The first timed refresh starts one interval in; its three sources each give up after the limit.

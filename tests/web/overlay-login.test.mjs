@@ -65,7 +65,7 @@ test('a refused login shows error, else msg, else the default text, and logs it;
   const erroConsola = pagina.waitForEvent('console', { predicate: (m) => m.text().startsWith('Login error:') });
   await pagina.click('#btn-login');
   await erroConsola;
-  await pagina.waitForFunction(() => !PAINEL.state.logando);
+  await pagina.waitForFunction(() => !globalThis.__painel.overlay().logando);
   assert.equal(await pagina.textContent('#msg-bloqueio'), 'Falha de conexão. Verifique se o ambiente está correto.');
   assert.equal((await logs(pagina)).length, nLogs, 'nothing logged');
   assert.ok(await visivel(pagina, '#bloco-login'));
@@ -165,7 +165,7 @@ test('after a login: one panel is chosen at once with its hint; with two or thre
     assert.equal(await pagina.textContent('#auth-slug'), 'demo');
     assert.equal(await pagina.textContent('#paineis-count'), contagem, `${n}: count`);
     assert.equal(await pagina.inputValue('#cfg-painel'), escolhido, `${n}: chosen`);
-    assert.equal(await pagina.evaluate(() => PAINEL.state.config.painelUrlSlug), escolhido || null);
+    assert.equal(await pagina.evaluate(() => globalThis.__painel.config().painelUrlSlug), escolhido || null);
     assert.equal(await visivel(pagina, '#hint-paineis'), hint !== null, `${n}: hint shown`);
     if (hint) assert.equal(await pagina.textContent('#hint-paineis'), hint);
     assert.equal(await pagina.textContent('#unidades-count'), '(2)');

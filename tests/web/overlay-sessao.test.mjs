@@ -1,4 +1,3 @@
-/* global PAINEL -- the controller, on the page's global scope */
 // The settings overlay against the cloud stand-in: logging in with one and
 // with several panels, keyboard-only use from login to save, what saving
 // stores, logging out, a stored unit no longer offered, and the display list.
@@ -28,7 +27,7 @@ async function abrirGuardado(guardado, { armazenamento = {}, scripts = [] } = {}
   const aberto = await suite.abrir({
     api: suite.nuvem.base, relogio: true, armazenamento: { painel_v6: configGuardada(guardado), ...armazenamento }, scripts,
   });
-  await aberto.pagina.waitForFunction(() => PAINEL.state.statusSync !== 'aguardando' && PAINEL.state.statusSync !== 'sincronizando');
+  await aberto.pagina.waitForFunction(() => globalThis.__painel.sync() !== 'aguardando' && globalThis.__painel.sync() !== 'sincronizando');
   await pararRelogio(aberto.pagina);
   return aberto;
 }
@@ -78,14 +77,14 @@ test('keyboard only: log in, choose every list, save and close; exactly the chos
   await pagina.keyboard.type('demo123');
   await pagina.keyboard.press('Enter');
   await pagina.waitForSelector('#bloco-auth', { state: 'visible' });
-  await pagina.waitForFunction(() => !PAINEL.state.logando);
+  await pagina.waitForFunction(() => !globalThis.__painel.overlay().logando);
 
   // Panel: the first one, by arrow key; it takes effect at once.
   await tabAte(pagina, 'cfg-painel');
   const anel = await pagina.evaluate(() => getComputedStyle(document.activeElement).boxShadow);
   assert.notEqual(anel, 'none', 'a focused list shows its ring');
   await pagina.keyboard.press('ArrowDown');
-  await pagina.waitForFunction(() => PAINEL.state.painel.url_slug === 'recepcao-centro');
+  await pagina.waitForFunction(() => globalThis.__painel.painel().url_slug === 'recepcao-centro');
   // Template before unit and monitor (a template preview re-renders the lists).
   await tabAte(pagina, 'cfg-template');
   for (let i = 0; i < 8; i++) await pagina.keyboard.press('ArrowDown');
@@ -125,7 +124,7 @@ test('logging out removes the stored settings, shows the login block and leaves 
     relogio: true,
     armazenamento: { painel_v6: configGuardada({ slug: 'demo', user: 'operador', painelUrlSlug: 'recepcao-centro' }) },
   });
-  await pagina.waitForFunction(() => PAINEL.state.statusSync === 'ok' && document.querySelectorAll('#scroll-fila > *').length > 0
+  await pagina.waitForFunction(() => globalThis.__painel.sync() === 'ok' && document.querySelectorAll('#scroll-fila > *').length > 0
     && !document.querySelector('#scroll-fila .lista-vazia'));
   await pararRelogio(pagina);
   // The queue is compared by its cards' ids: the wait texts move on with the clock.
@@ -141,7 +140,7 @@ test('logging out removes the stored settings, shows the login block and leaves 
   assert.ok(await visivel(pagina, '#bloco-login'));
   assert.equal(await visivel(pagina, '#bloco-auth'), false);
   assert.deepEqual(await tela(), antes);
-  assert.deepEqual(await pagina.evaluate(() => [PAINEL.state.unidades.length, PAINEL.state.paineisDoCliente.length, PAINEL.state.config.slug]), [0, 0, null]);
+  assert.deepEqual(await pagina.evaluate(() => [globalThis.__painel.overlay().unidades.length, globalThis.__painel.overlay().paineis.length, globalThis.__painel.config().slug]), [0, 0, null]);
   await contexto.close();
 });
 
@@ -205,7 +204,7 @@ test('a stored panel and unit that the lists cannot confirm stay selected, and s
       await pagina.click('#btn-salvar');
       await pagina.waitForSelector('#overlay-config', { state: 'hidden' });
       assert.equal(await lerConfigArmazenada(pagina), configGuardada({ ...guardado, templateOverride: null }));
-      assert.equal(await pagina.evaluate(() => PAINEL.state.painel.url_slug), 'sao-jose', 'the stored panel stays in force');
+      assert.equal(await pagina.evaluate(() => globalThis.__painel.painel().url_slug), 'sao-jose', 'the stored panel stays in force');
       const pedidos = (await suite.nuvem.controle('GET', 'requisicoes')).requisicoes;
       assert.equal(pedidos.some((r) => r.acao === 'LISTAR_PAINEIS'), caso.pediuPaineis);
       assert.ok(pedidos.some((r) => r.falha && r.acao === 'LER_DADOS_PAINEL'), 'the unit list did fail');

@@ -14,11 +14,10 @@ async function abrirLogado(viewport) {
   await aberto.pagina.waitForSelector('#overlay-config', { state: 'visible' });
   await pararRelogio(aberto.pagina);
   await aberto.pagina.evaluate(() => {
-    const s = PAINEL.state;
-    Object.assign(s.config, { slug: 'demo', user: 'operador' });
-    s.paineisDoCliente = [{ nome: 'A', url_slug: 'a' }, { nome: 'B', url_slug: 'b' }];
-    s.unidades = [{ no_unidade_saude: 'UBS Centro' }];
-    s.showConfig = true;
+    const p = globalThis.__painel;
+    Object.assign(p.config(), { slug: 'demo', user: 'operador' });
+    p.oferecer({ paineis: [{ nome: 'A', url_slug: 'a' }, { nome: 'B', url_slug: 'b' }], unidades: [{ no_unidade_saude: 'UBS Centro' }] });
+    p.mudarOverlay({ aberto: true });
     PAINEL.renderOverlay();
   });
   await aberto.pagina.waitForSelector('#bloco-auth', { state: 'visible' });
@@ -51,7 +50,7 @@ test('accents follow the panel colours; SALVAR stays green; the overlay is above
   const { pagina, contexto } = await abrirLogado({ width: 1280, height: 900 });
   const estilo = (sel, prop) => pagina.evaluate(([s, p]) => getComputedStyle(document.querySelector(s))[p], [sel, prop]);
   await pagina.evaluate(() => {
-    PAINEL.state.painel.cor_primaria = '#ff0000';
+    globalThis.__painel.painel().cor_primaria = '#ff0000';
     PAINEL.renderAppStyles();
     PAINEL.addLog('TESTE', 'aviso', 'warn');
     PAINEL.addLog('TESTE', 'informação', 'info');

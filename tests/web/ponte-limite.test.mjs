@@ -87,6 +87,6 @@ test('a recovery start-up waits for the kept statuses at most the limit, and dro
   await pagina.clock.runFor(1);
   await pagina.waitForFunction(() => PAINEL.iniciado());
   await pagina.evaluate(() => globalThis.__responderCalados({ 7: 'EM ATENDIMENTO' }));
-  assert.equal(await pagina.evaluate(() => PAINEL.state._cacheStatus.has('7')), false);
+  assert.equal(await pagina.evaluate(() => globalThis.__painel.chamadas().vistos.has('7')), false);
   await contexto.close();
 });

@@ -42,7 +42,7 @@ async function abrir(painelUrlSlug) {
     antes: (p) => p.route(/^https?:\/\/(?!127\.0\.0\.1)/, (r) => r.fulfill({ contentType: 'text/html', body: QUADRO })),
   });
   const { pagina } = aberto;
-  await pagina.waitForFunction(() => PAINEL.state.cargaPainel !== null);
+  await pagina.waitForFunction(() => globalThis.__painel.cargaPainel() !== null);
   await esperarSync(pagina);
   // Counts finished reloads, so a test can wait for the one it started.
   await pagina.evaluate(() => {
@@ -199,7 +199,7 @@ test('a reload without a readable answer keeps the configuration in force; a ref
     await suite.nuvem.controle('DELETE', 'falhas');
     await retencao?.soltar();
     assert.deepEqual(await retrato(pagina), carregado, caso);
-    const linha = await pagina.evaluate(() => PAINEL.state.logs.find((l) => l.area === 'CONFIG'));
+    const linha = await pagina.evaluate(() => globalThis.__painel.logs().find((l) => l.area === 'CONFIG'));
     assert.equal(linha?.tipo, 'warn', caso);
     assert.match(linha.msg, /^⚠️ Recarga da configuração do painel falhou \(.+\); mantida a configuração em vigor \(carregada às \d\d:\d\d:\d\d\)$/, caso);
     assert.match(linha.msg, motivo, caso);

@@ -37,7 +37,7 @@ test('the refresh timer tells the shell it runs, at most once a minute', async (
   await pagina.clock.runFor(3000);
   assert.equal((await avisos(pagina, 'painel.vivo')).length, 2);
   // A stopped refresh timer says nothing more.
-  await pagina.evaluate(() => clearInterval(PAINEL.state._timers.api));
+  await pagina.evaluate(() => clearInterval(globalThis.__painel.timers().api));
   await pagina.clock.runFor(300000);
   assert.equal((await avisos(pagina, 'painel.vivo')).length, 2);
   await contexto.close();
@@ -48,7 +48,7 @@ test('statuses go to the shell without names; a new call only once it is announc
   await pagina.evaluate((lista) => PAINEL.detectarNovasChamadas(lista), [at(1, 'EM ATENDIMENTO', 'ANA SILVA'), at(2, 'AGUARDANDO', 'BIA COSTA')]);
   assert.deepEqual(await guardados(pagina), [{ 2: 'AGUARDANDO' }]);
   await pagina.clock.runFor(1500);
-  await pagina.waitForFunction(() => PAINEL.state.chamadaMaisRecente?.nome_paciente === 'ANA SILVA');
+  await pagina.waitForFunction(() => globalThis.__painel.chamadas().maisRecente?.nome_paciente === 'ANA SILVA');
   assert.deepEqual(await guardados(pagina), [{ 2: 'AGUARDANDO' }, { 1: 'EM ATENDIMENTO' }]);
   const todos = JSON.stringify(await shell(pagina));
   for (const nome of ['ANA', 'BIA']) assert.ok(!todos.includes(nome), `${nome} reached the shell`);
@@ -65,7 +65,7 @@ test('a recovery load takes the statuses back before its first refresh; any othe
     const { contexto, pagina } = await abrir(modo);
     assert.deepEqual((await shell(pagina)).pedidos.filter((p) => p.cmd.startsWith('chamadas.')).map((p) => p.cmd), pedidos, caso);
     await pagina.evaluate((l) => PAINEL.detectarNovasChamadas(l), lista);
-    assert.deepEqual(await pagina.evaluate(() => PAINEL.state.filaAudio.map((i) => i.nome_paciente)), fila, caso);
+    assert.deepEqual(await pagina.evaluate(() => globalThis.__painel.chamadas().fila.map((i) => i.nome_paciente)), fila, caso);
     await contexto.close();
   }
 });

@@ -19,16 +19,12 @@ async function montar() {
   aberto = await suite.abrir({ agora: AGORA });
 }
 
-/** Sets state fields (merged into `painel` and `config` for those two) and runs renders. */
-function aplicar(estado, renders) {
-  return aberto.pagina.evaluate(([e, r]) => {
-    const st = globalThis.PAINEL.state;
-    for (const [k, v] of Object.entries(e)) {
-      if (k === 'painel' || k === 'config') Object.assign(st[k], v);
-      else st[k] = v;
-    }
+/** Stages a scene (the page's `__painel.encenar`) and runs renders. */
+function aplicar(cena, renders) {
+  return aberto.pagina.evaluate(([c, r]) => {
+    globalThis.__painel.encenar(c);
     for (const nome of r) globalThis.PAINEL[nome]();
-  }, [estado, renders]);
+  }, [cena, renders]);
 }
 
 const ler = (fn, arg) => aberto.pagina.evaluate(fn, arg);
@@ -64,14 +60,14 @@ test('empty current call: each message, its colour and precedence', async () => 
   const finalizado = atendimento(9, { status_atendimento: 'DESISTIU' });
   // [state, text, colour ('' = no inline style at all)]
   const casos = [
-    [{ config: { slug: null }, statusSync: 'aguardando', pacientes: [] }, '⚠️ Faça login para começar (tecla 0)', AMARELO],
-    [{ config: { slug: null }, statusSync: 'erro', pacientes: [] }, '⚠️ Falha de conexão com o servidor. Verifique o ambiente (tecla 0).', VERMELHO],
-    [{ config: { slug: 'demo' }, statusSync: 'erro', pacientes: [finalizado] }, '⚠️ Falha de conexão com o servidor. Verifique o ambiente (tecla 0).', VERMELHO],
-    [{ config: { slug: 'demo' }, statusSync: 'erro', pacientes: [atendimento(1), atendimento(2)] }, '2 paciente(s) na fila', ''],
-    [{ config: { slug: null }, statusSync: 'aguardando', pacientes: [] }, '⚠️ Faça login para começar (tecla 0)', AMARELO],
-    [{ config: { slug: 'demo' }, statusSync: 'aguardando', pacientes: [] }, 'Aguardando primeira sincronização...', ''],
-    [{ config: { slug: 'demo' }, statusSync: 'ok', pacientes: Array(5).fill(finalizado) }, 'Sem pacientes no momento (5 no banco)', ''],
-    [{ config: { slug: 'demo' }, statusSync: 'sincronizando', pacientes: [] }, 'Sem pacientes no momento (0 no banco)', ''],
+    [{ config: { slug: null }, sync: 'aguardando', atendimentos: [] }, '⚠️ Faça login para começar (tecla 0)', AMARELO],
+    [{ config: { slug: null }, sync: 'erro', atendimentos: [] }, '⚠️ Falha de conexão com o servidor. Verifique o ambiente (tecla 0).', VERMELHO],
+    [{ config: { slug: 'demo' }, sync: 'erro', atendimentos: [finalizado] }, '⚠️ Falha de conexão com o servidor. Verifique o ambiente (tecla 0).', VERMELHO],
+    [{ config: { slug: 'demo' }, sync: 'erro', atendimentos: [atendimento(1), atendimento(2)] }, '2 paciente(s) na fila', ''],
+    [{ config: { slug: null }, sync: 'aguardando', atendimentos: [] }, '⚠️ Faça login para começar (tecla 0)', AMARELO],
+    [{ config: { slug: 'demo' }, sync: 'aguardando', atendimentos: [] }, 'Aguardando primeira sincronização...', ''],
+    [{ config: { slug: 'demo' }, sync: 'ok', atendimentos: Array(5).fill(finalizado) }, 'Sem pacientes no momento (5 no banco)', ''],
+    [{ config: { slug: 'demo' }, sync: 'sincronizando', atendimentos: [] }, 'Sem pacientes no momento (0 no banco)', ''],
   ];
   for (const [estado, texto, cor] of casos) {
     await aplicar(estado, ['renderChamadaAtual']);
@@ -83,7 +79,7 @@ test('empty current call: each message, its colour and precedence', async () => 
     assert.equal(r[1], cor, `${texto}: colour`);
     if (cor === '') assert.equal(r[2], null, `${texto}: inline style removed`);
   }
-  await aplicar({ config: { slug: null }, statusSync: 'aguardando', pacientes: [] }, []);
+  await aplicar({ config: { slug: null }, sync: 'aguardando', atendimentos: [] }, []);
 });
 
 test('counters: numbers and classes', async () => {
@@ -96,7 +92,7 @@ test('counters: numbers and classes', async () => {
     [[], '0', '0', 'hc-num warn', 'hc-num'],
   ];
   for (const [pacientes, banco, fila, cBanco, cFila] of casos) {
-    await aplicar({ pacientes }, ['renderContador']);
+    await aplicar({ atendimentos: pacientes }, ['renderContador']);
     const r = await ler(() => ['#hc-banco', '#hc-fila'].map((s) => {
       const el = document.querySelector(s);
       return [el.textContent.trim(), el.className, el.children.length];
@@ -115,7 +111,7 @@ test('current call: texts, professional line and the pulse while speaking', asyn
       { nome: '', destino: 'Triagem', prof: 'none', profNome: 'Dra. Lia', pulsando: false }],
   ];
   for (const [chamada, falando, esperado] of casos) {
-    await aplicar({ chamadaMaisRecente: chamada, estaFalando: falando }, ['renderChamadaAtual']);
+    await aplicar({ chamada, falando }, ['renderChamadaAtual']);
     const r = await ler(() => {
       const q = (s) => document.querySelector(s);
       return {
@@ -130,7 +126,7 @@ test('current call: texts, professional line and the pulse while speaking', asyn
     });
     assert.deepEqual(r, { vazia: 'none', conteudo: '', ...esperado });
   }
-  await aplicar({ chamadaMaisRecente: null, estaFalando: false }, ['renderChamadaAtual']);
+  await aplicar({ chamada: null, falando: false }, ['renderChamadaAtual']);
 });
 
 test('queue cards, badges, chips, statistics and the empty queue', async () => {
@@ -142,7 +138,7 @@ test('queue cards, badges, chips, statistics and the empty queue', async () => {
     atendimento(5, { status_atendimento: 'DESISTIU' }),
     { nome_paciente: 'Eva', status_atendimento: 'TRANSFERIDA PARA A UPA', classificacao_risco: 'GESTANTE', dt_inicio: 'ontem' },
   ];
-  await aplicar({ pacientes, agoraTs: AGORA, painel: { unidade_saude: null, mostrar_fila: 1 }, config: { unidadeNome: null } }, ['renderFila']);
+  await aplicar({ atendimentos: pacientes, agora: AGORA, painel: { unidade_saude: null, mostrar_fila: 1 }, config: { unidadeNome: null } }, ['renderFila']);
   const r = await ler(() => ({
     cartoes: [...document.querySelectorAll('#scroll-fila > *')].map((e) => e.outerHTML),
     contagem: document.querySelector('#fila-count').textContent,
@@ -177,7 +173,7 @@ test('queue cards, badges, chips, statistics and the empty queue', async () => {
     + '<span title="Em atendimento"><i class="fas fa-stethoscope"></i> 1</span>');
   assert.equal(r.banner, 'none');
 
-  await aplicar({ pacientes: [atendimento(5, { status_atendimento: 'DESISTIU' })] }, ['renderFila']);
+  await aplicar({ atendimentos: [atendimento(5, { status_atendimento: 'DESISTIU' })] }, ['renderFila']);
   const vazio = await ler(() => [document.querySelector('#scroll-fila').innerHTML, document.querySelector('#lista-stats').innerHTML,
     document.querySelector('#fila-count').textContent]);
   assert.deepEqual(vazio, ['<div class="lista-vazia">✅ Nenhum paciente aguardando no momento</div>',
@@ -202,13 +198,11 @@ test('a queue redrawn over the previous one matches one drawn afresh, and unchan
   for (const passo of passos) {
     const r = await aberto.pagina.evaluate(async ([fila, agora]) => {
       const { preencherFila } = await import('./vista/lista-fila.js');
-      const st = globalThis.PAINEL.state;
-      Object.assign(st.painel, { unidade_saude: null, mostrar_fila: 1 });
-      st.config.unidadeNome = null;
+      const cena = globalThis.__painel.encenar;
+      cena({ painel: { unidade_saude: null, mostrar_fila: 1 }, config: { unidadeNome: null } });
       const lista = document.querySelector('#scroll-fila');
       const antes = new Set(lista.children);
-      st.pacientes = fila;
-      st.agoraTs = agora;
+      cena({ atendimentos: fila, agora });
       globalThis.PAINEL.renderFila();
       const fresca = document.createElement('div');
       const ordem = globalThis.PAINEL.listaOrdenada();
@@ -237,13 +231,11 @@ test('a long queue shows its head at once and the rest follows in order, whateve
   for (const passo of passos) {
     const r = await aberto.pagina.evaluate(async ([filas, agora]) => {
       const { preencherFila, filaCompleta } = await import('./vista/lista-fila.js');
-      const st = globalThis.PAINEL.state;
-      Object.assign(st.painel, { unidade_saude: null, mostrar_fila: 1 });
-      st.config.unidadeNome = null;
-      st.agoraTs = agora;
+      const cena = globalThis.__painel.encenar;
+      cena({ painel: { unidade_saude: null, mostrar_fila: 1 }, config: { unidadeNome: null }, agora });
       const lista = document.querySelector('#scroll-fila');
       for (const fila of filas) {
-        st.pacientes = fila;
+        cena({ atendimentos: fila });
         globalThis.PAINEL.renderFila();
       }
       const logo = lista.children.length;
@@ -293,10 +285,7 @@ test('a long queue draws the cards near the list\'s view, and more as it is scro
   });
   const mostrar = (pacientes, layout) => aberto.pagina.evaluate(async ([p, l]) => {
     const { filaCompleta } = await import('./vista/lista-fila.js');
-    const st = globalThis.PAINEL.state;
-    Object.assign(st.painel, { unidade_saude: null, mostrar_fila: 1 });
-    st.config.unidadeNome = null;
-    st.pacientes = p;
+    globalThis.__painel.encenar({ painel: { unidade_saude: null, mostrar_fila: 1 }, config: { unidadeNome: null }, atendimentos: p });
     document.querySelector('#app').dataset.layout = l;
     globalThis.PAINEL.renderFila();
     await filaCompleta(document.querySelector('#scroll-fila'));
@@ -352,7 +341,7 @@ test('relaxed-filter banner names the unit, from the panel or else the settings'
     [{ painel: { unidade_saude: '' }, config: { unidadeNome: 'Posto <Sul>' } }, 'Posto <Sul>'],
   ];
   for (const [estado, unidade] of casos) {
-    await aplicar({ pacientes, ...estado }, ['renderFila']);
+    await aplicar({ atendimentos: pacientes, ...estado }, ['renderFila']);
     const r = await ler(() => {
       const b = document.querySelector('#banner-relax');
       return [b.style.display, b.textContent, b.querySelector('b').textContent, b.querySelector('code').textContent, b.children.length,
@@ -363,7 +352,7 @@ test('relaxed-filter banner names the unit, from the panel or else the settings'
   }
   await aplicar({ painel: { unidade_saude: 'ubs vila nova ' } }, ['renderFila']);
   assert.equal(await ler(() => document.querySelector('#banner-relax').style.display), 'none');
-  await aplicar({ painel: { unidade_saude: null }, config: { unidadeNome: null }, pacientes: [] }, ['renderFila']);
+  await aplicar({ painel: { unidade_saude: null }, config: { unidadeNome: null }, atendimentos: [] }, ['renderFila']);
 });
 
 test('rendering what the regions already show changes nothing on the page', async () => {
@@ -372,11 +361,11 @@ test('rendering what the regions already show changes nothing on the page', asyn
   // a call, a queue with its chips and the relaxed-filter banner; then the
   // empty region with a coloured message and the empty queue
   const casos = [
-    { chamadaMaisRecente: { nome_paciente: 'Ana Souza', destino: 'Sala 2', nome_profissional: 'Dra. Lia' },
-      pacientes: fila, painel: { mostrar_fila: 1, unidade_saude: 'UBS Centro' }, config: { slug: 'demo' },
-      statusSync: 'ok', ultimaAtualizacao: '09:00:02' },
-    { chamadaMaisRecente: null, pacientes: [], painel: { unidade_saude: null }, config: { slug: 'demo' },
-      statusSync: 'erro', ultimaAtualizacao: '09:00:04' },
+    { chamada: { nome_paciente: 'Ana Souza', destino: 'Sala 2', nome_profissional: 'Dra. Lia' },
+      atendimentos: fila, painel: { mostrar_fila: 1, unidade_saude: 'UBS Centro' }, config: { slug: 'demo' },
+      sync: 'ok', ultimaAtualizacao: '09:00:02' },
+    { chamada: null, atendimentos: [], painel: { unidade_saude: null }, config: { slug: 'demo' },
+      sync: 'erro', ultimaAtualizacao: '09:00:04' },
   ];
   for (const estado of casos) {
     await aplicar(estado, renders);
@@ -389,15 +378,15 @@ test('rendering what the regions already show changes nothing on the page', asyn
       obs.disconnect();
       return registro;
     }, renders);
-    assert.deepEqual(mudancas, [], `${estado.chamadaMaisRecente ? 'call' : 'empty'}: ${mudancas.join(', ')}`);
+    assert.deepEqual(mudancas, [], `${estado.chamada ? 'call' : 'empty'}: ${mudancas.join(', ')}`);
   }
-  await aplicar({ statusSync: 'aguardando', ultimaAtualizacao: null, painel: { mostrar_fila: null } }, renders);
+  await aplicar({ sync: 'aguardando', ultimaAtualizacao: null, painel: { mostrar_fila: null } }, renders);
 });
 
 test('queue and history regions switched off are hidden and left untouched', async () => {
-  await aplicar({ pacientes: [atendimento(1)], ultimosChamados: [], painel: { mostrar_fila: 1, mostrar_historico: 1, texto_rodape: 'Bem-vindo' } },
+  await aplicar({ atendimentos: [atendimento(1)], historico: [], painel: { mostrar_fila: 1, mostrar_historico: 1, texto_rodape: 'Bem-vindo' } },
     ['renderFila', 'renderHistorico']);
-  await aplicar({ pacientes: [atendimento(1), atendimento(2)], ultimosChamados: [{ nome_paciente: 'X', destino: 'Y', ts: AGORA }],
+  await aplicar({ atendimentos: [atendimento(1), atendimento(2)], historico: [{ nome_paciente: 'X', destino: 'Y', ts: AGORA }],
     painel: { mostrar_fila: 0, mostrar_historico: 0, texto_rodape: '' } }, ['renderFila', 'renderHistorico']);
   const desligado = await ler(() => ({
     fila: document.querySelector('#lista-container').style.display,
@@ -421,7 +410,7 @@ test('history: newest first, relative times, entries without a time, the empty h
     { destino: 'Triagem', ts: AGORA - 2 * 3600 * 1000 - 1 },
     { nome_paciente: 'Sem hora', destino: 'Sala 3' },
   ];
-  await aplicar({ ultimosChamados, agoraTs: AGORA, painel: { mostrar_historico: 1 } }, ['renderHistorico']);
+  await aplicar({ historico: ultimosChamados, agora: AGORA, painel: { mostrar_historico: 1 } }, ['renderHistorico']);
   const itens = await ler(() => [...document.querySelectorAll('#history-track > *')].map((e) => e.outerHTML));
   assert.deepEqual(itens, [
     '<div class="history-item"><div class="hist-nome">Ana</div><div class="hist-destino">Consultório 1</div><div class="hist-time">agora</div></div>',
@@ -429,7 +418,7 @@ test('history: newest first, relative times, entries without a time, the empty h
     '<div class="history-item"><div class="hist-nome"></div><div class="hist-destino">Triagem</div><div class="hist-time">há 2h</div></div>',
     '<div class="history-item"><div class="hist-nome">Sem hora</div><div class="hist-destino">Sala 3</div></div>',
   ]);
-  await aplicar({ ultimosChamados: [] }, ['renderHistorico']);
+  await aplicar({ historico: [] }, ['renderHistorico']);
   assert.equal(await ler(() => document.querySelector('#history-track').innerHTML), '<div class="history-empty">Nenhuma chamada ainda hoje</div>');
 });
 
@@ -460,7 +449,7 @@ test('clock: HH:MM:SS and the pt-BR date, one tick a second', async () => {
   const antes = await ler(() => [document.querySelector('#relogio').textContent, document.querySelector('#data-hoje').textContent]);
   await aberto.pagina.clock.runFor(1000);
   const depois = await ler(() => [document.querySelector('#relogio').textContent, document.querySelector('#data-hoje').textContent,
-    globalThis.PAINEL.state.agoraTs - Date.now()]);
+    globalThis.__painel.agora() - Date.now()]);
   assert.deepEqual(antes, ['09:00:00', 'terça-feira, 15 de dezembro']);
   assert.deepEqual(depois, ['09:00:01', 'terça-feira, 15 de dezembro', 0]);
 });

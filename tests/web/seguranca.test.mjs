@@ -19,7 +19,7 @@ test('the password stays out of storage, log, console and diagnosis', { skip: se
   try {
     await entrar(pagina, 'operador', 'demo123');
     await esperarFimLogin(pagina);
-    await pagina.waitForFunction(() => PAINEL.state.config.slug === 'demo');
+    await pagina.waitForFunction(() => globalThis.__painel.config().slug === 'demo');
     await pagina.waitForFunction(() => document.querySelectorAll('#cfg-painel option').length > 1);
     await pagina.selectOption('#cfg-painel', { index: 1 });
     await pagina.click('#btn-salvar');
@@ -28,7 +28,7 @@ test('the password stays out of storage, log, console and diagnosis', { skip: se
     await pagina.evaluate(() => PAINEL.renderDiag?.());
     const vistos = await pagina.evaluate(() => ({
       v6: localStorage.getItem('painel_v6'),
-      log: JSON.stringify(PAINEL.state.logs),
+      log: JSON.stringify(globalThis.__painel.logs()),
       html: document.documentElement.outerHTML,
       cofre: localStorage.getItem('__cofre'),
     }));

@@ -26,7 +26,7 @@ async function pedidosAtendimentos() {
 }
 
 const ultimoSync = (pagina) => pagina.evaluate(() => {
-  const e = globalThis.PAINEL.state.logs.find((l) => l.area === 'SYNC');
+  const e = globalThis.__painel.logs().find((l) => l.area === 'SYNC');
   return e && { msg: e.msg, tipo: e.tipo };
 });
 
@@ -70,8 +70,8 @@ test('source choice, requests asked and the log line, case by case', { skip: pul
     assert.deepEqual(await pedidosAtendimentos(), pedidos, `${oque}: requests`);
     assert.deepEqual(await ultimoSync(pagina), { msg, tipo }, `${oque}: log line`);
     const r = await pagina.evaluate(() => ({
-      estado: globalThis.PAINEL.state.statusSync,
-      registros: globalThis.PAINEL.state.pacientes.length,
+      estado: globalThis.__painel.sync(),
+      registros: globalThis.__painel.atendimentos().length,
       classe: document.querySelector('#sync-indicator').className,
     }));
     assert.equal(r.estado, estado, `${oque}: state`);
@@ -89,7 +89,7 @@ test('states: aguardando, sincronizando while waiting, erro, ok; the time of the
   const { pagina, contexto } = await suite.abrir({ api: suite.nuvem.base, agora: AGORA });
   const indicador = () => pagina.evaluate(() => {
     const el = document.querySelector('#sync-indicator');
-    return [globalThis.PAINEL.state.statusSync, el.className, el.title, document.querySelector('#sync-label').textContent];
+    return [globalThis.__painel.sync(), el.className, el.title, document.querySelector('#sync-label').textContent];
   });
   assert.deepEqual(await indicador(), ['aguardando', 'sync-indicator sync-aguardando', 'Última atualização: —', '—']);
 
@@ -99,7 +99,7 @@ test('states: aguardando, sincronizando while waiting, erro, ok; the time of the
   assert.deepEqual(await pedidosAtendimentos(), []);
   assert.deepEqual(await indicador(), ['aguardando', 'sync-indicator sync-aguardando', 'Última atualização: —', '—']);
 
-  await pagina.evaluate(() => { globalThis.PAINEL.state.config.slug = 'demo'; });
+  await pagina.evaluate(() => { globalThis.__painel.config().slug = 'demo'; });
   const passos = [
     // [faults, state after, label after]
     [[], 'ok', '09:00:00'],
@@ -115,7 +115,7 @@ test('states: aguardando, sincronizando while waiting, erro, ok; the time of the
     const durante = await pagina.evaluate(async () => {
       globalThis.__refresh = globalThis.PAINEL.atualizarDados();
       await Promise.resolve();
-      return [globalThis.PAINEL.state.statusSync, document.querySelector('#sync-indicator').className];
+      return [globalThis.__painel.sync(), document.querySelector('#sync-indicator').className];
     });
     assert.deepEqual(durante, ['sincronizando', 'sync-indicator sync-sincronizando']);
     await pagina.evaluate(() => globalThis.__refresh);
@@ -132,8 +132,8 @@ test('elements of a list that are not records are skipped and later refreshes go
   const lista = [null, 3, 'x', atendimento(1), [1], true, atendimento(2)];
   const { pagina, contexto, erros } = await abrirComAtendimentos(suite, lista, { agora: AGORA });
   const estado = () => pagina.evaluate(() => ({
-    s: globalThis.PAINEL.state.statusSync,
-    ids: globalThis.PAINEL.state.pacientes.map((p) => p.id_atendimento),
+    s: globalThis.__painel.sync(),
+    ids: globalThis.__painel.atendimentos().map((p) => p.id_atendimento),
     cartoes: document.querySelectorAll('#scroll-fila .card').length,
   }));
   assert.deepEqual(await estado(), { s: 'ok', ids: [1, 2], cartoes: 2 });
@@ -176,7 +176,7 @@ test('richest answer with differing counts, and a source-2 list holding null', a
     api: 'http://suite.nuvem.invalid', agora: AGORA,
     antes: (p) => rotearApi(p, (corpo) => { pedidos.push(corpo?.acao); return respostas(tabela)(corpo); }),
   });
-  await pagina.evaluate(() => { globalThis.PAINEL.state.config.slug = 'demo'; });
+  await pagina.evaluate(() => { globalThis.__painel.config().slug = 'demo'; });
   for (const [oque, t, msg] of casos) {
     tabela = t;
     await atualizar(pagina);
@@ -205,28 +205,28 @@ test('overlapping refreshes: a slow older answer neither rolls the queue back no
     api: 'http://suite.nuvem.invalid', agora: AGORA,
     antes: (p) => rotearApi(p, respostas(tabela)),
   });
-  await pagina.evaluate(() => { globalThis.PAINEL.state.config.slug = 'demo'; });
+  await pagina.evaluate(() => { globalThis.__painel.config().slug = 'demo'; });
 
   // Refresh A asks while the patient still waits, and its answer is held back.
   segurar = new Promise((ok) => { liberar = ok; });
   await pagina.evaluate(() => { globalThis.__a = globalThis.PAINEL.atualizarDados(); });
-  await pagina.waitForFunction(() => globalThis.PAINEL.state.statusSync === 'sincronizando');
+  await pagina.waitForFunction(() => globalThis.__painel.sync() === 'sincronizando');
   // Refresh B sees the call and ends first.
   status = 'EM ATENDIMENTO';
   await atualizar(pagina);
-  const depoisB = await pagina.evaluate(() => [globalThis.PAINEL.state.filaAudio.length, globalThis.PAINEL.state.pacientes[0].status_atendimento]);
+  const depoisB = await pagina.evaluate(() => [globalThis.__painel.chamadas().fila.length, globalThis.__painel.atendimentos()[0].status_atendimento]);
   assert.deepEqual(depoisB, [1, 'EM ATENDIMENTO']);
   // A's old answer arrives now: it is dropped.
   liberar();
   await pagina.evaluate(() => globalThis.__a);
   const r = await pagina.evaluate(() => ({
-    status: globalThis.PAINEL.state.pacientes[0].status_atendimento,
-    sync: globalThis.PAINEL.state.statusSync,
-    linhas: globalThis.PAINEL.state.logs.filter((l) => l.area === 'SYNC').length,
+    status: globalThis.__painel.atendimentos()[0].status_atendimento,
+    sync: globalThis.__painel.sync(),
+    linhas: globalThis.__painel.logs().filter((l) => l.area === 'SYNC').length,
   }));
   assert.deepEqual(r, { status: 'EM ATENDIMENTO', sync: 'ok', linhas: 1 });
   // The next refresh, still in attendance, is not a new call.
   await atualizar(pagina);
-  assert.equal(await pagina.evaluate(() => globalThis.PAINEL.state.filaAudio.length), 1);
+  assert.equal(await pagina.evaluate(() => globalThis.__painel.chamadas().fila.length), 1);
   await contexto.close();
 });

@@ -1,4 +1,3 @@
-/* global PAINEL */
 // A silent announcement is told: when the chime or the voice cannot play, the
 // log says so once for the whole outage, the state record and the diagnosis
 // show it until an announcement plays whole again, and every call is still
@@ -25,9 +24,9 @@ const chimeQuePodeFalhar = (pagina) =>
 
 const som = (pagina) =>
   pagina.evaluate(() => ({
-    indisponivel: PAINEL.state.somIndisponivel,
+    indisponivel: globalThis.__painel.som().indisponivel,
     diag: document.getElementById('diag-som').textContent,
-    logs: PAINEL.state.logs.filter((l) => l.area === 'SOM').map((l) => l.tipo),
+    logs: globalThis.__painel.logs().filter((l) => l.area === 'SOM').map((l) => l.tipo),
   }));
 
 /** Announces call `id` to its end, the shell's voice ending well or not. */
@@ -65,7 +64,7 @@ test('an outage is logged once, shown until sound comes back, and every call is 
     assert.match(agora.diag, indisponivel ? /sem saída de som/ : /^ok$/, `after P${id}`);
     assert.deepEqual(agora.logs, logs, `after P${id}`);
   }
-  const textos = await pagina.evaluate(() => PAINEL.state.logs.filter((l) => l.area === 'SOM').map((l) => l.msg));
+  const textos = await pagina.evaluate(() => globalThis.__painel.logs().filter((l) => l.area === 'SOM').map((l) => l.msg));
   assert.ok(textos.every((t) => !/P\d/.test(t)), 'no name in the sound lines');
   await contexto.close();
 });

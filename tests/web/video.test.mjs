@@ -22,7 +22,7 @@ after(async () => {
 /** Sets the panel's video members, rebuilds the transmission and describes it. */
 function construir(pagina, membros) {
   return pagina.evaluate((m) => {
-    Object.assign(PAINEL.state.painel, { mostrar_video: 1, video_tipo: 'YOUTUBE', som_transmissao: 0 }, m);
+    Object.assign(globalThis.__painel.painel(), { mostrar_video: 1, video_tipo: 'YOUTUBE', som_transmissao: 0 }, m);
     PAINEL.renderVideo();
     const regiao = document.getElementById('video-container');
     const attrs = (e) => Object.fromEntries([...e.attributes].map((a) => [a.name, a.value]));
@@ -135,7 +135,7 @@ test('the transmission is muted during a call and returns to its configured soun
   // changed one is built muted
   const renderNoMeio = (mudarEndereco) => pagina.evaluate((mudar) => {
     const antes = document.querySelector('#video-container video, #video-container iframe');
-    if (mudar) PAINEL.state.painel.video_url += '?outro=1';
+    if (mudar) globalThis.__painel.painel().video_url += '?outro=1';
     PAINEL.renderVideo();
     const v = document.querySelector('#video-container video');
     const depois = v ?? document.querySelector('#video-container iframe');

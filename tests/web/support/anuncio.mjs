@@ -26,7 +26,7 @@ export async function abrirComFala(suite, opcoes = {}) {
     },
   });
   const { pagina } = aberto;
-  await pagina.waitForFunction(() => globalThis.PAINEL?.state?._timers?.audio !== undefined);
+  await pagina.waitForFunction(() => globalThis.__painel.timers()?.audio !== undefined);
   await pausarRelogio(pagina);
   return { ...aberto, pedidos };
 }

@@ -57,6 +57,35 @@ export function scriptPainel() {
       }),
       /** The voice rules loaded, and when. */
       voz: () => ({ regras: s().vozCboRegras, carregadaEm: s()._vozCboUltimaCarga }),
+      /** Sets what the operator sees of the overlay: open, the tab shown, the blocking message. */
+      mudarOverlay: ({ aberto, aba, bloqueio }) => {
+        if (aberto !== undefined) s().showConfig = aberto;
+        if (aba !== undefined) s().activeTab = aba;
+        if (bloqueio !== undefined) s().msgBloqueio = bloqueio;
+      },
+      /** Sets the environment key, as the environment list does before it is applied. */
+      mudarAmbiente: (ambiente) => { s().ambiente = ambiente; },
+      /** Sets when the voice rules were last loaded, milliseconds since the epoch. */
+      mudarVoz: ({ carregadaEm }) => { s()._vozCboUltimaCarga = carregadaEm; },
+      /**
+       * Stages what the regions draw from, by the readers' names: `config` and
+       * `painel` are merged into the records in force, the others replaced.
+       * @param {{config?: object, painel?: object, sync?: string, atendimentos?: object[], agora?: number,
+       *   historico?: object[], chamada?: object|null, falando?: boolean, ultimaAtualizacao?: string|null}} cena
+       */
+      encenar: (cena) => {
+        const campos = {
+          sync: 'statusSync', atendimentos: 'pacientes', agora: 'agoraTs', historico: 'ultimosChamados',
+          chamada: 'chamadaMaisRecente', falando: 'estaFalando', ultimaAtualizacao: 'ultimaAtualizacao',
+        };
+        for (const [k, v] of Object.entries(cena)) {
+          if (k === 'config' || k === 'painel') Object.assign(s()[k], v);
+          else if (k in campos) s()[campos[k]] = v;
+          else throw new Error(`not a scene member: ${k}`);
+        }
+      },
+      /** The sound: whether the chime found no audio output. */
+      som: () => ({ indisponivel: s().somIndisponivel }),
       /** The panel's periodic timers. */
       timers: () => s()._timers,
     };
