@@ -51,10 +51,9 @@ function cenas() {
 /** Waits until the queue has cards and a call is current (or time runs out). */
 async function esperarDados(pagina) {
   await pagina.waitForFunction(() => {
-    const s = globalThis.PAINEL?.state;
-    return s && s.pacientes.length > 0 && document.querySelector('#scroll-fila .card');
+    return globalThis.PAINEL !== undefined && globalThis.__painel.atendimentos().length > 0 && document.querySelector('#scroll-fila .card');
   }, null, { timeout: 20000 }).catch(() => console.warn('  no queue data arrived'));
-  await pagina.waitForFunction(() => globalThis.PAINEL?.state?.chamadaMaisRecente, null, { timeout: 15000 })
+  await pagina.waitForFunction(() => globalThis.PAINEL !== undefined && globalThis.__painel.chamadas().maisRecente, null, { timeout: 15000 })
     .catch(() => console.warn('  no call became current'));
 }
 
@@ -67,14 +66,13 @@ async function fotografar(navegador, docs, cloud, cena) {
   });
   await esperarDados(pagina);
   await pagina.evaluate((template) => {
-    const app = globalThis.PAINEL;
-    if (template) app.state.config.templateOverride = template;
-    app.renderTudo();
+    if (template) globalThis.__painel.config().templateOverride = template;
+    globalThis.PAINEL.renderTudo();
   }, cena.template);
   // the first refresh queues every attendance already in a call: drop the
   // queue, then let the announcement under way close the overlay on its own
-  await pagina.evaluate(() => { globalThis.PAINEL.state.filaAudio.length = 0; });
-  await pagina.waitForFunction(() => !globalThis.PAINEL.state.estaFalando, null, { timeout: 30000 })
+  await pagina.evaluate(() => { globalThis.__painel.chamadas().fila.length = 0; });
+  await pagina.waitForFunction(() => !globalThis.__painel.chamadas().falando, null, { timeout: 30000 })
     .catch(() => console.warn('  announcement still under way'));
   if (cena.overlay) {
     await pagina.evaluate(() => document.getElementById('chamada-fullscreen').classList.add('ativo'));

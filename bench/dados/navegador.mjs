@@ -92,12 +92,11 @@ async function prepararPagina(estilo) {
   });
   // Logged in, no unit filter (every unfinished attendance is a card), no refresh of its own.
   await pagina.evaluate(() => {
-    const app = globalThis.PAINEL;
-    app.state.config.slug = 'bench';
-    app.state.config.unidadeNome = null;
-    app.state.showConfig = false;
-    clearInterval(app.state._timers.api);
-    app.renderTudo();
+    const p = globalThis.__painel;
+    Object.assign(p.config(), { slug: 'bench', unidadeNome: null });
+    p.mudarOverlay({ aberto: false });
+    clearInterval(p.timers().api);
+    globalThis.PAINEL.renderTudo();
   });
   // Waits until the queue list holds every card of the answer last applied.
   const completa = () => pagina.evaluate(() => globalThis.__soltar());

@@ -4,12 +4,17 @@ import {
   urlEmbedYoutube, enderecoReproduzivel, comandoSom, ligado, chaveTransmissao, precisaReconstruir,
 } from '../lib/video.js';
 import { comoTexto } from '../lib/texto.js';
+import { temShell } from '../plataforma/ponte.js';
+import { mostrarVideoNativo, pararVideoNativo, somVideoNativo, videoNativoAtivo } from './video-nativo.js';
 
 // The least a player needs: its scripts and its own origin (a cross-origin
 // address, so the panel stays out of its reach), full screen and autoplay.
 // No top navigation, popups, modal dialogs or downloads: a framed page can
-// never take the TV away from the panel.
-const SANDBOX = 'allow-scripts allow-same-origin allow-presentation';
+// never take the TV away from the panel. A token the engine does not know is
+// left out (WebKit has no presentation API and logs an error for it).
+const SANDBOX = ['allow-scripts', 'allow-same-origin', 'allow-presentation']
+  .filter((t) => typeof document === 'undefined' || document.createElement('iframe').sandbox.supports(t))
+  .join(' ');
 const PERMISSOES = 'autoplay; encrypted-media';
 
 function criarFrame(endereco) {
@@ -59,6 +64,7 @@ export function criarTransmissao({ estado: s }) {
       return;
     }
     transmissao = null;
+    pararVideoNativo();
     regiao.replaceChildren();
     const p = s.painel ?? {};
     const url = comoTexto(p.video_url);
@@ -77,6 +83,13 @@ export function criarTransmissao({ estado: s }) {
     regiao.style.display = '';
     if (tipo === 'MP4') {
       guardarTransmissao(regiao, criarVideo(endereco, ligado(p.som_transmissao) && !emChamada));
+      return;
+    }
+    if (temShell()) {
+      // Inside the shell a page never shares the panel's web process: it
+      // runs in the shell's own view over the region.
+      const comSom = ligado(p.som_transmissao) && !emChamada;
+      guardarTransmissao(regiao, mostrarVideoNativo(regiao, endereco, comSom));
       return;
     }
     const quadro = criarFrame(endereco);
@@ -104,6 +117,7 @@ export function criarTransmissao({ estado: s }) {
     const regiao = document.getElementById('video-container');
     if (!regiao) return;
     const mudo = Boolean(mutar) || !ligado(s.painel?.som_transmissao);
+    if (videoNativoAtivo()) somVideoNativo(mudo);
     for (const v of regiao.querySelectorAll('video')) {
       try {
         v.muted = mudo;

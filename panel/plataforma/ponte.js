@@ -20,7 +20,7 @@
 //     "descricao": "what it does"
 //   }
 // with the types named under "tipos" (texto, numero, nulo, objeto, lista,
-// texto-json). More keys may be added to an entry (a time limit, say); readers
+// texto-json, booleano, endereco-web). More keys may be added to an entry (a time limit, say); readers
 // ignore keys they do not know. Adding a command: declare it here, teach the
 // shell's parse_command (shell/src/core/commands.cpp) the same arguments, and
 // the parser test checks that both agree.
@@ -38,6 +38,8 @@ const TESTES_DE_TIPO = {
   // The shell parses the text; here only its kind is checked, since the
   // statuses text can be large.
   'texto-json': (v) => typeof v === 'string',
+  booleano: (v) => typeof v === 'boolean',
+  'endereco-web': (v) => typeof v === 'string' && /^https?:/i.test(v),
 };
 
 /**

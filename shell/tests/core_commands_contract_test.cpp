@@ -31,6 +31,8 @@ json sample_of(const std::string& type) {
   if (type == "objeto") return json::object();
   if (type == "lista") return json::array();
   if (type == "texto-json") return "{}";
+  if (type == "booleano") return true;
+  if (type == "endereco-web") return "https://a.example/v";
   ADD_FAILURE() << "undeclared argument type " << type;
   return nullptr;
 }
@@ -41,6 +43,11 @@ bool is_of(const json& value, const std::string& type) {
   if (type == "nulo") return value.is_null();
   if (type == "objeto") return value.is_object();
   if (type == "lista") return value.is_array();
+  if (type == "booleano") return value.is_boolean();
+  if (type == "endereco-web") {
+    return value.is_string() && (value.get<std::string>().starts_with("http:") ||
+                                 value.get<std::string>().starts_with("https:"));
+  }
   if (type == "texto-json") {
     return value.is_string() && json::parse(value.get<std::string>(), nullptr, false).is_object();
   }
@@ -49,9 +56,11 @@ bool is_of(const json& value, const std::string& type) {
 
 // Values of every JSON kind, some of them of no declared type at all.
 const std::vector<json>& any_values() {
-  static const std::vector<json> values{"a",           "{}", 1.5, nullptr, json::object(),
-                                        json::array(), true};
-  return values;
+  static const std::vector<json> kValues{
+      "a", "{}",    "https://a.example/v", "app://panel/index.html",
+      1.5, nullptr, json::object(),        json::array(),
+      true};
+  return kValues;
 }
 
 bool accepts(const json& request) { return parse_command(request).ok(); }

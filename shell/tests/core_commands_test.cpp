@@ -34,6 +34,15 @@ TEST(ParseCommand, AcceptsEachCommandWithWellTypedArguments) {
       {{{"cmd", "chamadas.guardar"}, {"args", {{"estados", json::object()}}}}, 9},
       {{{"cmd", "chamadas.guardar"}, {"args", {{"estados", R"({"42":"EM ATENDIMENTO"})"}}}}, 9},
       {{{"cmd", "chamadas.retomar"}}, 10},
+      {{{"cmd", "video.mostrar"}, {"args", {{"url", "https://player.example/v"}, {"som", true}}}},
+       12},
+      {{{"cmd", "video.mostrar"}, {"args", {{"url", "HTTP://player.example"}, {"som", false}}}},
+       12},
+      {{{"cmd", "video.posicionar"},
+        {"args", {{"x", 10.5}, {"y", 0}, {"largura", 640}, {"altura", 0}, {"visivel", true}}}},
+       13},
+      {{{"cmd", "video.som"}, {"args", {{"mudo", true}}}}, 14},
+      {{{"cmd", "video.parar"}}, 15},
   };
   for (const auto& [request, index] : good) {
     const auto parsed = parse_command(request);
@@ -70,6 +79,19 @@ TEST(ParseCommand, RefusesMalformedRequests) {
       {{"cmd", "chamadas.guardar"}, {"args", {{"estados", R"({"42":42})"}}}},
       {{"cmd", "chamadas.guardar"},
        {"args", {{"estados", R"({"42":")" + std::string(std::size_t{5} << 20, 'x') + R"("})"}}}},
+      {{"cmd", "video.mostrar"}, {"args", {{"url", "app://panel/index.html"}, {"som", true}}}},
+      {{"cmd", "video.mostrar"}, {"args", {{"url", "javascript:alert(1)"}, {"som", true}}}},
+      {{"cmd", "video.mostrar"}, {"args", {{"url", "file:///etc/passwd"}, {"som", true}}}},
+      {{"cmd", "video.mostrar"}, {"args", {{"url", "//player.example/v"}, {"som", true}}}},
+      {{"cmd", "video.mostrar"}, {"args", {{"url", "https://player.example/v"}, {"som", 1}}}},
+      {{"cmd", "video.posicionar"},
+       {"args", {{"x", 0}, {"y", 0}, {"largura", -1}, {"altura", 10}, {"visivel", true}}}},
+      {{"cmd", "video.posicionar"},
+       {"args", {{"x", 1e300}, {"y", 0}, {"largura", 1}, {"altura", 10}, {"visivel", true}}}},
+      {{"cmd", "video.posicionar"},
+       {"args", {{"x", "0"}, {"y", 0}, {"largura", 1}, {"altura", 10}, {"visivel", true}}}},
+      {{"cmd", "video.posicionar"}, {"args", {{"x", 0}, {"y", 0}, {"largura", 1}, {"altura", 1}}}},
+      {{"cmd", "video.som"}, {"args", {{"mudo", "sim"}}}},
   };
   for (const auto& request : bad) {
     const auto parsed = parse_command(request);
@@ -127,13 +149,28 @@ struct FakeKeeper : DocumentKeeper {
   std::optional<CallStatuses> resume_call_statuses_impl() override { return handoff.resume(); }
 };
 
+struct FakeVideo : VideoSurface {
+  std::vector<std::string> calls;
+  void show_impl(const std::string& uri, bool muted) override {
+    calls.push_back("show " + uri + (muted ? " muted" : " sound"));
+  }
+  void place_impl(const VideoArea& a) override {
+    calls.push_back(
+        "place " + std::to_string(static_cast<int>(a.x)) + ',' +
+        std::to_string(static_cast<int>(a.y)) + ' ' + std::to_string(static_cast<int>(a.width)) +
+        'x' + std::to_string(static_cast<int>(a.height)) + (a.visible ? " visible" : " hidden"));
+  }
+  void mute_impl(bool muted) override { calls.push_back(muted ? "mute" : "unmute"); }
+  void stop_impl() override { calls.emplace_back("stop"); }
+};
+
 class Router : public ::testing::Test {
  protected:
   Router()
       : file_(std::filesystem::temp_directory_path() /
               ("quorvo-router-" + std::to_string(::getpid()) + ".json")),
         choice_(file_),
-        router_(Services{passwords_, speech_, monitors_, choice_, links_, keeper_}) {}
+        router_(Services{passwords_, speech_, monitors_, choice_, links_, keeper_, video_}) {}
   ~Router() override { std::filesystem::remove(file_); }
 
   // The one answer to a request; fails the test if there is not exactly one.
@@ -155,8 +192,27 @@ class Router : public ::testing::Test {
   MonitorChoice choice_;
   FakeLinks links_;
   FakeKeeper keeper_;
+  FakeVideo video_;
   CommandRouter router_;
 };
+
+TEST_F(Router, VideoCommandsReachTheVideoSurface) {
+  EXPECT_TRUE(
+      ask({{"cmd", "video.mostrar"}, {"args", {{"url", "https://p.example/v"}, {"som", false}}}})
+          ->ok());
+  EXPECT_TRUE(
+      ask({{"cmd", "video.posicionar"},
+           {"args", {{"x", 12}, {"y", 34}, {"largura", 640}, {"altura", 360}, {"visivel", true}}}})
+          ->ok());
+  EXPECT_TRUE(ask({{"cmd", "video.som"}, {"args", {{"mudo", false}}}})->ok());
+  EXPECT_TRUE(ask({{"cmd", "video.parar"}})->ok());
+  EXPECT_FALSE(
+      ask({{"cmd", "video.mostrar"}, {"args", {{"url", "data:text/html,x"}, {"som", true}}}})
+          ->ok());
+  EXPECT_EQ(video_.calls,
+            (std::vector<std::string>{"show https://p.example/v muted",
+                                      "place 12,34 640x360 visible", "unmute", "stop"}));
+}
 
 TEST_F(Router, PasswordCommandsAndAnUnavailableStore) {
   EXPECT_EQ(ask({{"cmd", "senha.ler"}})->value(), json(nullptr));

@@ -89,6 +89,23 @@ TEST(FramePolicy, FramesNeverHoldTheAppsDocuments) {
   }
 }
 
+TEST(FramePolicy, VideoViewLoadsOnlyWebPages) {
+  const std::map<std::string, bool> cases{
+      {"https://www.youtube.com/embed/abc?autoplay=1", true},
+      {"HTTP://127.0.0.1:8080/p.html", true},
+      {"about:blank", true},
+      {"about:srcdoc", true},
+      {"about:config", false},
+      {"app://panel/index.html", false},
+      {"blob:https://player.example/1234", false},
+      {"data:text/html,x", false},
+      {"javascript:alert(1)", false},
+      {"file:///etc/passwd", false},
+      {"", false},
+  };
+  for (const auto& [uri, ok] : cases) EXPECT_EQ(video_page_may_load(uri), ok) << uri;
+}
+
 TEST(FramePolicy, LogNamesOnlyTheOrigin) {
   const std::map<std::string, std::string> cases{
       {"https://user:pw@player.example:8443/a/b?nome=Ana#x", "https://player.example:8443"},

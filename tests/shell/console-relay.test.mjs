@@ -1,5 +1,5 @@
-// What pages write never reaches the shell's own log raw, and nothing a page
-// does can silence that log.
+// What pages write never reaches the shell's own log raw, nothing a page
+// does can silence that log, and a page cannot flood it with refused notices.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, processosWeb } from './shell.mjs';
@@ -7,7 +7,7 @@ import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, processosWeb } 
 const motivo = semAmbiente();
 const FORJADA = /^quorvo: web process crashed \(forjado3\)/;
 
-test('long console messages split in pieces forge no line, and a huge refused address leaves the log working',
+test('long console messages split in pieces forge no line, a huge refused address leaves the log working, refused notices are counted',
   { skip: motivo ?? false }, async () => {
     const dados = pastaTemporaria();
     const docs = pastaDeDocumentos('console-longo.html');
@@ -16,6 +16,11 @@ test('long console messages split in pieces forge no line, and a huge refused ad
       await shell.esperarConsole(/^e2e-console-longo-feito$/);
       const recusa = await shell.esperarErro(/^quorvo: refused a navigation to app:\/\/a+\.\.\.$/);
       assert.ok(recusa.length < 512, `refusal line of ${recusa.length} bytes`);
+      // Thousands of unknown notices: one line, and at most one count line a minute.
+      await shell.esperarConsole(/^e2e-avisos-feitos$/);
+      const recusas = shell.erros.filter((l) => /^quorvo: refused (a|\d+ more) document request/.test(l));
+      assert.equal(recusas.filter((l) => l.startsWith('quorvo: refused a document request')).length, 1, recusas.join('\n'));
+      assert.ok(recusas.length <= 2, recusas.join('\n'));
       const [web] = processosWeb(shell.proc.pid);
       assert.ok(web, 'no WebKitWebProcess found under the shell');
       const desde = shell.erros.length;

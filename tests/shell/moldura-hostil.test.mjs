@@ -9,7 +9,7 @@ import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { execFileSync } from 'node:child_process';
 import { setTimeout as esperar } from 'node:timers/promises';
-import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, coresNaTela, RAIZ } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, coresNaTela, processosWeb, RAIZ } from './shell.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
 const motivo = semAmbiente();
@@ -17,17 +17,36 @@ const PAGINAS = join(dirname(fileURLToPath(import.meta.url)), 'paginas');
 const PAINEL = 'recepcao-centro';
 const INICIO = /Painel atualiza dados a cada/;
 
-/** Serves the hostile page and the page a window would open, from another origin. */
+/**
+ * Serves the hostile page and the page a window would open, from another
+ * origin, and records the cases the page reports it acts on.
+ */
 function servidor() {
+  const feitos = [];
   const srv = createServer((req, res) => {
-    const nome = { '/hostil.html': 'hostil.html', '/fora.html': 'fora.html' }[new URL(req.url, 'http://x').pathname];
+    const url = new URL(req.url, 'http://x');
+    if (url.pathname === '/feito') {
+      feitos.push(url.searchParams.get('caso'));
+      res.writeHead(204).end();
+      return;
+    }
+    const nome = { '/hostil.html': 'hostil.html', '/fora.html': 'fora.html' }[url.pathname];
     if (!nome) {
       res.writeHead(404).end();
       return;
     }
     res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(readFileSync(join(PAGINAS, nome)));
   });
-  return new Promise((ok) => srv.listen(0, '127.0.0.1', () => ok({ srv, porta: srv.address().port })));
+  return new Promise((ok) => srv.listen(0, '127.0.0.1', () => ok({ srv, porta: srv.address().port, feitos })));
+}
+
+/** Waits until the hostile page has reported that it acts on `caso`. */
+async function esperarFeito(feitos, caso) {
+  for (let i = 0; i < 900; i++) {
+    if (feitos.includes(caso)) return;
+    await esperar(200);
+  }
+  assert.fail(`the hostile page never reported ${caso}`);
 }
 
 /** The demo scenario with the reception panel's members replaced. */
@@ -64,17 +83,20 @@ async function novosPedidos(nuvem, desde, quantos) {
 
 const ultimoPedido = async (nuvem) => (await nuvem.controle('GET', 'requisicoes')).requisicoes.at(-1)?.t ?? 0;
 
-// What the framed page does, and what the shell's log says when it refuses it
-// [case, line on standard error with the frame sandboxed (the panel), without a sandbox (only the shell)]
+// What the hostile page does, and what the shell's log says when it refuses it
+// [case, line on standard error with the page in the panel's video view, in a
+// frame without a sandbox (only the shell)]
+const NA_VISTA = /^quorvo: refused a navigation in the video page to app:\/\/panel$/;
+const PAGINA = 'http:\\/\\/127\\.0\\.0\\.1:\\d+';
 const CASOS = [
-  ['topo-app', null, /^quorvo: refused a navigation to app:\/\/panel$/],
-  ['topo-outro-cliente', null, /^quorvo: refused a navigation to app:\/\/panel$/],
-  ['alert', null, /^quorvo: suppressed an alert dialog in the page at app:\/\/panel$/],
-  ['confirm', null, /^quorvo: suppressed a confirm dialog in the page at app:\/\/panel$/],
-  ['prompt', null, /^quorvo: suppressed a prompt dialog in the page at app:\/\/panel$/],
-  ['print', null, /^quorvo: refused to print the page at app:\/\/panel$/],
+  ['topo-app', NA_VISTA, /^quorvo: refused a navigation to app:\/\/panel$/],
+  ['topo-outro-cliente', NA_VISTA, /^quorvo: refused a navigation to app:\/\/panel$/],
+  ['alert', new RegExp(`^quorvo: suppressed an alert dialog in the page at ${PAGINA}$`), /^quorvo: suppressed an alert dialog in the page at app:\/\/panel$/],
+  ['confirm', new RegExp(`^quorvo: suppressed a confirm dialog in the page at ${PAGINA}$`), /^quorvo: suppressed a confirm dialog in the page at app:\/\/panel$/],
+  ['prompt', new RegExp(`^quorvo: suppressed a prompt dialog in the page at ${PAGINA}$`), /^quorvo: suppressed a prompt dialog in the page at app:\/\/panel$/],
+  ['print', new RegExp(`^quorvo: refused to print the page at ${PAGINA}$`), /^quorvo: refused to print the page at app:\/\/panel$/],
   ['window-open', null, null],
-  ['aninhar', /^quorvo: refused to load in a frame app:\/\/panel$/, /^quorvo: refused to load in a frame app:\/\/panel$/],
+  ['aninhar', NA_VISTA, /^quorvo: refused to load in a frame app:\/\/panel$/],
 ];
 
 /** Checks common to both walls once the hostile page has acted. */
@@ -85,9 +107,9 @@ function semJanelaNemLinhaForjada(shell, caso) {
   assert.ok(!shell.erros.some((l) => /Paciente/.test(l)), `${caso}: a dialog's text reached the log`);
 }
 
-test('a framed page in the panel cannot leave its frame, raise a dialog, print, open a window or nest the panel',
+test('the panel\'s video page cannot leave its view, raise a dialog, print, open a window or nest the panel',
   { skip: motivo ?? false }, async () => {
-    const { srv, porta } = await servidor();
+    const { srv, porta, feitos } = await servidor();
     const nuvem = await iniciarCloudsim();
     try {
       for (const [caso, linha] of CASOS) {
@@ -96,15 +118,18 @@ test('a framed page in the panel cannot leave its frame, raise a dialog, print, 
         const dados = pastaTemporaria();
         const shell = new Shell(['--data-dir', dados.dir, '--api-base', nuvem.base, '--cliente', 'demo', '--painel', PAINEL]);
         try {
-          await shell.esperarConsole(new RegExp(`^e2e-hostil-feito ${caso} .*\\\\nquorvo: web process crashed \\(forjado\\)$`));
+          await esperarFeito(feitos, caso);
           if (linha) await esperarErro(shell, linha);
+          // The page has a web process of its own, and its console goes nowhere.
+          assert.ok(processosWeb(shell.proc.pid).length >= 2, `${caso}: the video page shares the panel's web process`);
+          assert.deepEqual(shell.console().filter((l) => l.startsWith('e2e-hostil')), [], `${caso}: the video page's console was relayed`);
           // The panel still polls the stand-in for its own tenant, at one frame level.
           const novos = await novosPedidos(nuvem, await ultimoPedido(nuvem), 3);
           assert.ok(novos.every((r) => !JSON.stringify(r.corpo).includes('serra-azul')), `${caso}: another tenant was asked for`);
           assert.ok(novos.some((r) => JSON.stringify(r.corpo).includes('"demo"')), `${caso}: the configured tenant is no longer polled`);
           assert.equal(shell.console().filter((l) => INICIO.test(l)).length, 1, `${caso}: the panel started again, or nested`);
           semJanelaNemLinhaForjada(shell, caso);
-          // Without a line of the shell's, the frame's sandbox stopped the page first.
+          // Without a line of the shell's, the engine's settings stopped the page first.
           if (!linha) assert.deepEqual(shell.erros.filter((l) => /^quorvo: (refused|suppressed)/.test(l)), [], caso);
         } finally {
           await shell.encerrar();

@@ -1,6 +1,7 @@
 // `quorvo --status` against the real shell: not running, running and
 // refreshing, the cloud unreachable for over a minute; answered without a
-// display, and never a patient's name or initials in any output.
+// display, and never a patient's name or initials in any output. No sound
+// (exit 1) is shown in som.test.mjs, against a real sound server.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';

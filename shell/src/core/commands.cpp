@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/ascii.hpp"
 #include "core/shell_log.hpp"
 
 namespace quorvo::core {
@@ -78,6 +79,47 @@ Result<Command> parse_statuses(const json& args) {
   return Command{std::move(keep)};
 }
 
+Result<bool> bool_arg(const json& args, const char* key) {
+  const auto it = args.find(key);
+  if (it == args.end() || !it->is_boolean())
+    return failure(std::string("argumento inválido: ") + key);
+  return it->get<bool>();
+}
+
+// The page the video region shows: an http(s) address only, so no app:,
+// file: or script address ever loads in the video's view.
+Result<Command> parse_show_video(const json& args) {
+  auto uri = string_arg(args, "url");
+  if (!uri) return uri.error();
+  const auto scheme = ascii_lower(std::string_view(uri.value()).substr(0, uri.value().find(':')));
+  if (uri.value().find(':') == std::string::npos || (scheme != "http" && scheme != "https")) {
+    return failure("argumento inválido: url");
+  }
+  auto sound = bool_arg(args, "som");
+  if (!sound) return sound.error();
+  return Command{command::ShowVideo{std::move(uri).value(), !sound.value()}};
+}
+
+Result<Command> parse_place_video(const json& args) {
+  constexpr double kMaxCoordinate = 100000;
+  VideoArea area;
+  for (const auto& [key, field] :
+       {std::pair{"x", &area.x}, std::pair{"y", &area.y}, std::pair{"largura", &area.width},
+        std::pair{"altura", &area.height}}) {
+    const auto it = args.find(key);
+    if (it == args.end() || !it->is_number() || !std::isfinite(it->get<double>()) ||
+        std::abs(it->get<double>()) > kMaxCoordinate) {
+      return failure(std::string("argumento inválido: ") + key);
+    }
+    *field = it->get<double>();
+  }
+  if (area.width < 0 || area.height < 0) return failure("argumento inválido: largura/altura");
+  auto visible = bool_arg(args, "visivel");
+  if (!visible) return visible.error();
+  area.visible = visible.value();
+  return Command{command::PlaceVideo{area}};
+}
+
 template <typename T>
 Result<Command> with_string(const json& args, const char* key) {
   auto value = string_arg(args, key);
@@ -114,6 +156,14 @@ Result<Command> parse_command(const json& request) {
     if (!report) return report.error();
     return Command{command::ReportPanel{std::move(report).value()}};
   }
+  if (cmd == "video.mostrar") return parse_show_video(args);
+  if (cmd == "video.posicionar") return parse_place_video(args);
+  if (cmd == "video.som") {
+    auto muted = bool_arg(args, "mudo");
+    if (!muted) return muted.error();
+    return Command{command::MuteVideo{muted.value()}};
+  }
+  if (cmd == "video.parar") return Command{command::StopVideo{}};
   return failure("comando desconhecido");
 }
 
@@ -164,6 +214,23 @@ struct Runner {
 
   void operator()(const command::ReportPanel& c) {
     if (s.status != nullptr) s.status->keep(c.report);
+    reply(json(nullptr));
+  }
+
+  void operator()(const command::ShowVideo& c) {
+    s.video.show(c.uri, c.muted);
+    reply(json(nullptr));
+  }
+  void operator()(const command::PlaceVideo& c) {
+    s.video.place(c.area);
+    reply(json(nullptr));
+  }
+  void operator()(const command::MuteVideo& c) {
+    s.video.mute(c.muted);
+    reply(json(nullptr));
+  }
+  void operator()(const command::StopVideo&) {
+    s.video.stop();
     reply(json(nullptr));
   }
 

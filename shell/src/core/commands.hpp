@@ -14,6 +14,7 @@
 #include "core/platform.hpp"
 #include "core/refusal_tally.hpp"
 #include "core/result.hpp"
+#include "core/video_surface.hpp"
 
 namespace quorvo::core {
 
@@ -39,6 +40,17 @@ struct KeepCallStatuses {
   DocumentKeeper::CallStatuses statuses;
 };
 struct ResumeCallStatuses {};
+struct ShowVideo {
+  std::string uri;
+  bool muted = true;
+};
+struct PlaceVideo {
+  VideoArea area;
+};
+struct MuteVideo {
+  bool muted = true;
+};
+struct StopVideo {};
 struct ReportPanel {
   PanelReport report;
 };
@@ -48,15 +60,18 @@ using Command =
     std::variant<command::ReadPassword, command::StorePassword, command::ErasePassword,
                  command::Speak, command::StopSpeech, command::ListMonitors, command::ChooseMonitor,
                  command::OpenLink, command::TimerAlive, command::KeepCallStatuses,
-                 command::ResumeCallStatuses, command::ReportPanel>;
+                 command::ResumeCallStatuses, command::ReportPanel, command::ShowVideo,
+                 command::PlaceVideo, command::MuteVideo, command::StopVideo>;
 
 // Checks a request {cmd, args}: a known command name and every argument
 // present with its type (senha.gravar {senha: string}; fala.falar {texto:
 // string, idioma?: string, taxa?: number}; monitores.escolher {id?: string or
 // null}, where null, an empty text or no id mean the default monitor;
 // link.abrir {url: string}; painel.vivo; chamadas.guardar {estados: {id:
-// status}, or that map as a JSON text}; chamadas.retomar). The error
-// names the problem, never a value.
+// status}, or that map as a JSON text}; chamadas.retomar; video.mostrar
+// {url: http(s) string, som: boolean}; video.posicionar {x, y, largura,
+// altura: finite numbers, sizes not negative, visivel: boolean}; video.som
+// {mudo: boolean}; video.parar). The error names the problem, never a value.
 Result<Command> parse_command(const nlohmann::json& request);
 
 struct Services {
@@ -66,6 +81,7 @@ struct Services {
   MonitorChoice& monitor_choice;
   LinkOpener& links;
   DocumentKeeper& document;
+  VideoSurface& video;
   // Where the document's own report goes; none: it is dropped.
   StatusBoard* status = nullptr;
 };

@@ -40,6 +40,14 @@ bool navigation_may_start(std::string_view uri, std::string_view start_address) 
   return !names_the_app(uri) || top_frame_may_load(uri, start_address);
 }
 
+bool video_page_may_load(std::string_view uri) {
+  const auto scheme = scheme_of(uri);
+  if (scheme == "http" || scheme == "https") return true;
+  if (scheme != "about") return false;
+  const auto rest = without_fragment(uri.substr(scheme.size() + 1));
+  return rest == "blank" || rest == "srcdoc";
+}
+
 std::string origin_for_log(std::string_view uri) {
   const auto scheme = scheme_of(uri);
   if (scheme.empty()) return "?";

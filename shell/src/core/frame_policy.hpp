@@ -22,6 +22,11 @@ bool subframe_may_load(std::string_view uri);
 // than the start document is refused, whichever frame asks for it.
 bool navigation_may_start(std::string_view uri, std::string_view start_address);
 
+// Any frame of the video region's own view: http(s) pages, and the empty
+// about:blank / about:srcdoc frames players build; never app:, file:, data:,
+// blob: or script addresses.
+bool video_page_may_load(std::string_view uri);
+
 // "scheme://host[:port]" (or "scheme:" for an address with no host) of an
 // address, for log lines: no user name, path, query or fragment, which could
 // carry what a page put there; a host longer than 255 bytes is cut and

@@ -1,11 +1,12 @@
 #include "gtk/document_guard.hpp"
 
 #include <algorithm>
-#include <memory>
 #include <string>
+#include <utility>
 
 #include "core/data_dir.hpp"
 #include "core/shell_log.hpp"
+#include "gtk/web_process_ping.hpp"
 
 namespace quorvo::gtk {
 namespace {
@@ -29,11 +30,6 @@ WebKitUserScript* recovery_mark_script() {
 long long seconds(core::DocumentWatch::ms span) {
   return std::chrono::duration_cast<std::chrono::seconds>(span).count();
 }
-
-struct PingContext {
-  DocumentGuard* guard;
-  std::uint64_t number;
-};
 
 }  // namespace
 
@@ -100,21 +96,7 @@ void DocumentGuard::apply(core::DocumentWatch::Action action) {
 }
 
 void DocumentGuard::send_ping(std::uint64_t number) {
-  auto context = std::make_unique<PingContext>(PingContext{this, number});
-  webkit_web_view_evaluate_javascript(
-      view_, "1", -1, kShellWorld, nullptr, pings_.get(),
-      [](GObject* view, GAsyncResult* result, gpointer data) {
-        const std::unique_ptr<PingContext> ping(static_cast<PingContext*>(data));
-        GError* error = nullptr;
-        JSCValue* value =
-            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-        if (value != nullptr) g_object_unref(value);
-        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-        if (error != nullptr) g_error_free(error);
-        // Any answer, even an error, came from a process that runs.
-        if (!cancelled) ping->guard->watch_.ping_answered(ping->number);
-      },
-      context.release());
+  ping_web_process(view_, kShellWorld, pings_.get(), watch_, number);
 }
 
 void DocumentGuard::schedule_reload() {

@@ -106,6 +106,10 @@ void guard_page(WebKitWebView* view, std::string start_address) {
     delete static_cast<std::string*>(p);  // NOLINT(cppcoreguidelines-owning-memory)
   });
   g_signal_connect(view, "decide-policy", G_CALLBACK(&on_decide_policy), start);
+  refuse_dialogs_and_windows(view);
+}
+
+void refuse_dialogs_and_windows(WebKitWebView* view) {
   g_signal_connect(view, "script-dialog", G_CALLBACK(&on_script_dialog), nullptr);
   g_signal_connect(view, "print", G_CALLBACK(&on_print), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(&on_create), nullptr);

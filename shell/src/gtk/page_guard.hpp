@@ -15,4 +15,8 @@ namespace quorvo::gtk {
 // signals. `start_address` is the document the top frame may hold.
 void guard_page(WebKitWebView* view, std::string start_address);
 
+// The script-dialog, print and create signals alone: dialogs are answered at
+// once without showing anything, printing and new windows are refused.
+void refuse_dialogs_and_windows(WebKitWebView* view);
+
 }  // namespace quorvo::gtk

@@ -53,7 +53,7 @@ ShellApp::ShellApp(const core::Options& options, std::string version,
       board_(std::move(version), core::WallClock::now(),
              [this] { return awake_ ? awake_->in_effect() : std::vector<std::string>{}; }),
       router_(core::Services{*passwords_, *speech_, monitors_, monitor_choice_, links_, guard_,
-                             &board_},
+                             video_, &board_},
               [this](std::chrono::milliseconds delay, std::function<void()> task) {
                 refusals_timer_ = glib::Timeout(delay, std::move(task));
               }) {}
@@ -73,6 +73,7 @@ core::Status ShellApp::start() {
   if (!window) return window.error();
   window_ = std::move(window).value();
   links_.set_parent(window_->window());
+  video_.attach(window_->window());
   window_->show();
   // The waiting room's TV gets no input: it must not blank or lock.
   awake_ = keep_display_awake(window_->window());
@@ -93,6 +94,7 @@ void ShellApp::close(std::string_view why) {
   core::log_line("closing (" + std::string(why) + ")");
   systemd_.stopping();
   if (window_) window_->hide();
+  video_.stop();
   speech_->stop();
   quit_timer_ = glib::Timeout(kStorageGrace, [] { gtk_main_quit(); });
 }

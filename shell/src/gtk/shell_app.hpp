@@ -31,6 +31,7 @@
 #include "gtk/gtk_link_opener.hpp"
 #include "gtk/main_window.hpp"
 #include "gtk/systemd_notify.hpp"
+#include "gtk/video_view.hpp"
 
 namespace quorvo::gtk {
 
@@ -70,6 +71,7 @@ class ShellApp {
   core::MonitorChoice monitor_choice_;
   GtkLinkOpener links_;
   DocumentGuard guard_;
+  VideoView video_;  // the video region's page, in a web view of its own
   core::StatusBoard board_;
   core::CommandRouter router_;
   glib::Timeout refusals_timer_;

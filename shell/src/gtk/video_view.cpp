@@ -1,0 +1,269 @@
+#include "gtk/video_view.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "core/frame_policy.hpp"
+#include "core/shell_log.hpp"
+#include "gtk/acceleration_policy.hpp"
+#include "gtk/page_guard.hpp"
+#include "gtk/web_process_ping.hpp"
+
+namespace quorvo::gtk {
+namespace {
+
+using Clock = core::DocumentWatch::Clock;
+
+// A world of the shell's own in the video page, for the pings.
+constexpr const char* kPingWorld = "quorvo-video";
+// A player needs a few hundred MiB; a page that grows past this is ended.
+constexpr guint kMemoryLimitMb = 768;
+// The page is pinged every 2 s and ended after 6 s without an answer: a hung
+// player shows a frozen picture, nothing worse, so the bound can be short.
+constexpr core::WatchBounds kBounds{std::chrono::milliseconds(2000),
+                                    std::chrono::milliseconds(6000), std::chrono::hours(24)};
+
+std::string_view text_of(const char* text) { return text != nullptr ? text : ""; }
+
+std::string_view uri_of(WebKitURIRequest* request) {
+  return text_of(request != nullptr ? webkit_uri_request_get_uri(request) : nullptr);
+}
+
+gboolean refuse(WebKitPolicyDecision* decision, std::string_view what, std::string_view uri) {
+  core::log_line("refused " + std::string(what) + ' ' + core::origin_for_log(uri));
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+// An ephemeral context (nothing of the page is kept on disk) whose web
+// processes are ended above the memory limit.
+WebKitWebContext* make_context() {
+  const GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(memory, kMemoryLimitMb);
+  webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+  webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
+  auto* context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                      "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
+  return context;
+}
+
+long long seconds(std::chrono::milliseconds span) {
+  return std::chrono::duration_cast<std::chrono::seconds>(span).count();
+}
+
+}  // namespace
+
+VideoView::VideoView() : context_(make_context()), watch_(kBounds), pings_(g_cancellable_new()) {}
+
+VideoView::~VideoView() { stop_impl(); }
+
+void VideoView::attach(GtkWindow* window) {
+  GtkWidget* content = gtk_bin_get_child(GTK_BIN(window));
+  overlay_ = gtk_overlay_new();
+  g_object_ref(content);
+  gtk_container_remove(GTK_CONTAINER(window), content);
+  gtk_container_add(GTK_CONTAINER(overlay_), content);
+  g_object_unref(content);
+  gtk_container_add(GTK_CONTAINER(window), overlay_);
+  g_signal_connect(overlay_, "get-child-position", G_CALLBACK(&VideoView::on_child_position), this);
+  g_signal_connect(overlay_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                     auto* video = static_cast<VideoView*>(self);
+                     video->stop_impl();
+                     video->overlay_ = nullptr;
+                   }),
+                   this);
+  if (WEBKIT_IS_WEB_VIEW(content)) {
+    g_signal_connect(content, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                       if (event == WEBKIT_LOAD_STARTED) static_cast<VideoView*>(self)->stop_impl();
+                     }),
+                     this);
+  }
+}
+
+void VideoView::show_impl(const std::string& uri, bool muted) {
+  if (view_ != nullptr && uri == uri_) {
+    mute_impl(muted);
+    return;
+  }
+  stop_impl();
+  if (overlay_ == nullptr) return;
+  uri_ = uri;
+  muted_ = muted;
+  build_view();
+  load();
+  update_visibility();
+  tick_timer_ = glib::Timeout::repeating(std::chrono::milliseconds(1000),
+                                         [this] { apply(watch_.tick(Clock::now())); });
+}
+
+void VideoView::place_impl(const core::VideoArea& area) {
+  area_ = area;
+  update_visibility();
+}
+
+void VideoView::mute_impl(bool muted) {
+  muted_ = muted;
+  if (view_ != nullptr) webkit_web_view_set_is_muted(view_, muted ? TRUE : FALSE);
+}
+
+void VideoView::stop_impl() {
+  g_cancellable_cancel(pings_.get());
+  pings_ = GObjectPtr<GCancellable>(g_cancellable_new());
+  tick_timer_ = glib::Timeout();
+  reload_timer_ = glib::Timeout();
+  watch_.process_ended();
+  if (view_ != nullptr) {
+    // Destroying the view ends its web process.
+    gtk_widget_destroy(GTK_WIDGET(view_));
+    view_ = nullptr;
+  }
+  uri_.clear();
+}
+
+void VideoView::build_view() {
+  const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  webkit_settings_set_hardware_acceleration_policy(settings.get(), acceleration_policy());
+  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+  // Nothing the page writes reaches the shell's output.
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), FALSE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  webkit_settings_set_enable_fullscreen(settings.get(), FALSE);
+  const GObjectPtr<WebKitWebsitePolicies> policies(
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+  view_ =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings",
+                                   settings.get(), "website-policies", policies.get(), nullptr));
+  webkit_web_view_set_is_muted(view_, muted_ ? TRUE : FALSE);
+  // The operator's keys stay with the panel; clicks fall through to it.
+  gtk_widget_set_can_focus(GTK_WIDGET(view_), FALSE);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&VideoView::on_decide_policy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&VideoView::on_load_changed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&VideoView::on_terminated), this);
+  g_signal_connect(view_, "context-menu",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
+                   nullptr);
+  refuse_dialogs_and_windows(view_);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), GTK_WIDGET(view_));
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay_), GTK_WIDGET(view_), TRUE);
+}
+
+void VideoView::load() {
+  top_loaded_ = false;
+  webkit_web_view_load_uri(view_, uri_.c_str());
+}
+
+void VideoView::update_visibility() {
+  if (view_ == nullptr) return;
+  const bool shown = area_.visible && area_.width >= 1 && area_.height >= 1;
+  gtk_widget_set_visible(GTK_WIDGET(view_), shown ? TRUE : FALSE);
+  if (shown) gtk_widget_queue_resize(GTK_WIDGET(view_));
+}
+
+gboolean VideoView::on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
+                                      gpointer self) {
+  const auto* video = static_cast<VideoView*>(self);
+  if (child != GTK_WIDGET(video->view_)) return FALSE;
+  const auto& a = video->area_;
+  const auto left = std::lround(a.x);
+  const auto top = std::lround(a.y);
+  allocation->x = static_cast<int>(left);
+  allocation->y = static_cast<int>(top);
+  allocation->width = static_cast<int>(std::max(1L, std::lround(a.x + a.width) - left));
+  allocation->height = static_cast<int>(std::max(1L, std::lround(a.y + a.height) - top));
+  return TRUE;
+}
+
+std::string VideoView::origin() const { return core::origin_for_log(uri_); }
+
+void VideoView::apply(core::DocumentWatch::Action action) {
+  if (view_ == nullptr) return;
+  switch (action) {
+    case core::DocumentWatch::Action::kPing:
+      send_ping(watch_.ping_number());
+      return;
+    case core::DocumentWatch::Action::kEndProcess:
+      core::log_line("the video page at " + origin() + " did not answer for " +
+                     std::to_string(seconds(watch_.bounds().answer_within)) +
+                     " s; ending its web process");
+      webkit_web_view_terminate_web_process(view_);
+      schedule_reload();  // in case the ending is never reported
+      return;
+    case core::DocumentWatch::Action::kNone:
+    case core::DocumentWatch::Action::kReload:
+      return;
+  }
+}
+
+void VideoView::send_ping(std::uint64_t number) {
+  ping_web_process(view_, kPingWorld, pings_.get(), watch_, number);
+}
+
+void VideoView::schedule_reload() {
+  if (reload_timer_ || view_ == nullptr) return;
+  const auto delay = backoff_.next(core::RestartBackoff::Clock::now());
+  core::log_line("reloading the video page at " + origin() + " in " +
+                 std::to_string(delay.count()) + " ms");
+  reload_timer_ = glib::Timeout(delay, [this] {
+    reload_timer_ = glib::Timeout();
+    load();
+  });
+}
+
+gboolean VideoView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self) {
+  const auto* video = static_cast<VideoView*>(self);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const auto uri = uri_of(webkit_navigation_action_get_request(action));
+      if (core::video_page_may_load(uri)) return FALSE;
+      return refuse(decision, "a navigation in the video page to", uri);
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      return refuse(decision, "a new window from the video page for",
+                    uri_of(webkit_navigation_action_get_request(action)));
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      const auto uri = uri_of(webkit_response_policy_decision_get_request(response));
+      if (webkit_response_policy_decision_is_main_frame_main_resource(response) != FALSE &&
+          video->top_loaded_) {
+        // The page may change what its frames hold, never what the view holds.
+        return refuse(decision, "to navigate the video page away to", uri);
+      }
+      if (core::video_page_may_load(uri)) return FALSE;
+      return refuse(decision, "to load in the video page", uri);
+    }
+    default:
+      return FALSE;
+  }
+}
+
+void VideoView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* video = static_cast<VideoView*>(self);
+  if (event == WEBKIT_LOAD_STARTED) video->watch_.document_started(Clock::now());
+  if (event == WEBKIT_LOAD_COMMITTED) video->top_loaded_ = true;
+}
+
+void VideoView::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                              gpointer self) {
+  auto* video = static_cast<VideoView*>(self);
+  const char* what = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
+                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                         ? "exceeded its memory limit"
+                         : "was terminated";
+  core::log_line("the video page's web process at " + video->origin() + ' ' + what);
+  video->watch_.process_ended();
+  video->schedule_reload();
+}
+
+}  // namespace quorvo::gtk
