@@ -11,14 +11,17 @@
 //   corpo    headers → body read whole (the transfer, and any wait behind other work)
 //   parse    JSON.parse of the body
 //   aplicar  the chosen answer applied and rendered (call detection, state, queue
-//            model, regions, diagnosis), one task, measured on the page's clock
+//            model, regions, diagnosis), one task, measured on the page's clock;
+//            beside it call detection, the queue model and the diagnosis, each alone
 //
 // Sizes run one after the other in the same browser; each is measured with
 // the answer for one unit's panel (`unidades` 1) or spread over 40 units.
 //
 //   node bench/cidade/ritmo.mjs [segundos-por-tamanho=60] [tamanhos=500,5000,50000] [unidades=40]
+//   (unidades 1: the one-unit answer only)
 import { setTimeout as esperar } from 'node:timers/promises';
 import os from 'node:os';
+import { readdirSync, readFileSync } from 'node:fs';
 import { servirDocumentos } from '../../tests/web/support/servidor-estatico.mjs';
 import { abrirNavegador, abrirPainel } from '../../tests/web/support/navegador.mjs';
 import { iniciarCloudsim } from '../../tests/web/support/cloudsim.mjs';
@@ -59,6 +62,32 @@ function medidor() {
   };
 }
 
+/** Summed Pss of this run's renderer processes (the pages' web processes), in MiB. */
+function pssRenderizadores() {
+  const pais = new Map();
+  const linhas = new Map();
+  for (const e of readdirSync('/proc')) {
+    if (!/^\d+$/.test(e)) continue;
+    try {
+      const stat = readFileSync(`/proc/${e}/stat`, 'utf8');
+      pais.set(Number(e), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      linhas.set(Number(e), readFileSync(`/proc/${e}/cmdline`, 'utf8'));
+    } catch { /* gone */ }
+  }
+  const nosso = (pid) => {
+    for (let p = pid; p > 1; p = pais.get(p) ?? 0) if (p === process.pid) return true;
+    return false;
+  };
+  let kib = 0;
+  for (const [pid, linha] of linhas) {
+    if (!linha.includes('--type=renderer') || !nosso(pid)) continue;
+    try {
+      kib += Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
+    } catch { /* gone */ }
+  }
+  return kib / 1024;
+}
+
 async function medir(navegador, docs, nuvem, tamanho, unidades) {
   await nuvem.controle('POST', 'reset');
   const r = await nuvem.controle('POST', 'cidade', { slug: 'demo', atendimentos: tamanho, unidades });
@@ -67,48 +96,69 @@ async function medir(navegador, docs, nuvem, tamanho, unidades) {
   const { contexto, pagina } = await abrirPainel(navegador, {
     documentos: docs.url, api: nuvem.base, armazenamento: { painel_v6: v6 }, consola: false, scripts: [[medidor]],
   });
-  const linhas = { esgotados: 0 };
-  pagina.on('console', (msg) => { if (/tempo esgotado/.test(msg.text())) linhas.esgotados++; });
+  // Counted from the console, where the panel mirrors its log: the log itself keeps only the newest lines.
+  const linhas = { esgotados: 0, aplicadas: 0, falhas: 0, contando: false };
+  pagina.on('console', (msg) => {
+    const t = msg.text();
+    if (/tempo esgotado/.test(t)) linhas.esgotados++;
+    if (!linhas.contando) return;
+    if (t.includes('[SYNC] ✓')) linhas.aplicadas++;
+    if (t.includes('Falha em TODOS')) linhas.falhas++;
+  });
   const cdp = await contexto.newCDPSession(pagina);
   await cdp.send('Performance.enable');
   const heap = async () => (await cdp.send('Performance.getMetrics')).metrics.find((x) => x.name === 'JSHeapUsedSize').value / 2 ** 20;
   // Counting starts once the first refresh has been applied.
   await pagina.waitForFunction(() => globalThis.PAINEL?.contagemAtualizacoes().aplicada >= 1, null, { timeout: 180000 });
-  const inicio = await pagina.evaluate(() => ({ ...globalThis.PAINEL.contagemAtualizacoes(), log: globalThis.PAINEL.state.logs.length }));
+  const inicio = await pagina.evaluate(() => globalThis.PAINEL.contagemAtualizacoes());
+  linhas.contando = true;
+  linhas.esgotados = 0;
   const heaps = [];
+  const psss = [];
   for (let s = 0; s < SEGUNDOS; s += 10) {
     await esperar(10000);
     heaps.push(await heap());
+    psss.push(pssRenderizadores());
   }
-  const fim = await pagina.evaluate(() => {
-    const p = globalThis.PAINEL;
-    const falhas = p.state.logs.filter((l) => l.msg?.startsWith('❌ Falha em TODOS')).length;
-    return { ...p.contagemAtualizacoes(), falhas, medidas: globalThis.__medidas };
-  });
+  linhas.contando = false;
+  const fim = await pagina.evaluate(() => ({ ...globalThis.PAINEL.contagemAtualizacoes(), medidas: globalThis.__medidas }));
   // One refresh's answer applied and rendered, timed apart on the same page.
   const aplicar = await pagina.evaluate(() => {
     const p = globalThis.PAINEL;
     const dados = p.state.pacientes.map((x) => ({ ...x }));
-    const tempos = [];
-    for (let i = 0; i < 3; i++) {
-      const t0 = performance.now();
-      p.aplicarCandidatos([{ dados, origem: 'LER_DADOS_PAINEL' }]);
-      tempos.push(performance.now() - t0);
-    }
-    return tempos;
+    const tempo = (fn) => {
+      const v = [];
+      for (let i = 0; i < 3; i++) {
+        const t0 = performance.now();
+        fn();
+        v.push(performance.now() - t0);
+      }
+      return v.sort((a, b) => a - b)[1];
+    };
+    return {
+      // the whole step: detection, state, queue model, regions, diagnosis
+      tudo: tempo(() => p.aplicarCandidatos([{ dados, origem: 'LER_DADOS_PAINEL' }])),
+      // its parts, each alone
+      deteccao: tempo(() => p.detectarNovasChamadas(dados)),
+      fila: tempo(() => p.listaOrdenada()),
+      diagnostico: tempo(() => p.diagnostico()),
+    };
   });
   await contexto.close();
   const md = fim.medidas;
   return {
     tamanho, unidades,
     iniciadas: fim.iniciadas - inicio.iniciadas,
-    aplicadas: fim.aplicada - inicio.aplicada,
+    aplicadas: linhas.aplicadas,
     descartadas: (fim.voo?.descartadas ?? 0) - (inicio.voo?.descartadas ?? 0),
+    adiadas: (fim.voo?.adiadas ?? 0) - (inicio.voo?.adiadas ?? 0),
     maxEmVoo: fim.voo?.maximo ?? NaN,
     esgotados: linhas.esgotados,
-    falhas: fim.falhas,
-    espera: mediana(md.espera), corpo: mediana(md.corpo), parse: mediana(md.parse), aplicar: mediana(aplicar),
+    falhas: linhas.falhas,
+    espera: mediana(md.espera), corpo: mediana(md.corpo), parse: mediana(md.parse), aplicar,
     heapMiB: [Math.min(...heaps), Math.max(...heaps)],
+    // The web process: its first and last samples, and the range between.
+    pssMiB: [psss[0], psss.at(-1), Math.min(...psss), Math.max(...psss)],
   };
 }
 
@@ -116,15 +166,18 @@ const docs = await servirDocumentos();
 const navegador = await abrirNavegador();
 const nuvem = await iniciarCloudsim(['--paused', '--seed', '1', '--quiet']);
 console.log(`# ${new Date().toISOString()} load ${os.loadavg().map((x) => x.toFixed(1)).join(' ')}, ${SEGUNDOS} s per size`);
-console.log('| records | units | started | applied | dropped | max in flight | timed out | "Falha em TODOS" | espera ms | corpo ms | parse ms | aplicar ms | JS heap MiB |');
-console.log('|---|---|---|---|---|---|---|---|---|---|---|---|---|');
+console.log('| records | units | started | applied | dropped | ticks passed | max in flight | timed out | "Falha em TODOS" | espera ms | corpo ms | parse ms '
+  + '| aplicar ms (detection / queue / diagnosis) | JS heap MiB | web process Pss MiB: first→last (min–max) |');
+console.log('|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|');
 try {
   for (const tamanho of TAMANHOS) {
-    for (const unidades of [1, UNIDADES]) {
+    for (const unidades of UNIDADES === 1 ? [1] : [1, UNIDADES]) {
       const r = await medir(navegador, docs, nuvem, tamanho, unidades);
       const f = (x) => (Number.isFinite(x) ? x.toFixed(0) : '—');
-      console.log(`| ${r.tamanho} | ${r.unidades} | ${r.iniciadas} | ${r.aplicadas} | ${r.descartadas} | ${r.maxEmVoo} | ${r.esgotados} | ${r.falhas} | `
-        + `${f(r.espera)} | ${f(r.corpo)} | ${f(r.parse)} | ${f(r.aplicar)} | ${r.heapMiB.map(f).join('–')} |`);
+      const a = r.aplicar;
+      console.log(`| ${r.tamanho} | ${r.unidades} | ${r.iniciadas} | ${r.aplicadas} | ${r.descartadas} | ${r.adiadas} | ${r.maxEmVoo} | ${r.esgotados} | ${r.falhas} | `
+        + `${f(r.espera)} | ${f(r.corpo)} | ${f(r.parse)} | ${f(a.tudo)} (${f(a.deteccao)} / ${f(a.fila)} / ${f(a.diagnostico)}) | ${r.heapMiB.map(f).join('–')} | `
+        + `${f(r.pssMiB[0])}→${f(r.pssMiB[1])} (${f(r.pssMiB[2])}–${f(r.pssMiB[3])}) |`);
     }
   }
 } finally {

@@ -2,6 +2,7 @@
 // normal answer into the faulty reply the panel has to survive.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ class FaultSet {
 struct HttpReply {
   int status = 200;
   std::string body;
+  // An answer cached per change of the data, sent from the shared text
+  // instead of `body`.
+  std::shared_ptr<const std::string> shared_body;
   // With a parameter the HTTP library leaves the body uncompressed: it would
   // otherwise Brotli-compress every answer at top quality for browsers, which
   // cost milliseconds of CPU per poll.
@@ -69,6 +73,8 @@ struct HttpReply {
   bool drop = false;   // close the connection without answering
   int latency_ms = 0;  // wait this long first
   std::string action;  // for the request line of the server log
+
+  const std::string& text() const { return shared_body ? *shared_body : body; }
 };
 
 // The reply for `normal` under `rule` (no rule: the normal answer).

@@ -118,7 +118,18 @@ void HttpServer::routes() {
       }
       allow_any_origin(res);
       res.status = reply.status;
-      res.set_content(reply.body, reply.content_type);
+      if (!reply.shared_body) {
+        res.set_content(reply.body, reply.content_type);
+        return;
+      }
+      // The cached text is sent as it is held, shared with other requests.
+      SharedBody shared = std::move(reply.shared_body);
+      const std::size_t size = shared->size();
+      res.set_content_provider(
+          size, reply.content_type,
+          [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(shared->data() + offset, length);
+          });
     };
   };
   http_->Post(kApiPath, service_post(Endpoint::kApi));

@@ -37,6 +37,7 @@ void Service::reset_locked() {
   log_.clear();
   sim_.reset(cfg_.seed);
   paused_ = cfg_.paused;
+  data_changed();
 }
 
 HttpReply Service::handle(Endpoint e, const std::string& body) {
@@ -63,9 +64,16 @@ HttpReply Service::handle(Endpoint e, const std::string& body) {
   std::lock_guard lock(mu_);
   const std::int64_t now = cfg_.clock();
   FaultPlan plan = faults_.take(endpoint_name(e), action, type);
-  json answer = valid ? handle_action(e, request, world_, now)
-                      : error_answer("Corpo da requisição não é JSON válido");
-  HttpReply reply = apply_fault(plan.fault, answer);
+  HttpReply reply;
+  const auto key = valid && !plan.fault ? cacheable_request(e, request) : std::nullopt;
+  if (key) {
+    reply.shared_body =
+        answers_.get(*key, [&] { return dump_json(handle_action(e, request, world_, now)); });
+  } else {
+    json answer = valid ? handle_action(e, request, world_, now)
+                        : error_answer("Corpo da requisição não é JSON válido");
+    reply = apply_fault(plan.fault, answer);
+  }
   reply.latency_ms = plan.latency_ms;
   reply.action = action ? *action : "-";
   LoggedRequest entry{now,
@@ -91,7 +99,9 @@ HttpReply Service::refuse(const std::string& path, int status, const std::string
 
 void Service::tick() {
   std::lock_guard lock(mu_);
-  if (!paused_) sim_.step(world_.scenario, cfg_.clock());
+  if (paused_) return;
+  sim_.step(world_.scenario, cfg_.clock());
+  data_changed();
 }
 
 json Service::reset() {
@@ -144,6 +154,7 @@ json Service::set_attendances(const json& body) {
   Tenant* t = world_.scenario.find(*slug);
   if (t == nullptr) return control_error("cliente desconhecido: " + *slug);
   t->attendances = *list;
+  data_changed();
   return json{{"ok", true}, {"total", list->size()}};
 }
 
@@ -176,6 +187,7 @@ json Service::generate_city_day(const json& body) {
                     seed ? static_cast<std::uint64_t>(seed->get<std::int64_t>()) : 1U,
                     cfg_.clock()};
   t->attendances = city_day(day, t->units);
+  data_changed();
   return json{{"ok", true}, {"total", day.attendances}};
 }
 
@@ -191,6 +203,7 @@ json Service::patch_attendance(const json& body) {
   Tenant* t = world_.scenario.find(*slug);
   if (t == nullptr) return control_error("cliente desconhecido: " + *slug);
   if (!t->attendances.is_array()) t->attendances = json::array();
+  data_changed();
   for (auto& rec : t->attendances) {
     if (rec.is_object() && same_id(rec, *id)) {
       rec.update(*fields);
@@ -220,6 +233,7 @@ json Service::simulation(const json& body) {
       steps = p->get<int>();
     }
     for (int i = 0; i < steps; ++i) sim_.step(world_.scenario, cfg_.clock());
+    data_changed();
   } else {
     return control_error("acao deve ser pausar, continuar ou passo");
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "actions.hpp"
+#include "answer_cache.hpp"
 #include "faults.hpp"
 #include "request_log.hpp"
 #include "simulation.hpp"
@@ -63,11 +64,14 @@ class Service {
 
  private:
   void reset_locked();
+  // The scenario's data changed under the lock: cached answers are stale.
+  void data_changed() { answers_.invalidate(); }
 
   std::counting_semaphore<4> large_bodies_{4};  // large bodies handled at once
   mutable std::mutex mu_;
   ServiceConfig cfg_;
   World world_;
+  AnswerCache answers_;
   FaultSet faults_;
   RequestLog log_;
   Simulation sim_;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <array>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "http_server.hpp"
 #include "running_server.hpp"
@@ -257,6 +259,50 @@ TEST_F(ServerTest, ConcurrentPanelsAndControlCallsAreSafe) {
   for (auto& th : threads) th.join();
   EXPECT_EQ(good.load(), kThreads * kEach);
   EXPECT_EQ(svc_.requests()["requisicoes"].size(), static_cast<std::size_t>(kThreads * kEach));
+}
+
+// Panels reading a city's day while the day is made again and again, each
+// time another size: every answer is one whole day, never a cut or a mix.
+TEST_F(ServerTest, LargeAnswersArriveWholeWhileTheDataChanges) {
+  constexpr std::array<std::size_t, 2> kSizes = {2000, 3000};
+  auto make_day = [&](std::size_t n) {
+    return svc_.generate_city_day({{"slug", "t1"}, {"atendimentos", n}, {"unidades", 4}});
+  };
+  ASSERT_EQ(make_day(kSizes[0])["ok"], true);
+  constexpr int kReaders = 4;
+  constexpr int kEach = 8;
+  std::atomic<int> reading{kReaders};
+  std::atomic<int> whole{0};
+  std::vector<std::thread> threads;
+  threads.reserve(kReaders);
+  for (int t = 0; t < kReaders; ++t) {
+    threads.emplace_back([&, t] {
+      auto cli = client();
+      const char* body = t % 2 == 0
+                             ? R"({"acao":"LER_DADOS_PAINEL","slug":"t1","tipo":"ATENDIMENTOS"})"
+                             : R"({"acao":"OBTER_DADOS_TABELA_SINCRONIZADOS","slug":"t1"})";
+      for (int i = 0; i < kEach; ++i) {
+        auto r = cli.Post(kApi, body, kJson);
+        if (!r) continue;
+        const json a = json::parse(r->body, nullptr, false);
+        const json* list = a.is_object() && a.contains("data")    ? &a["data"]
+                           : a.is_object() && a.contains("dados") ? &a["dados"]["atendimentos"]
+                                                                  : nullptr;
+        if (list != nullptr && list->is_array() &&
+            (list->size() == kSizes[0] || list->size() == kSizes[1]))
+          ++whole;
+      }
+      --reading;
+    });
+  }
+  int made = 0;
+  while (reading.load() > 0) {
+    ASSERT_EQ(make_day(kSizes[++made % 2])["ok"], true);
+    std::this_thread::yield();
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(whole.load(), kReaders * kEach);
+  EXPECT_GT(made, 1);
 }
 
 TEST(Loopback, OnlyLocalPeersReachTheControlInterface) {

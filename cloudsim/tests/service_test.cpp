@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "request_log.hpp"
 #include "test_support.hpp"
@@ -18,7 +21,7 @@ class ServiceTest : public ::testing::Test {
 
   json post(Endpoint e, const json& req) {
     HttpReply r = svc_.handle(e, req.dump());
-    return json::parse(r.body, nullptr, false);
+    return json::parse(r.text(), nullptr, false);
   }
   json attendances(const char* slug = "t1") {
     return post(Endpoint::kApi,
@@ -119,7 +122,7 @@ TEST_F(ServiceTest, ResetRestoresTheScenarioAndClearsEverythingElse) {
   EXPECT_EQ(svc_.history()["uploads"].size(), 0U);
   EXPECT_EQ(svc_.get_scenario()["simulacao"]["pausada"], true);  // as started
   EXPECT_EQ(
-      svc_.handle(Endpoint::kApi, R"({"acao":"LOGIN_PAINEL","user":"ana","pass":"senha1"})").body,
+      svc_.handle(Endpoint::kApi, R"({"acao":"LOGIN_PAINEL","user":"ana","pass":"senha1"})").text(),
       R"({"slug":"t1","success":true})");  // the fault rule is gone
 }
 
@@ -186,17 +189,78 @@ TEST(RequestLogBound, LargeBodiesArePushedOutByTheByteBudget) {
   EXPECT_EQ(log.size(), 1U);
 }
 
+// Every way the data can change gives the next read a new answer, on each
+// source; while nothing changes, the reads share one written answer.
+TEST_F(ServiceTest, CachedAnswersFollowEveryChangeOfTheData) {
+  const std::vector<std::pair<Endpoint, std::string>> reads = {
+      {Endpoint::kApi, R"({"acao":"LER_DADOS_PAINEL","slug":"t1","tipo":"ATENDIMENTOS"})"},
+      {Endpoint::kApi, R"({"acao":"OBTER_DADOS_TABELA_SINCRONIZADOS","slug":"t1"})"},
+      {Endpoint::kLegacy, R"({"acao":"ler_dados_painel","slug":"t1","tipo":"ATENDIMENTOS"})"},
+  };
+  auto answers = [&] {
+    std::vector<HttpReply> out;
+    out.reserve(reads.size());
+    for (const auto& [e, body] : reads) out.push_back(svc_.handle(e, body));
+    return out;
+  };
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"staged list",
+       [&] {
+         svc_.set_attendances(
+             {{"slug", "t1"}, {"atendimentos", json::array({{{"id_atendimento", 7}}})}});
+       }},
+      {"patched record",
+       [&] {
+         svc_.patch_attendance({{"slug", "t1"},
+                                {"id_atendimento", 7},
+                                {"campos", {{"status_atendimento", "DESISTIU"}}}});
+       }},
+      {"city day",
+       [&] {
+         svc_.generate_city_day({{"slug", "t1"}, {"atendimentos", 30}, {"unidades", 3}});
+       }},
+      {"simulation step",
+       [&] {
+         svc_.simulation({{"acao", "passo"}, {"passos", 40}});
+       }},
+      {"reset", [&] { svc_.reset(); }},
+  };
+  std::vector<HttpReply> before = answers();
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    const std::vector<HttpReply> again = answers();
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      ASSERT_TRUE(again[i].shared_body);
+      EXPECT_EQ(again[i].shared_body.get(), before[i].shared_body.get())
+          << "unchanged data, one answer";
+    }
+    c.apply();
+    const std::vector<HttpReply> after = answers();
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      EXPECT_NE(after[i].text(), before[i].text()) << reads[i].second;
+      // The answer is the one the data gives now.
+      EXPECT_EQ(json::parse(after[i].text()),
+                json::parse(svc_.handle(reads[i].first, reads[i].second).text()));
+    }
+    before = after;
+  }
+}
+
 TEST_F(ServiceTest, FaultsApplyThroughTheServiceAndAreLogged) {
   svc_.add_faults(
       {{"falhas",
         {{{"endpoint", "api.php"}, {"tipo", "ATENDIMENTOS"}, {"modo", "null"}, {"vezes", 1}}}}});
   EXPECT_EQ(svc_.handle(Endpoint::kApi,
                         R"({"acao":"LER_DADOS_PAINEL","slug":"t1","tipo":"ATENDIMENTOS"})")
-                .body,
+                .text(),
             "null");
   EXPECT_NE(svc_.handle(Endpoint::kApi,
                         R"({"acao":"LER_DADOS_PAINEL","slug":"t1","tipo":"ATENDIMENTOS"})")
-                .body,
+                .text(),
             "null");
   const json log = svc_.requests()["requisicoes"];
   EXPECT_EQ(log[0]["falha"], "null");

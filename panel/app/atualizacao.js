@@ -11,6 +11,18 @@ import {
 import { textoHora } from '../lib/datas.js';
 import { rodarPasso } from '../lib/passo.js';
 import { tipoDeFalha } from '../lib/resumo-painel.js';
+import { ehFalhaDeTransporte } from '../lib/http.js';
+
+/**
+ * How many refreshes may be under way at once while the cloud is answering.
+ * Each holds whole attendance lists (a big city's day is tens of megabytes),
+ * read and parsed on the page's one thread over the browser's few connections
+ * to one host, so when answers take longer than the interval, new ticks wait
+ * instead of queueing behind them. While no refresh holds an answer the cloud
+ * is silent or holding requests, and waiting costs nothing: no tick is held
+ * back, so a cloud that recovers is refreshed at the next tick.
+ */
+export const MAX_EM_CURSO = 2;
 
 /**
  * What the refresh acts through.
@@ -36,41 +48,68 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
   // applying it would roll the queue back and put old statuses back into
   // call detection, which would call again.
   const seq = { iniciada: 0, aplicada: 0 };
+  // Refreshes under way, those holding answers, the most under way at once,
+  // ticks let pass for want of a slot, and overtaken refreshes dropped.
+  const voo = { emCurso: 0, comRespostas: 0, maximo: 0, adiadas: 0, descartadas: 0 };
 
   // A step that belongs to another part of the panel: its failure must not stop the refresh.
   const protegido = (nome, passo) => rodarPasso(passo, (e) => ef.consola.error(`${nome} falhou:`, e));
 
-  /** One refresh; nothing to do before a tenant is chosen. */
+  /** One refresh; nothing to do before a tenant is chosen, or while enough are under way. */
   async function atualizar() {
     const slug = st.config?.slug;
     if (!slug) return;
+    if (voo.comRespostas > 0 && voo.emCurso >= MAX_EM_CURSO) {
+      voo.adiadas++;
+      return;
+    }
     const numero = ++seq.iniciada;
-    protegido('carregarRegrasVozCbo', () => ef.carregarRegrasVoz());
-    st.statusSync = 'sincronizando';
-    protegido('renderSyncIndicator', () => ef.renderSync());
+    voo.maximo = Math.max(voo.maximo, ++voo.emCurso);
+    const vez = { numero, comRespostas: false };
+    try {
+      protegido('carregarRegrasVozCbo', () => ef.carregarRegrasVoz());
+      st.statusSync = 'sincronizando';
+      protegido('renderSyncIndicator', () => ef.renderSync());
 
-    const respostas = [];
-    const candidatos = await buscarCandidatos(slug, respostas);
+      const respostas = [];
+      const candidatos = await buscarCandidatos(slug, respostas, vez);
 
-    if (numero < seq.aplicada) return;
-    seq.aplicada = numero;
-    aplicar(candidatos);
-    if (candidatos.length === 0) st.ultimoErroSync = { tipo: tipoDeFalha(respostas), em: ef.agora() };
+      if (ultrapassada(numero)) {
+        // Neither a success nor a failure: a newer answer is already on screen.
+        voo.descartadas++;
+        return;
+      }
+      seq.aplicada = numero;
+      aplicar(candidatos);
+      if (candidatos.length === 0) st.ultimoErroSync = { tipo: tipoDeFalha(respostas), em: ef.agora() };
+    } finally {
+      voo.emCurso--;
+      if (vez.comRespostas) voo.comRespostas--;
+    }
   }
+
+  /** A newer refresh has been applied since refresh `numero` started. */
+  const ultrapassada = (numero) => numero < seq.aplicada;
 
   /**
    * Asks the sources in order and returns every usable answer.
    * @param {string} slug
    * @param {unknown[]} [respostas] receives every answer, for the kind of a failure
+   * @param {{numero: number, comRespostas: boolean}} [vez] the refresh asking: it
+   *   counts as holding answers from the cloud's first one, and stops asking once overtaken
    * @returns {Promise<import('../lib/atendimentos.js').Candidato[]>}
    */
-  async function buscarCandidatos(slug, respostas = []) {
+  async function buscarCandidatos(slug, respostas = [], vez = { numero: Infinity, comRespostas: true }) {
     // The requests never fail; this guard only keeps a fault elsewhere from
     // leaving the refresh half done.
     const pedir = async (url, corpo) => {
       try {
         const r = await ef.pedir(url, corpo);
         respostas.push(r);
+        if (!vez.comRespostas && !ehFalhaDeTransporte(r)) {
+          vez.comRespostas = true;
+          voo.comRespostas++;
+        }
         return r;
       } catch (e) {
         ef.consola.error('httpPost falhou:', e);
@@ -82,8 +121,9 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
       pedir: (f) => pedir(ef.enderecos[f.endpoint](), f.corpo),
       ler: (r, i) => leituras[i](r),
       // Both sources of the current endpoint are always asked; the legacy one
-      // only when neither has a single attendance.
-      seguir: (lidos) => lidos.length < 2 || precisaLegado(lidos.filter(Boolean)),
+      // only when neither has a single attendance. An overtaken refresh asks
+      // nothing more: its answers would be dropped.
+      seguir: (lidos) => !ultrapassada(vez.numero) && (lidos.length < 2 || precisaLegado(lidos.filter(Boolean))),
     });
     return lidos.filter(Boolean);
   }
@@ -114,11 +154,12 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
 
   /**
    * How many refreshes have started, and the number of the last one applied
-   * (an overtaken refresh is never applied): the panel has settled when they agree.
-   * @returns {{iniciadas: number, aplicada: number}}
+   * (an overtaken refresh is never applied): the panel has settled when they
+   * agree. `voo` tells how refreshes overlap.
+   * @returns {{iniciadas: number, aplicada: number, voo: typeof voo}}
    */
   function contagem() {
-    return { iniciadas: seq.iniciada, aplicada: seq.aplicada };
+    return { iniciadas: seq.iniciada, aplicada: seq.aplicada, voo: { ...voo } };
   }
 
   return { atualizar, aplicar, contagem, seq };

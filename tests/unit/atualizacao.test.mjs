@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { criarAtualizacao } from '../../panel/app/atualizacao.js';
 import { MSG_FALHA_SYNC } from '../../panel/lib/atendimentos.js';
+import { respostaFalha } from '../../panel/lib/http.js';
 
 const NOVA = 'https://nuvem.test/api.php';
 const LEGADA = 'https://nuvem.test/sincronizar.php';
@@ -78,7 +79,7 @@ test('no usable source: the sync fails visibly, the list stays and every region 
   assert.deepEqual(erros, ['renderFila falhou:']);
 });
 
-test('a refresh that ends after a newer one has been applied is dropped', async () => {
+test('a refresh overtaken by a newer one asks no further source and is dropped', async () => {
   const respostas = [];
   const { atualizacao, estado, passos } = montar(() => new Promise((ok) => respostas.push(ok)));
   const velha = atualizacao.atualizar();
@@ -87,13 +88,55 @@ test('a refresh that ends after a newer one has been applied is dropped', async 
     for (let k = 0; k < 20 && !respostas[i]; k++) await new Promise((ok) => setImmediate(ok));
     respostas[i]({ success: true, data: dados });
   };
-  // Requests in the order they are made: old 1st source, new 1st, new 2nd, old 2nd.
+  // Requests in the order they are made: old 1st source, new 1st, new 2nd.
   await responder(1, [at(4), at(5)]);
   await responder(2, []);
+  await nova;
   await responder(0, [at(1)]);
-  await responder(3, []);
-  await Promise.all([velha, nova]);
+  await velha;
+  assert.equal(respostas.length, 3, 'the old refresh never asks its second source');
   assert.deepEqual(atualizacao.seq, { iniciada: 2, aplicada: 2 });
   assert.deepEqual(estado.pacientes.map((p) => p.nome_paciente), ['P4', 'P5']);
   assert.equal(passos.filter((p) => p.startsWith('detectar')).length, 1);
+  assert.equal(passos.filter((p) => p.startsWith('SYNC')).length, 1, 'the dropped refresh writes no line');
+  assert.deepEqual(atualizacao.contagem().voo, { emCurso: 0, comRespostas: 0, maximo: 2, adiadas: 0, descartadas: 1 });
+});
+
+test('while the cloud answers, refreshes under way are bounded; while it is silent, none is held back', async () => {
+  const pendentes = [];
+  const { atualizacao } = montar(() => new Promise((ok) => pendentes.push(ok)));
+  const rodar = async () => {
+    for (let k = 0; k < 20; k++) await new Promise((ok) => setImmediate(ok));
+  };
+  const responder = (r) => pendentes.shift()(r);
+  const contagem = () => {
+    const { iniciadas, voo } = atualizacao.contagem();
+    return [iniciadas, voo.comRespostas, voo.adiadas];
+  };
+  // No answer yet (a silent cloud): every call starts a refresh.
+  const emCurso = [atualizacao.atualizar(), atualizacao.atualizar(), atualizacao.atualizar()];
+  await rodar();
+  assert.deepEqual(contagem(), [3, 0, 0]);
+  // The first is answered: enough are under way, the next call starts nothing.
+  responder({ success: true, data: [at(1)] });
+  await rodar();
+  emCurso.push(atualizacao.atualizar());
+  assert.deepEqual(contagem(), [3, 1, 1]);
+  // A request that got no answer holds nothing; the others are still under way.
+  responder(respostaFalha('sem resposta em 10 s (tempo esgotado)'));
+  responder(respostaFalha('sem resposta em 10 s (tempo esgotado)'));
+  await rodar();
+  emCurso.push(atualizacao.atualizar());
+  assert.deepEqual(contagem(), [3, 1, 2]);
+  // The answered one ends: nothing holds an answer, the next call starts at once.
+  responder({ success: true, data: [] });
+  await rodar();
+  emCurso.push(atualizacao.atualizar());
+  assert.deepEqual(contagem(), [4, 0, 2]);
+  while (pendentes.length > 0) {
+    responder({ success: true, data: [] });
+    await rodar();
+  }
+  await Promise.all(emCurso);
+  assert.deepEqual(contagem(), [4, 0, 2]);
 });
