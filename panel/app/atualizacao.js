@@ -1,8 +1,8 @@
 // The refresh: the road from the cloud's attendance sources to the screen.
 // The sources are asked one after the other, the richest answer is chosen,
 // handed to call detection and put into the state, and the regions that show
-// it are marked for the next draw. Every effect is handed in, so the road can be read here
-// and driven without a page.
+// it are marked for the next draw. The parts of the panel it acts through are
+// handed in by name (app/painel.js).
 import { fontesEmOrdem, percorrerFontes } from '../lib/fontes.js';
 import {
   ORIGEM_NOVA, ORIGEM_LEGADA, MSG_FALHA_SYNC,
@@ -12,6 +12,7 @@ import { textoHora } from '../lib/datas.js';
 import { rodarPasso } from '../lib/passo.js';
 import { tipoDeFalha } from '../lib/resumo-painel.js';
 import { ehFalhaDeTransporte } from '../lib/http.js';
+import { PARTES_DOS_DADOS } from './tela.js';
 
 /**
  * How many refreshes may be under way at once while the cloud is answering.
@@ -25,24 +26,18 @@ import { ehFalhaDeTransporte } from '../lib/http.js';
 export const MAX_EM_CURSO = 2;
 
 /**
- * What the refresh acts through.
- * @typedef {object} EfeitosAtualizacao
- * @property {(url: string, corpo: object) => Promise<unknown>} pedir posts a request; never rejects
- * @property {{nova: () => string, legada: () => string}} enderecos the endpoints in force at each request
- * @property {() => unknown} carregarRegrasVoz refreshes the voice rules when due
- * @property {(dados: object[]) => void} detectar call detection
- * @property {(area: string, msg: string, tipo: string) => void} log the panel's log
- * @property {() => number} tamanhoFila the length of the queue as shown
- * @property {() => void} renderSync marks the sync indicator for drawing
- * @property {Record<string, () => void>} regioes what marks the regions a refresh changes, run in order
- * @property {() => number} agora
- * @property {Pick<Console, 'error'>} consola
+ * @param {{
+ *   estado: object,
+ *   rede: {pedir: (url: string, corpo: object) => Promise<unknown>, enderecos: {nova: () => string, legada: () => string}},
+ *   voz: {carregarRegrasVozCbo: () => unknown},
+ *   anunciador: {detectar: (dados: object[]) => void},
+ *   fila: {filaDoEstado: () => {fila: object[]}},
+ *   log: ReturnType<typeof import('./log.js').criarLog>,
+ *   tela: ReturnType<typeof import('./tela.js').criarTela>,
+ * }} deps the controller's state record; the network (requests never reject, at the endpoints in force);
+ *   the voice rules, call detection, the queue as shown, the log and the render pass it calls and marks
  */
-
-/**
- * @param {{estado: object, efeitos: EfeitosAtualizacao}} deps the controller's state record and the effects
- */
-export function criarAtualizacao({ estado: st, efeitos: ef }) {
+export function criarAtualizacao({ estado: st, rede, voz, anunciador, fila, log, tela }) {
   // Refreshes may overlap (the timer does not wait); each is numbered when it
   // starts, and one that ends after a newer one has been applied is dropped:
   // applying it would roll the queue back and put old statuses back into
@@ -53,7 +48,7 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
   const voo = { emCurso: 0, comRespostas: 0, maximo: 0, adiadas: 0, descartadas: 0 };
 
   // A step that belongs to another part of the panel: its failure must not stop the refresh.
-  const protegido = (nome, passo) => rodarPasso(passo, (e) => ef.consola.error(`${nome} falhou:`, e));
+  const protegido = (nome, passo) => rodarPasso(passo, (e) => console.error(`${nome} falhou:`, e));
 
   /** One refresh; nothing to do before a tenant is chosen, or while enough are under way. */
   async function atualizar() {
@@ -67,9 +62,9 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
     voo.maximo = Math.max(voo.maximo, ++voo.emCurso);
     const vez = { numero, comRespostas: false };
     try {
-      protegido('carregarRegrasVozCbo', () => ef.carregarRegrasVoz());
+      protegido('carregarRegrasVozCbo', () => voz.carregarRegrasVozCbo());
       st.statusSync = 'sincronizando';
-      protegido('renderSyncIndicator', () => ef.renderSync());
+      protegido('renderSyncIndicator', () => tela.marcar('sync'));
 
       const respostas = [];
       const candidatos = await buscarCandidatos(slug, respostas, vez);
@@ -81,7 +76,7 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
       }
       seq.aplicada = numero;
       aplicar(candidatos);
-      if (candidatos.length === 0) st.ultimoErroSync = { tipo: tipoDeFalha(respostas), em: ef.agora() };
+      if (candidatos.length === 0) st.ultimoErroSync = { tipo: tipoDeFalha(respostas), em: Date.now() };
     } finally {
       voo.emCurso--;
       if (vez.comRespostas) voo.comRespostas--;
@@ -104,7 +99,7 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
     // leaving the refresh half done.
     const pedir = async (url, corpo) => {
       try {
-        const r = await ef.pedir(url, corpo);
+        const r = await rede.pedir(url, corpo);
         respostas.push(r);
         if (!vez.comRespostas && !ehFalhaDeTransporte(r)) {
           vez.comRespostas = true;
@@ -112,13 +107,13 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
         }
         return r;
       } catch (e) {
-        ef.consola.error('httpPost falhou:', e);
+        console.error('httpPost falhou:', e);
         return null;
       }
     };
     const leituras = [(r) => candidatoCanonico(r, ORIGEM_NOVA), (r) => candidatoSincronizados(r), (r) => candidatoCanonico(r, ORIGEM_LEGADA)];
     const lidos = await percorrerFontes(fontesEmOrdem(slug, 'ATENDIMENTOS'), {
-      pedir: (f) => pedir(ef.enderecos[f.endpoint](), f.corpo),
+      pedir: (f) => pedir(rede.enderecos[f.endpoint](), f.corpo),
       ler: (r, i) => leituras[i](r),
       // Both sources of the current endpoint are always asked; the legacy one
       // only when neither has a single attendance. An overtaken refresh asks
@@ -138,18 +133,18 @@ export function criarAtualizacao({ estado: st, efeitos: ef }) {
       const escolhido = ordenados[0];
       // Detection compares with what it saw before, so it runs while
       // `pacientes` still holds the previous list.
-      protegido('detectarNovasChamadas', () => ef.detectar(escolhido.dados));
+      protegido('detectarNovasChamadas', () => anunciador.detectar(escolhido.dados));
       st.pacientes = escolhido.dados;
-      st.ultimaAtualizacao = textoHora(ef.agora());
-      st.ultimaAtualizacaoTs = ef.agora();
+      st.ultimaAtualizacao = textoHora(Date.now());
+      st.ultimaAtualizacaoTs = Date.now();
       st.statusSync = 'ok';
-      const { msg, tipo } = linhaSync(ordenados, ef.tamanhoFila());
-      protegido('addLog', () => ef.log('SYNC', msg, tipo));
+      const { msg, tipo } = linhaSync(ordenados, fila.filaDoEstado().fila.length);
+      protegido('addLog', () => log.addLog('SYNC', msg, tipo));
     } else {
       st.statusSync = 'erro';
-      protegido('addLog', () => ef.log('SYNC', MSG_FALHA_SYNC, 'error'));
+      protegido('addLog', () => log.addLog('SYNC', MSG_FALHA_SYNC, 'error'));
     }
-    for (const [nome, render] of Object.entries(ef.regioes)) protegido(nome, render);
+    protegido('regiões', () => tela.marcar(...PARTES_DOS_DADOS));
   }
 
   /**

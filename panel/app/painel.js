@@ -24,7 +24,7 @@ import { criarOverlay } from './overlay.js';
 import { voltarAoPreset } from './preset.js';
 import { criarRecuperacao } from './recuperacao.js';
 import { criarRegioes } from './regioes.js';
-import { criarTela, PARTES_DOS_DADOS } from './tela.js';
+import { criarTela } from './tela.js';
 import { criarTransmissao } from './video.js';
 import { criarVoz } from './voz.js';
 import { DESTINO_POR_CONSELHO, obterDestino } from '../lib/destino.js';
@@ -51,8 +51,6 @@ import { mostrarChamadaFullscreen, ocultarChamadaFullscreen } from '../vista/cha
  */
 export function montarPainel({ estado, enderecos, plataforma, preset = null, agendarDesenho }) {
   const painel = { state: estado, API_URL_NOVA: enderecos.API_URL_NOVA, API_URL_LEGADA: enderecos.API_URL_LEGADA };
-  const consola = console;
-  const agora = () => Date.now();
 
   // Network: every request goes through the controller's `httpPost`, to the
   // endpoints in force at that moment (the environment can change).
@@ -61,7 +59,7 @@ export function montarPainel({ estado, enderecos, plataforma, preset = null, age
 
   // The screen: the queue as shown, the render pass, the regions.
   const fila = criarFila(estado);
-  const tela = criarTela({ painel, filaDoEstado: fila.filaDoEstado, agendar: agendarDesenho, consola });
+  const tela = criarTela({ painel, filaDoEstado: fila.filaDoEstado, agendar: agendarDesenho, consola: console });
   const log = criarLog({ estado, tela });
   const ambiente = criarAmbiente({ estado });
   const configuracao = criarConfiguracao({ estado, addLog: log.addLog });
@@ -84,21 +82,8 @@ export function montarPainel({ estado, enderecos, plataforma, preset = null, age
   // history and upload.
   const anunciador = criarAnunciador({ estado, tela, log, transmissao, recuperacao, plataforma, rede });
   const voz = criarVoz({ estado, ...rede, anunciar: anunciador.anunciar });
-  // What the refresh acts through.
-  const comuns = { ...rede, log: log.addLog, agora, consola };
-
   // The refresh: sources → choice → state (calls to the announcer) → the regions marked.
-  const atualizacao = criarAtualizacao({
-    estado,
-    efeitos: {
-      ...comuns,
-      carregarRegrasVoz: voz.carregarRegrasVozCbo,
-      detectar: anunciador.detectar,
-      tamanhoFila: () => fila.filaDoEstado().fila.length,
-      renderSync: () => tela.marcar('sync'),
-      regioes: { marcar: () => tela.marcar(...PARTES_DOS_DADOS) },
-    },
-  });
+  const atualizacao = criarAtualizacao({ estado, rede, voz, anunciador, fila, log, tela });
 
   // Start-up, timers and input handlers.
   const inicio = criarInicio({ estado, painel, tela });

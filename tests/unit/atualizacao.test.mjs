@@ -1,89 +1,96 @@
-// The refresh wired with fakes: the sources are asked in order, the richest
-// answer goes to call detection and into the state, the regions re-render;
-// a refresh with no usable source, a failing region or an overtaken refresh
-// leaves the panel consistent.
+// The refresh through the controller the page builds, with only the cloud,
+// the host and the document standing in: the sources are asked in order, the
+// richest answer goes to call detection and into the state, the regions are
+// drawn; a refresh with no usable source, a failing region or an overtaken
+// refresh leaves the panel consistent, and refreshes under way are bounded
+// while the cloud answers.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { criarAtualizacao } from '../../panel/app/atualizacao.js';
+import { criarEstado } from '../../panel/app/estado.js';
+import { PARTES_DOS_DADOS } from '../../panel/app/tela.js';
+import { novoPainelDefault } from '../../panel/lib/config.js';
 import { MSG_FALHA_SYNC } from '../../panel/lib/atendimentos.js';
 import { respostaFalha } from '../../panel/lib/http.js';
+import { montarSemPagina } from './support/painel-montado.mjs';
 
-const NOVA = 'https://nuvem.test/api.php';
-const LEGADA = 'https://nuvem.test/sincronizar.php';
-const at = (id) => ({ id_atendimento: id, status_atendimento: 'AGUARDANDO', nome_paciente: `P${id}` });
+const at = (id, status = 'AGUARDANDO') => ({ id_atendimento: id, status_atendimento: status, nome_paciente: `P${id}` });
+const AGORA = new Date(2026, 11, 15, 9, 30, 5).getTime();
 
 /**
- * A refresh over a fresh state; `responder(url, corpo)` answers each request,
- * `quebrados` names regions whose renderer throws. Everything done goes to
- * `passos`, in order.
+ * The controller over a fresh state holding one attendance, at a fixed time.
+ * `responder(corpo)` answers each attendance request (the voice rules get an
+ * empty list at once); `quebrados` names regions whose renderer throws.
  */
 function montar(responder, quebrados = []) {
-  const estado = { config: { slug: 'demo' }, pacientes: [at(9)], statusSync: 'aguardando', ultimaAtualizacao: '—' };
-  const passos = [];
-  const erros = [];
-  const regiao = (nome) => () => {
-    passos.push(nome);
-    if (quebrados.includes(nome)) throw new Error('quebrado');
-  };
-  const atualizacao = criarAtualizacao({
+  const estado = criarEstado({ config: { slug: 'demo' }, painel: novoPainelDefault(), ambiente: 'prod', agoraTs: AGORA });
+  estado.pacientes = [at(9)];
+  const agoraReal = Date.now;
+  Date.now = () => AGORA;
+  const m = montarSemPagina({
     estado,
-    efeitos: {
-      pedir: async (url, corpo) => {
-        passos.push(`${url === NOVA ? 'nova' : 'legada'}:${corpo.acao}`);
-        return responder(url, corpo);
-      },
-      enderecos: { nova: () => NOVA, legada: () => LEGADA },
-      carregarRegrasVoz: () => passos.push('regras'),
-      detectar: (dados) => passos.push(`detectar ${dados.length} (antes ${estado.pacientes.length})`),
-      log: (area, msg, tipo) => passos.push(`${area} ${tipo} ${msg}`),
-      tamanhoFila: () => estado.pacientes.length,
-      renderSync: regiao('sync:' + 'inicio'),
-      regioes: { renderFila: regiao('renderFila'), renderContador: regiao('renderContador'), renderDiag: regiao('renderDiag') },
-      agora: () => new Date(2026, 11, 15, 9, 30, 5).getTime(),
-      consola: { error: (m) => erros.push(m) },
-    },
+    nuvem: (_url, corpo) => (corpo.tipo === 'VOZ_CBO_REGRAS' ? { success: true, data: [] } : responder(corpo)),
   });
-  return { atualizacao, estado, passos, erros };
+  for (const nome of quebrados) {
+    m.painel[nome] = () => {
+      throw new Error('quebrado');
+    };
+  }
+  /** The requests for attendances and the log lines, in order (no draw, no voice rules). */
+  const passos = () => m.passos.filter((p) => !p.startsWith('desenho ') && !p.includes('VOZ_CBO_REGRAS'));
+  /** The parts of the screen drawn, in order. */
+  const desenhos = () => m.passos.filter((p) => p.startsWith('desenho ')).map((p) => p.slice('desenho '.length));
+  const desmontar = () => {
+    m.desmontar();
+    Date.now = agoraReal;
+  };
+  return { ...m, atualizacao: m.painel, estado, passos, desenhos, desmontar };
 }
 
-test('a refresh asks the sources in order and applies the richest answer', async () => {
-  const { atualizacao, estado, passos, erros } = montar((url, corpo) => {
+test('a refresh asks the sources in order and applies the richest answer', async (t) => {
+  const { atualizacao, estado, passos, desenhos, erros, desenhado, desmontar } = montar((corpo) => {
     if (corpo.acao === 'LER_DADOS_PAINEL') return { success: true, data: [at(1)] };
-    return { success: true, dados: { atendimentos: [at(2), at(3)] } };
+    return { success: true, dados: { atendimentos: [at(2), at(3, 'EM ATENDIMENTO')] } };
   });
-  const aplicando = atualizacao.atualizar();
+  t.after(desmontar);
+  const aplicando = atualizacao.atualizarDados();
   assert.equal(estado.statusSync, 'sincronizando');
   await aplicando;
-  assert.deepEqual(passos, [
-    'regras', 'sync:inicio', 'nova:LER_DADOS_PAINEL', 'nova:OBTER_DADOS_TABELA_SINCRONIZADOS',
-    // Detection sees the new list while the state still holds the old one.
-    'detectar 2 (antes 1)',
-    'SYNC success ✓ OBTER_DADOS_TABELA_SINCRONIZADOS: 2 atendimentos · fila=2 · [OBTER_DADOS_TABELA_SINCRONIZADOS=2, LER_DADOS_PAINEL=1]',
-    'renderFila', 'renderContador', 'renderDiag',
+  await desenhado();
+  assert.deepEqual(passos(), [
+    'pedido LER_DADOS_PAINEL:ATENDIMENTOS', 'pedido OBTER_DADOS_TABELA_SINCRONIZADOS',
+    // Detection gets the chosen answer: its call is queued and logged.
+    '[CHAMADA] 📢 P. → Atendimento',
+    '[SYNC] ✓ OBTER_DADOS_TABELA_SINCRONIZADOS: 2 atendimentos · fila=2 · [OBTER_DADOS_TABELA_SINCRONIZADOS=2, LER_DADOS_PAINEL=1]',
   ]);
+  assert.deepEqual(estado.filaAudio.map((i) => i.nome_paciente), ['P3']);
   assert.deepEqual(estado.pacientes.map((p) => p.nome_paciente), ['P2', 'P3']);
   assert.deepEqual([estado.statusSync, estado.ultimaAtualizacao], ['ok', '09:30:05']);
-  assert.deepEqual(atualizacao.seq, { iniciada: 1, aplicada: 1 });
+  assert.ok(PARTES_DOS_DADOS.every((p) => desenhos().includes(p)), `every region of the data is drawn: ${desenhos()}`);
+  assert.deepEqual(atualizacao.contagemAtualizacoes(), { iniciadas: 1, aplicada: 1, voo: { emCurso: 0, comRespostas: 0, maximo: 1, adiadas: 0, descartadas: 0 } });
   assert.deepEqual(erros, []);
 });
 
-test('no usable source: the sync fails visibly, the list stays and every region still renders', async () => {
-  const { atualizacao, estado, passos, erros } = montar(() => ({ success: false, error: 'offline' }), ['renderFila']);
-  await atualizacao.atualizar();
-  assert.deepEqual(passos.slice(2), [
-    'nova:LER_DADOS_PAINEL', 'nova:OBTER_DADOS_TABELA_SINCRONIZADOS', 'legada:ler_dados_painel',
-    `SYNC error ${MSG_FALHA_SYNC}`, 'renderFila', 'renderContador', 'renderDiag',
+test('no usable source: the sync fails visibly, the list stays and every region still draws', async (t) => {
+  const { atualizacao, estado, passos, desenhos, erros, desenhado, desmontar } = montar(() => ({ success: false, error: 'offline' }), ['renderFila']);
+  t.after(desmontar);
+  await atualizacao.atualizarDados();
+  await desenhado();
+  assert.deepEqual(passos(), [
+    'pedido LER_DADOS_PAINEL:ATENDIMENTOS', 'pedido OBTER_DADOS_TABELA_SINCRONIZADOS', 'pedido legada ler_dados_painel:ATENDIMENTOS',
+    `[SYNC] ${MSG_FALHA_SYNC}`,
   ]);
   assert.deepEqual(estado.pacientes.map((p) => p.nome_paciente), ['P9']);
   assert.equal(estado.statusSync, 'erro');
-  assert.deepEqual(erros, ['renderFila falhou:']);
+  assert.ok(['contador', 'sync', 'diag'].every((p) => desenhos().includes(p)), `the other regions are drawn: ${desenhos()}`);
+  assert.deepEqual(erros.map((l) => l.replace(/ Error: .*$/, '')), ['renderFila falhou:']);
 });
 
-test('a refresh overtaken by a newer one asks no further source and is dropped', async () => {
+test('a refresh overtaken by a newer one asks no further source and is dropped', async (t) => {
   const respostas = [];
-  const { atualizacao, estado, passos } = montar(() => new Promise((ok) => respostas.push(ok)));
-  const velha = atualizacao.atualizar();
-  const nova = atualizacao.atualizar();
+  const { atualizacao, estado, passos, desmontar } = montar(() => new Promise((ok) => respostas.push(ok)));
+  t.after(desmontar);
+  const velha = atualizacao.atualizarDados();
+  const nova = atualizacao.atualizarDados();
   const responder = async (i, dados) => {
     for (let k = 0; k < 20 && !respostas[i]; k++) await new Promise((ok) => setImmediate(ok));
     respostas[i]({ success: true, data: dados });
@@ -92,46 +99,47 @@ test('a refresh overtaken by a newer one asks no further source and is dropped',
   await responder(1, [at(4), at(5)]);
   await responder(2, []);
   await nova;
-  await responder(0, [at(1)]);
+  // The old answer holds a call: were it applied, the call would be queued.
+  await responder(0, [at(1, 'EM ATENDIMENTO')]);
   await velha;
   assert.equal(respostas.length, 3, 'the old refresh never asks its second source');
-  assert.deepEqual(atualizacao.seq, { iniciada: 2, aplicada: 2 });
   assert.deepEqual(estado.pacientes.map((p) => p.nome_paciente), ['P4', 'P5']);
-  assert.equal(passos.filter((p) => p.startsWith('detectar')).length, 1);
-  assert.equal(passos.filter((p) => p.startsWith('SYNC')).length, 1, 'the dropped refresh writes no line');
-  assert.deepEqual(atualizacao.contagem().voo, { emCurso: 0, comRespostas: 0, maximo: 2, adiadas: 0, descartadas: 1 });
+  assert.deepEqual(estado.filaAudio, [], 'the dropped answer goes to no detection');
+  assert.equal(passos().filter((p) => p.startsWith('[SYNC]')).length, 1, 'the dropped refresh writes no line');
+  assert.deepEqual(atualizacao.contagemAtualizacoes(), { iniciadas: 2, aplicada: 2, voo: { emCurso: 0, comRespostas: 0, maximo: 2, adiadas: 0, descartadas: 1 } });
 });
 
-test('while the cloud answers, refreshes under way are bounded; while it is silent, none is held back', async () => {
+test('while the cloud answers, refreshes under way are bounded; while it is silent, none is held back', async (t) => {
   const pendentes = [];
-  const { atualizacao } = montar(() => new Promise((ok) => pendentes.push(ok)));
+  const { atualizacao, desmontar } = montar(() => new Promise((ok) => pendentes.push(ok)));
+  t.after(desmontar);
   const rodar = async () => {
     for (let k = 0; k < 20; k++) await new Promise((ok) => setImmediate(ok));
   };
   const responder = (r) => pendentes.shift()(r);
   const contagem = () => {
-    const { iniciadas, voo } = atualizacao.contagem();
+    const { iniciadas, voo } = atualizacao.contagemAtualizacoes();
     return [iniciadas, voo.comRespostas, voo.adiadas];
   };
   // No answer yet (a silent cloud): every call starts a refresh.
-  const emCurso = [atualizacao.atualizar(), atualizacao.atualizar(), atualizacao.atualizar()];
+  const emCurso = [atualizacao.atualizarDados(), atualizacao.atualizarDados(), atualizacao.atualizarDados()];
   await rodar();
   assert.deepEqual(contagem(), [3, 0, 0]);
   // The first is answered: enough are under way, the next call starts nothing.
   responder({ success: true, data: [at(1)] });
   await rodar();
-  emCurso.push(atualizacao.atualizar());
+  emCurso.push(atualizacao.atualizarDados());
   assert.deepEqual(contagem(), [3, 1, 1]);
   // A request that got no answer holds nothing; the others are still under way.
   responder(respostaFalha('sem resposta em 10 s (tempo esgotado)'));
   responder(respostaFalha('sem resposta em 10 s (tempo esgotado)'));
   await rodar();
-  emCurso.push(atualizacao.atualizar());
+  emCurso.push(atualizacao.atualizarDados());
   assert.deepEqual(contagem(), [3, 1, 2]);
   // The answered one ends: nothing holds an answer, the next call starts at once.
   responder({ success: true, data: [] });
   await rodar();
-  emCurso.push(atualizacao.atualizar());
+  emCurso.push(atualizacao.atualizarDados());
   assert.deepEqual(contagem(), [4, 0, 2]);
   while (pendentes.length > 0) {
     responder({ success: true, data: [] });

@@ -25,8 +25,10 @@ async function abrir(viewport) {
 /** Applies `template` with a page as the video, as a full render would. */
 const mostrarPagina = (pagina, template) => pagina.evaluate(async ({ template, url }) => {
   const { PAINEL_DEFAULT } = await import('./lib/config.js');
-  PAINEL.state.painel = { ...PAINEL_DEFAULT, mostrar_video: 1, video_tipo: 'PAGINA', video_url: url, som_transmissao: 1 };
-  PAINEL.state.config = { ...(PAINEL.state.config ?? {}), templateOverride: template };
+  globalThis.__painel.encenar({
+    painel: { ...PAINEL_DEFAULT, mostrar_video: 1, video_tipo: 'PAGINA', video_url: url, som_transmissao: 1 },
+    config: { templateOverride: template },
+  });
   PAINEL.renderAppStyles();
   PAINEL.renderVideo();
 }, { template, url: PAGINA });

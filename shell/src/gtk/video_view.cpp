@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/data_dir.hpp"
 #include "core/frame_policy.hpp"
 #include "core/shell_log.hpp"
 #include "gtk/acceleration_policy.hpp"
@@ -50,13 +51,21 @@ WebKitWebContext* make_context() {
   return context;
 }
 
+// For the shell's screen tests only: with this set, the view's placement and
+// visibility are logged, so a test compares numbers instead of pictures.
+bool reports_placement() { return core::process_env("QUORVO_REPORT_VIDEO_PLACE").has_value(); }
+
 long long seconds(std::chrono::milliseconds span) {
   return std::chrono::duration_cast<std::chrono::seconds>(span).count();
 }
 
 }  // namespace
 
-VideoView::VideoView() : context_(make_context()), watch_(kBounds), pings_(g_cancellable_new()) {}
+VideoView::VideoView()
+    : context_(make_context()),
+      watch_(kBounds),
+      pings_(g_cancellable_new()),
+      reports_placement_(reports_placement()) {}
 
 VideoView::~VideoView() { stop_impl(); }
 
@@ -161,13 +170,16 @@ void VideoView::load() {
 void VideoView::update_visibility() {
   if (view_ == nullptr) return;
   const bool shown = area_.visible && area_.width >= 1 && area_.height >= 1;
+  if (reports_placement_ && shown != (gtk_widget_get_visible(GTK_WIDGET(view_)) != FALSE)) {
+    core::log_line(shown ? "video view shown" : "video view hidden");
+  }
   gtk_widget_set_visible(GTK_WIDGET(view_), shown ? TRUE : FALSE);
   if (shown) gtk_widget_queue_resize(GTK_WIDGET(view_));
 }
 
 gboolean VideoView::on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
                                       gpointer self) {
-  const auto* video = static_cast<VideoView*>(self);
+  auto* video = static_cast<VideoView*>(self);
   if (child != GTK_WIDGET(video->view_)) return FALSE;
   const auto& a = video->area_;
   const auto left = std::lround(a.x);
@@ -176,6 +188,12 @@ gboolean VideoView::on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangl
   allocation->y = static_cast<int>(top);
   allocation->width = static_cast<int>(std::max(1L, std::lround(a.x + a.width) - left));
   allocation->height = static_cast<int>(std::max(1L, std::lround(a.y + a.height) - top));
+  if (video->reports_placement_ && gdk_rectangle_equal(allocation, &video->reported_) == FALSE) {
+    video->reported_ = *allocation;
+    core::log_line("video view at " + std::to_string(allocation->x) + ',' +
+                   std::to_string(allocation->y) + ' ' + std::to_string(allocation->width) + 'x' +
+                   std::to_string(allocation->height));
+  }
   return TRUE;
 }
 

@@ -67,6 +67,8 @@ class VideoView final : public core::VideoSurface {
   GObjectPtr<GCancellable> pings_;
   glib::Timeout tick_timer_;
   glib::Timeout reload_timer_;
+  bool reports_placement_;  // logs where the view is put (screen tests)
+  GdkRectangle reported_{};
 };
 
 }  // namespace quorvo::gtk
