@@ -67,7 +67,10 @@ async function medir(pagina, cdp) {
     historico: globalThis.__painel.chamadas().historico.length,
     filaAudio: globalThis.__painel.chamadas().fila.length,
     pacientes: globalThis.__painel.atendimentos().length,
-    refreshes: PAINEL.contagemAtualizacoes().iniciadas,
+    // Ticks that asked for a refresh: a round runs 15 ticks at once on the
+    // paused clock, faster than the stand-in answers, so the panel lets some
+    // pass while two refreshes are under way; those still count as the rhythm.
+    refreshes: ((c) => c.iniciadas + c.voo.adiadas)(PAINEL.contagemAtualizacoes()),
     // Call detection remembers every attendance ever seen, by design: the
     // one structure expected to grow.
     statusVistos: globalThis.__painel.chamadas().vistos?.size ?? null,
