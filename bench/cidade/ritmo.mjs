@@ -125,7 +125,7 @@ async function medir(navegador, docs, nuvem, tamanho, unidades) {
   // One refresh's answer applied and rendered, timed apart on the same page.
   const aplicar = await pagina.evaluate(() => {
     const p = globalThis.PAINEL;
-    const dados = p.state.pacientes.map((x) => ({ ...x }));
+    const dados = globalThis.__painel.atendimentos().map((x) => ({ ...x }));
     const tempo = (fn) => {
       const v = [];
       for (let i = 0; i < 3; i++) {

@@ -57,10 +57,11 @@ function variante(base, tipo, lote) {
 async function medir() {
   while (globalThis.PAINEL === undefined) await tarefaSeguinte();
   const app = globalThis.PAINEL;
-  app.state.config.slug = 'bench';
-  app.state.config.unidadeNome = null;
-  app.state.showConfig = false;
-  clearInterval(app.state._timers.api);
+  // The named readers, installed by refresh.mjs's copy of the document set.
+  const painel = globalThis.__painel;
+  Object.assign(painel.config(), { slug: 'bench', unidadeNome: null });
+  painel.mudarOverlay({ aberto: false });
+  clearInterval(painel.timers().api);
   app.renderTudo();
   const aplicar = (dados) => app.aplicarCandidatos([{ dados, origem: 'LER_DADOS_PAINEL' }]);
   const linhas = [];

@@ -16,6 +16,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { abrirNavegador } from '../../tests/web/support/navegador.mjs';
+import { scriptPainel } from '../../tests/web/support/painel.mjs';
 
 const AQUI = dirname(fileURLToPath(import.meta.url));
 const RAIZ = resolve(AQUI, '../..');
@@ -31,9 +32,11 @@ copyFileSync(join(RAIZ, 'bench/dados/registros.mjs'), join(docs, 'bench-registro
 writeFileSync(join(docs, 'bench-refresh.js'),
   readFileSync(join(AQUI, 'refresh-pagina.mjs'), 'utf8')
     .replace("'./registros.js'", "'./bench-registros.js'").replace("'../vista/lista-fila.js'", "'./vista/lista-fila.js'"));
+// The page reads and stages the panel through the tests' named readers.
+writeFileSync(join(docs, 'bench-leitores.js'), `(${scriptPainel()[0]})();\n`);
 const indice = join(docs, 'index.html');
 writeFileSync(indice, readFileSync(indice, 'utf8')
-  .replace('</body>', '<script type="module" src="bench-refresh.js"></script>\n</body>'));
+  .replace('</body>', '<script src="bench-leitores.js"></script>\n<script type="module" src="bench-refresh.js"></script>\n</body>'));
 
 const TIPOS = { html: 'text/html', css: 'text/css', js: 'text/javascript', woff2: 'font/woff2', mp3: 'audio/mpeg' };
 const servidor = createServer(async (req, res) => {

@@ -1,5 +1,5 @@
-// Browser tests and the soak run read and stage the panel through the named
-// readers in tests/web/support/painel.mjs; only that file knows the state
+// Browser tests, the soak run and the benchmarks read and stage the panel
+// through the named readers in tests/web/support/painel.mjs; only that file knows the state
 // record's shape, so a change to it is mended in one place.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -19,8 +19,8 @@ function arquivos(pasta) {
   });
 }
 
-test('no test reads the panel state record except through the named readers', () => {
-  const todos = arquivos(join(RAIZ, 'tests')).map((a) => relative(RAIZ, a));
+test('no test or benchmark reads the panel state record except through the named readers', () => {
+  const todos = ['tests', 'bench', 'tools'].flatMap((p) => arquivos(join(RAIZ, p))).map((a) => relative(RAIZ, a));
   assert.ok(todos.includes(LEITORES), 'the readers are where this test looks');
   const diretos = todos.filter((a) => a !== LEITORES)
     .flatMap((a) => readFileSync(join(RAIZ, a), 'utf8').split('\n')
