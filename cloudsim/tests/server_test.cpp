@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -272,6 +273,7 @@ TEST_F(ServerTest, LargeAnswersArriveWholeWhileTheDataChanges) {
   constexpr int kReaders = 4;
   constexpr int kEach = 8;
   std::atomic<int> reading{kReaders};
+  std::atomic<int> answered{0};
   std::atomic<int> whole{0};
   std::vector<std::thread> threads;
   threads.reserve(kReaders);
@@ -283,6 +285,7 @@ TEST_F(ServerTest, LargeAnswersArriveWholeWhileTheDataChanges) {
                              : R"({"acao":"OBTER_DADOS_TABELA_SINCRONIZADOS","slug":"t1"})";
       for (int i = 0; i < kEach; ++i) {
         auto r = cli.Post(kApi, body, kJson);
+        ++answered;
         if (!r) continue;
         const json a = json::parse(r->body, nullptr, false);
         const json* list = a.is_object() && a.contains("data")    ? &a["data"]
@@ -295,10 +298,15 @@ TEST_F(ServerTest, LargeAnswersArriveWholeWhileTheDataChanges) {
       --reading;
     });
   }
+  // The day is made again between answers, not in a tight loop: a writer that
+  // never lets go starves the readers on a loaded machine, which is not what
+  // this test is about.
   int made = 0;
   while (reading.load() > 0) {
+    const int seen = answered.load();
     ASSERT_EQ(make_day(kSizes[++made % 2])["ok"], true);
-    std::this_thread::yield();
+    while (answered.load() == seen && reading.load() > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   for (auto& th : threads) th.join();
   EXPECT_EQ(whole.load(), kReaders * kEach);
