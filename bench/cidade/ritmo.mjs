@@ -189,7 +189,7 @@ async function medir(navegador, docs, nuvem, tamanho, unidades) {
       fila: tempo(() => p.listaOrdenada()),
       diagnostico: tempo(() => p.diagnostico()),
       // the second source's answer put into the canonical form
-      mapear: tempo(() => candidatoSincronizados(sincronizados)),
+      mapear: tempo(() => candidatoSincronizados(sincronizados).dados),
     };
   });
   await contexto.close();
