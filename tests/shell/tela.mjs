@@ -34,8 +34,13 @@ export function gravarPng(tela, caminho) {
 export async function esperarTela(condicao, { limiteMs = 60000, oQue = 'the expected screen', display } = {}) {
   const fim = Date.now() + limiteMs;
   for (;;) {
-    const tela = capturarTela({ display });
-    if (condicao(tela)) return tela;
+    let tela = null;
+    try {
+      tela = capturarTela({ display });
+    } catch {
+      // xwd fails when a window it looks at vanishes meanwhile (a shell starting or ending)
+    }
+    if (tela && condicao(tela)) return tela;
     if (Date.now() > fim) throw new Error(`${oQue} did not show within ${limiteMs} ms`);
     await esperar(200);
   }

@@ -114,7 +114,7 @@ test('the video view fills its region exactly, under the call overlay and the se
     capturar(tela, 'video-regiao.png');
     // The cut load was told by origin only, and the page loaded again after the first delay.
     const origem = `http://127\\.0\\.0\\.1:${porta}`;
-    const corte = shell.erros.findIndex((l) => new RegExp(`^quorvo: the video page at ${origem} did not load$`).test(l));
+    const corte = shell.erros.findIndex((l) => new RegExp(`^quorvo: the video page at ${origem} did not load \\([\\w-]+ \\d+\\)$`).test(l));
     assert.ok(corte >= 0, shell.erros.join('\n'));
     assert.match(shell.erros[corte + 1], new RegExp(`^quorvo: reloading the video page at ${origem} in 1000 ms$`));
     // The split template gives the video the right half, below the header.
@@ -162,11 +162,14 @@ test('the video view fills its region exactly, under the call overlay and the se
 // so the view's place is judged against the region's own box, not against
 // the rectangle the shell was told. The frame is lifted above the header
 // (z-index 5), whose bottom it overlaps where the region starts under it.
+// The settings button is drawn solid, to be found where it crosses the region.
 const MOLDURA = 0x00ff00;
 const ESPESSURA = 6;
 const CABECALHO = 0x00ffff;
+const BOTAO = 0xffff00;
 const MARCAS_CSS = `#video-container { outline: ${ESPESSURA}px solid #00ff00; z-index: 6; }
-.painel-header { outline: 4px solid #00ffff; outline-offset: -4px; }`;
+.painel-header { outline: 4px solid #00ffff; outline-offset: -4px; }
+#fab-config { opacity: 1 !important; background: #ffff00 !important; }`;
 
 // The screen of each orientation, and the templates that give the video an
 // area there (the others leave the region out).
@@ -175,36 +178,43 @@ const ORIENTACOES = {
   retrato: { tela: '1080x1920x24', comVideo: ['HORIZONTAL', 'GRID', 'SPLIT', 'MODERNO', 'CLASSICO'] },
 };
 
-const slugDoCaso = (orientacao, template) => `video-${orientacao}-${template.toLowerCase()}`;
+// The cases of each orientation: every template with the history footer on,
+// and in landscape SPLIT with it off, whose video region then reaches the
+// settings button's corner of the screen.
+const casosDe = (orientacao) => [
+  ...TEMPLATE_IDS.map((template) => ({ orientacao, template, botao: false })),
+  ...(orientacao === 'paisagem' ? [{ orientacao, template: 'SPLIT', botao: true }] : []),
+];
 
-/** One panel per template and orientation, each with its own copy of the bright page. */
+const slugDoCaso = ({ orientacao, template, botao }) => `video-${orientacao}-${template.toLowerCase()}${botao ? '-sem-historico' : ''}`;
+
+/** One panel per case, each with its own copy of the bright page. */
 function cenarioDosTemplates(porta) {
   const c = JSON.parse(readFileSync(join(RAIZ, 'cloudsim/scenarios/default.json'), 'utf8'));
   const demo = c.clientes.find((t) => t.slug === 'demo');
   demo.atendimentos = [];
   const base = demo.paineis.find((p) => p.url_slug === PAINEL);
-  for (const orientacao of Object.keys(ORIENTACOES)) {
-    for (const template of TEMPLATE_IDS) {
-      const caso = slugDoCaso(orientacao, template);
-      demo.paineis.push({
-        ...base,
-        nome: caso,
-        url_slug: caso,
-        layout: template,
-        mostrar_video: 1,
-        video_tipo: 'PAGINA',
-        video_url: `http://127.0.0.1:${porta}/video-hostil.html?modo=clara&caso=${caso}`,
-        som_transmissao: 0,
-        css_custom: MARCAS_CSS,
-      });
-    }
+  for (const caso of Object.keys(ORIENTACOES).flatMap(casosDe)) {
+    const slug = slugDoCaso(caso);
+    demo.paineis.push({
+      ...base,
+      nome: slug,
+      url_slug: slug,
+      layout: caso.template,
+      mostrar_historico: caso.botao ? 0 : 1,
+      mostrar_video: 1,
+      video_tipo: 'PAGINA',
+      video_url: `http://127.0.0.1:${porta}/video-hostil.html?modo=clara&caso=${slug}`,
+      som_transmissao: 0,
+      css_custom: MARCAS_CSS,
+    });
   }
   return c;
 }
 
-/** Count and bounding box (right and bottom exclusive) of the magenta, frame and header pixels. */
+/** Count and bounding box (right and bottom exclusive) of the magenta, frame, header and button pixels. */
 function marcasNaTela(tela) {
-  const cores = [MAGENTA, MOLDURA, CABECALHO];
+  const cores = [MAGENTA, MOLDURA, CABECALHO, BOTAO];
   const achadas = new Map(cores.map((c) => [c, { n: 0, left: Infinity, top: Infinity, right: -1, bottom: -1 }]));
   for (let y = 0; y < tela.altura; y++) {
     for (let x = 0; x < tela.largura; x++) {
@@ -217,7 +227,7 @@ function marcasNaTela(tela) {
       m.bottom = Math.max(m.bottom, y + 1);
     }
   }
-  return { magenta: achadas.get(MAGENTA), moldura: achadas.get(MOLDURA), cabecalho: achadas.get(CABECALHO) };
+  return { magenta: achadas.get(MAGENTA), moldura: achadas.get(MOLDURA), cabecalho: achadas.get(CABECALHO), botao: achadas.get(BOTAO) };
 }
 
 /**
@@ -248,11 +258,20 @@ function regiaoNaMoldura(tela, moldura) {
 /**
  * What a capture shows of the video: the document's region (null without a
  * whole frame), the region's pixels that are not the page (a pixel of
- * rounding left at each edge) and the page's pixels outside the region.
+ * rounding left at each edge), the page's pixels outside the region, and the
+ * boxes of the page and of the settings button.
  */
 function videoNaTela(tela) {
   const marcas = marcasNaTela(tela);
-  const leitura = { painel: marcas.cabecalho.n > 0, magenta: marcas.magenta.n, moldura: marcas.moldura.n, regiao: null };
+  const caixa = (m) => (m.n === 0 ? null : { left: m.left, top: m.top, right: m.right, bottom: m.bottom });
+  const leitura = {
+    painel: marcas.cabecalho.n > 0,
+    magenta: marcas.magenta.n,
+    moldura: marcas.moldura.n,
+    regiao: null,
+    pagina: caixa(marcas.magenta),
+    botao: caixa(marcas.botao),
+  };
   if (marcas.moldura.n === 0) return leitura;
   const r = regiaoNaMoldura(tela, marcas.moldura);
   if (!r) return leitura;
@@ -280,14 +299,33 @@ async function esperarQue(condicao, oQue, limiteMs) {
 
 const LIMITE_MS = 180000;
 
+const LADOS = ['left', 'top', 'right', 'bottom'];
+const cruzam = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
 /**
- * One start of the shell on `display` with the template's panel: where the
- * template gives the video an area, the page fills the document's region
- * exactly and shows nowhere else; where it does not, no page and no region
- * show at all. Returns when the page loaded and the case ended, in ms from the start.
+ * Where the settings button crosses the region, the page is one solid
+ * rectangle inside the region that keeps three of its sides and stops at the
+ * button's edge on the fourth, leaving the button uncovered.
  */
-async function conferirTemplate({ orientacao, template, display, nuvem, avisos }) {
-  const caso = slugDoCaso(orientacao, template);
+function cortadaNoBotao(leitura) {
+  const { regiao: r, pagina: p, botao: b } = leitura;
+  if (!r || !p || !b || !cruzam(r, b) || cruzam(p, b)) return false;
+  if (leitura.magenta !== (p.right - p.left) * (p.bottom - p.top) || leitura.fora !== 0) return false;
+  const iguais = LADOS.filter((l) => Math.abs(p[l] - r[l]) <= 1);
+  const noBotao = Math.abs(p.right - b.left) <= 2 || Math.abs(p.left - b.right) <= 2
+    || Math.abs(p.bottom - b.top) <= 2 || Math.abs(p.top - b.bottom) <= 2;
+  return iguais.length === 3 && noBotao;
+}
+
+/**
+ * One start of the shell on `display` with the case's panel: where the
+ * template gives the video an area, the page fills the document's region
+ * exactly (less the settings button's strip, where the button crosses it)
+ * and shows nowhere else; where it does not, no page and no region show at
+ * all. Returns when the page loaded and the case ended, in ms from the start.
+ */
+async function conferirTemplate({ orientacao, template, botao }, { display, nuvem, avisos }) {
+  const caso = slugDoCaso({ orientacao, template, botao });
   const comVideo = ORIENTACOES[orientacao].comVideo.includes(template);
   const relatos = () => avisos.filter((a) => a.caso === caso).map((a) => a.o);
   const inicio = Date.now();
@@ -300,7 +338,8 @@ async function conferirTemplate({ orientacao, template, display, nuvem, avisos }
       const exata = (t) => {
         ultima = videoNaTela(t);
         const r = ultima.regiao;
-        return Boolean(r) && r.right - r.left >= 200 && r.bottom - r.top >= 200 && ultima.faltam === 0 && ultima.fora === 0;
+        if (!r || r.right - r.left < 200 || r.bottom - r.top < 200) return false;
+        return botao ? cortadaNoBotao(ultima) : ultima.faltam === 0 && ultima.fora === 0;
       };
       const tela = await esperarTela(exata, { display, limiteMs: LIMITE_MS, oQue: `${caso}: the page filling the video region` });
       capturar(tela, `${caso}.png`);
@@ -316,7 +355,11 @@ async function conferirTemplate({ orientacao, template, display, nuvem, avisos }
       assert.ok(!relatos().includes('visible'), `${caso}: the page was on screen (${relatos()})`);
     }
   } catch (e) {
-    capturar(capturarTela({ display }), `${caso}-falha.png`);
+    try {
+      capturar(capturarTela({ display }), `${caso}-falha.png`);
+    } catch {
+      // the capture is only a help for the reader of the failure
+    }
     e.message += `\n${caso}: last capture ${JSON.stringify(ultima)}; page reports ${relatos()}\nstderr:\n${shell.erros.join('\n')}`;
     throw e;
   } finally {
@@ -339,12 +382,16 @@ test('in every template, landscape and portrait, the video view covers exactly t
       await nuvem.controle('POST', 'scenario', cenarioDosTemplates(porta));
       const telas = { paisagem: process.env.DISPLAY, retrato: retrato.display };
       // One orientation per X server, side by side; the templates one by one.
-      const duracoes = await Promise.all(Object.entries(telas).map(async ([orientacao, display]) => {
+      // Each orientation runs to its end even when the other fails.
+      const series = await Promise.allSettled(Object.entries(telas).map(async ([orientacao, display]) => {
         const d = [];
-        for (const template of TEMPLATE_IDS) d.push(await conferirTemplate({ orientacao, template, display, nuvem, avisos }));
+        for (const caso of casosDe(orientacao)) d.push(await conferirTemplate(caso, { display, nuvem, avisos }));
         const s = (ms) => (ms / 1000).toFixed(1);
         return `${orientacao} ${d.map((c) => `${s(c.pagina)}/${s(c.total)}`).join(' ')} s`;
       }));
+      const falhas = series.filter((r) => r.status === 'rejected').map((r) => r.reason);
+      if (falhas.length > 0) throw new AggregateError(falhas, falhas.map((e) => e.message).join('\n\n'));
+      const duracoes = series.map((r) => r.value);
       // Per template: the page loaded / the case done, from the shell's start.
       t.diagnostic(`${duracoes.join('; ')}; ${((Date.now() - inicio) / 1000).toFixed(0)} s in all`);
     } finally {

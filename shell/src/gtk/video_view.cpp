@@ -285,7 +285,8 @@ gboolean VideoView::on_load_failed(WebKitWebView*, WebKitLoadEvent, const char*,
       g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) != FALSE) {
     return FALSE;
   }
-  core::log_line("the video page at " + video->origin() + " did not load");
+  core::log_line("the video page at " + video->origin() + " did not load (" +
+                 g_quark_to_string(error->domain) + ' ' + std::to_string(error->code) + ')');
   video->schedule_reload();
   return TRUE;
 }
