@@ -21,7 +21,7 @@ const POSICAO = /^quorvo: video view at (-?\d+),(-?\d+) (\d+)x(\d+)$/;
 
 /**
  * Serves the bright test page, and records what each copy of it reports:
- * {caso, o}. The first `cortes` requests for the page get their connection
+ * {caso, o, t}. The first `cortes` requests for the page get their connection
  * cut instead.
  */
 function servidor({ cortes = 0 } = {}) {
@@ -29,7 +29,7 @@ function servidor({ cortes = 0 } = {}) {
   const srv = createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
     if (url.pathname === '/aviso') {
-      avisos.push({ caso: url.searchParams.get('caso'), o: url.searchParams.get('o') });
+      avisos.push({ caso: url.searchParams.get('caso'), o: url.searchParams.get('o'), t: Date.now() });
       res.writeHead(204).end();
       return;
     }
@@ -284,7 +284,7 @@ const LIMITE_MS = 180000;
  * One start of the shell on `display` with the template's panel: where the
  * template gives the video an area, the page fills the document's region
  * exactly and shows nowhere else; where it does not, no page and no region
- * show at all. Returns how long the case took.
+ * show at all. Returns when the page loaded and the case ended, in ms from the start.
  */
 async function conferirTemplate({ orientacao, template, display, nuvem, avisos }) {
   const caso = slugDoCaso(orientacao, template);
@@ -323,7 +323,8 @@ async function conferirTemplate({ orientacao, template, display, nuvem, avisos }
     assert.equal((await shell.encerrar()).code, 0, caso);
     dados.limpar();
   }
-  return Date.now() - inicio;
+  const carregou = avisos.find((a) => a.caso === caso && a.o === 'carregou');
+  return { total: Date.now() - inicio, pagina: carregou ? carregou.t - inicio : NaN };
 }
 
 test('in every template, landscape and portrait, the video view covers exactly the region the document lays out',
@@ -341,8 +342,10 @@ test('in every template, landscape and portrait, the video view covers exactly t
       const duracoes = await Promise.all(Object.entries(telas).map(async ([orientacao, display]) => {
         const d = [];
         for (const template of TEMPLATE_IDS) d.push(await conferirTemplate({ orientacao, template, display, nuvem, avisos }));
-        return `${orientacao} ${d.map((ms) => (ms / 1000).toFixed(1)).join(' ')} s`;
+        const s = (ms) => (ms / 1000).toFixed(1);
+        return `${orientacao} ${d.map((c) => `${s(c.pagina)}/${s(c.total)}`).join(' ')} s`;
       }));
+      // Per template: the page loaded / the case done, from the shell's start.
       t.diagnostic(`${duracoes.join('; ')}; ${((Date.now() - inicio) / 1000).toFixed(0)} s in all`);
     } finally {
       retrato.parar();
