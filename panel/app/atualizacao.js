@@ -28,7 +28,8 @@ export const MAX_EM_CURSO = 2;
 /**
  * @param {{
  *   estado: object,
- *   rede: {pedir: (url: string, corpo: object) => Promise<unknown>, enderecos: {nova: () => string, legada: () => string}},
+ *   rede: {pedir: (url: string, corpo: object, opcoes?: {signal?: AbortSignal}) => Promise<unknown>,
+ *     enderecos: {nova: () => string, legada: () => string}},
  *   voz: {carregarRegrasVozCbo: () => unknown},
  *   anunciador: {detectar: (dados: object[]) => void},
  *   fila: {filaDoEstado: () => {fila: object[]}},
@@ -46,6 +47,11 @@ export function criarAtualizacao({ estado: st, rede, voz, anunciador, fila, log,
   // Refreshes under way, those holding answers, the most under way at once,
   // ticks let pass for want of a slot, and overtaken refreshes dropped.
   const voo = { emCurso: 0, comRespostas: 0, maximo: 0, adiadas: 0, descartadas: 0 };
+  // The refreshes under way, each with the switch that lets go of its open
+  // request once a newer refresh is applied: at a big city's size an answer
+  // is tens of megabytes, and reading one that will be dropped keeps the
+  // page's thread and the browser's connections from the newer refreshes.
+  const abertas = new Set();
 
   // A step that belongs to another part of the panel: its failure must not stop the refresh.
   const protegido = (nome, passo) => rodarPasso(passo, (e) => console.error(`${nome} falhou:`, e));
@@ -60,7 +66,8 @@ export function criarAtualizacao({ estado: st, rede, voz, anunciador, fila, log,
     }
     const numero = ++seq.iniciada;
     voo.maximo = Math.max(voo.maximo, ++voo.emCurso);
-    const vez = { numero, comRespostas: false };
+    const vez = { numero, comRespostas: false, largar: new AbortController() };
+    abertas.add(vez);
     try {
       protegido('carregarRegrasVozCbo', () => voz.carregarRegrasVozCbo());
       st.statusSync = 'sincronizando';
@@ -75,9 +82,11 @@ export function criarAtualizacao({ estado: st, rede, voz, anunciador, fila, log,
         return;
       }
       seq.aplicada = numero;
+      largarUltrapassadas();
       aplicar(candidatos);
       if (candidatos.length === 0) st.ultimoErroSync = { tipo: tipoDeFalha(respostas), em: Date.now() };
     } finally {
+      abertas.delete(vez);
       voo.emCurso--;
       if (vez.comRespostas) voo.comRespostas--;
     }
@@ -86,12 +95,17 @@ export function criarAtualizacao({ estado: st, rede, voz, anunciador, fila, log,
   /** A newer refresh has been applied since refresh `numero` started. */
   const ultrapassada = (numero) => numero < seq.aplicada;
 
+  /** Lets go of the open requests of the refreshes the one just applied has overtaken. */
+  function largarUltrapassadas() {
+    for (const vez of abertas) if (ultrapassada(vez.numero)) vez.largar.abort();
+  }
+
   /**
    * Asks the sources in order and returns every usable answer.
    * @param {string} slug
    * @param {unknown[]} [respostas] receives every answer, for the kind of a failure
-   * @param {{numero: number, comRespostas: boolean}} [vez] the refresh asking: it
-   *   counts as holding answers from the cloud's first one, and stops asking once overtaken
+   * @param {{numero: number, comRespostas: boolean, largar?: AbortController}} [vez] the refresh asking: it
+   *   counts as holding answers from the cloud's first one, and stops asking (and reading) once overtaken
    * @returns {Promise<import('../lib/atendimentos.js').Candidato[]>}
    */
   async function buscarCandidatos(slug, respostas = [], vez = { numero: Infinity, comRespostas: true }) {
@@ -99,7 +113,7 @@ export function criarAtualizacao({ estado: st, rede, voz, anunciador, fila, log,
     // leaving the refresh half done.
     const pedir = async (url, corpo) => {
       try {
-        const r = await rede.pedir(url, corpo);
+        const r = await rede.pedir(url, corpo, { signal: vez.largar?.signal });
         respostas.push(r);
         if (!vez.comRespostas && !ehFalhaDeTransporte(r)) {
           vez.comRespostas = true;

@@ -54,7 +54,7 @@ export function montarPainel({ estado, enderecos, plataforma, preset = null, age
 
   // Network: every request goes through the controller's `httpPost`, to the
   // endpoints in force at that moment (the environment can change).
-  const pedir = (url, corpo) => painel.httpPost(url, corpo);
+  const pedir = (url, corpo, opcoes) => painel.httpPost(url, corpo, opcoes);
   const rede = { pedir, enderecos: { nova: () => painel.API_URL_NOVA, legada: () => painel.API_URL_LEGADA } };
 
   // The screen: the queue as shown, the render pass, the regions.

@@ -24,9 +24,13 @@ import { verdadeiro } from './texto.js';
  */
 
 /**
- * A usable answer of one source.
- * @typedef {{dados: Atendimento[], origem: string}} Candidato
+ * A usable answer of one source, and its number of records when they are
+ * counted before they are read (`dados` is then worked out when first read).
+ * @typedef {{dados: Atendimento[], origem: string, total?: number}} Candidato
  */
+
+/** @param {Candidato} c */
+const quantos = (c) => c.total ?? c.dados.length;
 
 export const ORIGEM_NOVA = 'LER_DADOS_PAINEL';
 export const ORIGEM_SINCRONIZADOS = 'OBTER_DADOS_TABELA_SINCRONIZADOS';
@@ -95,6 +99,9 @@ export function candidatoCanonico(resposta, origem) {
 /**
  * Candidate of source 2: `dados.atendimentos` must be a list, every element is
  * mapped. An element that is not a record makes the whole source fail.
+ * The records are counted at once but mapped only when the candidate's list
+ * is read: when source 1 is as rich and chosen, a big city's day is not
+ * copied into a list nobody reads.
  * @param {unknown} resposta
  * @param {{warn: (...a: unknown[]) => void}} [saida] where the failure is reported
  * @returns {Candidato | null}
@@ -103,17 +110,30 @@ export function candidatoSincronizados(resposta, saida = console) {
   if (!ehRegistro(resposta) || !verdadeiro(resposta.success)) return null;
   const dados = resposta.dados;
   if (!ehRegistro(dados) || !Array.isArray(dados.atendimentos)) return null;
-  try {
-    return { dados: dados.atendimentos.map(mapearAlternativo), origem: ORIGEM_SINCRONIZADOS };
-  } catch (e) {
-    saida.warn('OBTER_DADOS_TABELA_SINCRONIZADOS falhou:', e && e.message);
+  const lista = dados.atendimentos;
+  const ruim = lista.findIndex((r) => !ehRegistro(r));
+  if (ruim >= 0) {
+    try {
+      mapearAlternativo(lista[ruim]);
+    } catch (e) {
+      saida.warn('OBTER_DADOS_TABELA_SINCRONIZADOS falhou:', e && e.message);
+    }
     return null;
   }
+  let mapeados = null;
+  return {
+    origem: ORIGEM_SINCRONIZADOS,
+    total: lista.length,
+    get dados() {
+      mapeados ??= lista.map(mapearAlternativo);
+      return mapeados;
+    },
+  };
 }
 
 /** Source 3 is asked only when no candidate holds a record yet. */
 export function precisaLegado(candidatos) {
-  return candidatos.every((c) => c.dados.length === 0);
+  return candidatos.every((c) => quantos(c) === 0);
 }
 
 /**
@@ -125,7 +145,7 @@ export function precisaLegado(candidatos) {
 export function ordenarCandidatos(candidatos) {
   return candidatos
     .map((c, i) => ({ c, i }))
-    .sort((a, b) => b.c.dados.length - a.c.dados.length || a.i - b.i)
+    .sort((a, b) => quantos(b.c) - quantos(a.c) || a.i - b.i)
     .map((x) => x.c);
 }
 
@@ -134,7 +154,7 @@ export function ordenarCandidatos(candidatos) {
  * @param {Candidato[]} ordenados
  */
 export function resumo(ordenados) {
-  return ordenados.map((c) => `${c.origem}=${c.dados.length}`).join(', ');
+  return ordenados.map((c) => `${c.origem}=${quantos(c)}`).join(', ');
 }
 
 /**
@@ -145,7 +165,7 @@ export function resumo(ordenados) {
  */
 export function linhaSync(ordenados, tamanhoFila) {
   const escolhido = ordenados[0];
-  const n = escolhido.dados.length;
+  const n = quantos(escolhido);
   return {
     msg: `✓ ${escolhido.origem}: ${n} atendimentos · fila=${tamanhoFila} · [${resumo(ordenados)}]`,
     tipo: n > 0 ? 'success' : 'warn',

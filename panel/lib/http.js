@@ -45,6 +45,14 @@ export class TempoEsgotado extends Error {
   }
 }
 
+/** The end of a request its caller let go of: nobody waits for its answer any more. */
+export class Largado extends Error {
+  constructor() {
+    super('pedido largado');
+    this.name = 'Largado';
+  }
+}
+
 /**
  * A watch that ends the request when a whole limit passes with nothing new:
  * first the answer itself, then each piece of its body.
@@ -83,13 +91,16 @@ function vigia({ limiteMs, armar, desarmar, controle }) {
 }
 
 /**
- * The body as text, read piece by piece so the watch sees it arrive.
+ * The body as text, read piece by piece so the watch sees it arrive; letting
+ * go of the request cancels the rest of its transfer.
  * @param {Response} resposta
  * @param {{avancou: () => void}} sentinela
+ * @param {AbortSignal} sinal
  */
-async function lerCorpo(resposta, sentinela) {
+async function lerCorpo(resposta, sentinela, sinal) {
   const leitor = resposta.body?.getReader?.();
   if (!leitor) return resposta.text();
+  sinal.addEventListener('abort', () => leitor.cancel(sinal.reason).catch(() => {}), { once: true });
   const decodificador = new TextDecoder();
   const partes = [];
   for (;;) {
@@ -106,10 +117,12 @@ async function lerCorpo(resposta, sentinela) {
  * POST `data` as JSON to `url` and complete with the parsed body, whatever the
  * HTTP status. Transport and parse failures, and a request whose answer (or
  * the rest of its body) stays away for `LIMITE_PEDIDO_MS`, complete with the
- * failure answer.
+ * failure answer. A request let go of through `signal` stops at once, the
+ * transfer of its body included, and completes with the failure answer
+ * without a console line: it is the caller's choice, not a failure.
  * @param {string} url
  * @param {object} data
- * @param {{fetch?: typeof fetch, console?: Console, limiteMs?: number,
+ * @param {{fetch?: typeof fetch, console?: Console, limiteMs?: number, signal?: AbortSignal,
  *   setTimeout?: typeof setTimeout, clearTimeout?: typeof clearTimeout}} [deps]
  * @returns {Promise<unknown>}
  */
@@ -121,6 +134,9 @@ export async function httpPost(url, data, deps = {}) {
   const sentinela = vigia({
     limiteMs, controle, armar: deps.setTimeout ?? globalThis.setTimeout, desarmar: deps.clearTimeout ?? globalThis.clearTimeout,
   });
+  if (deps.signal?.aborted) return respostaFalha(new Largado().message);
+  const largar = () => controle.abort(new Largado());
+  deps.signal?.addEventListener('abort', largar);
   sentinela.armar();
   try {
     const resposta = await doFetch(url, {
@@ -132,14 +148,16 @@ export async function httpPost(url, data, deps = {}) {
     });
     // The server has answered: from here on only a body that stops coming ends the request.
     sentinela.reiniciar();
-    const corpo = await lerCorpo(resposta, sentinela);
+    const corpo = await lerCorpo(resposta, sentinela, controle.signal);
     sentinela.parar();
     return JSON.parse(corpo);
   } catch (e) {
+    if (!sentinela.esgotado && deps.signal?.aborted) return respostaFalha(new Largado().message);
     const falha = sentinela.esgotado ? new TempoEsgotado(limiteMs) : e;
     saida.error('httpPost falhou:', falha);
     return respostaFalha(falha && falha.message ? String(falha.message) : String(falha));
   } finally {
     sentinela.parar();
+    deps.signal?.removeEventListener('abort', largar);
   }
 }

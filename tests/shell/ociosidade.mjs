@@ -6,6 +6,8 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, RAIZ } from './shell.mjs';
 
+export { servidorX } from './shell.mjs';
+
 export const SONDA = join(process.env.QUORVO_BUILD_DIR ?? join(RAIZ, 'build'), 'shell/tests/quorvo-x-saver-state');
 const SUBSTITUTA = join(RAIZ, 'tests/shell/sessao-substituta.py');
 export const motivo = semAmbiente() ?? (existsSync(SONDA) ? null : `no probe at ${SONDA} (build the C++ tests)`);
@@ -20,18 +22,6 @@ export async function esperarAte(condicao, oQue, limiteMs = 60000) {
     if (Date.now() > fim) throw new Error(`${oQue}: not within ${limiteMs} ms`);
     await new Promise((res) => setTimeout(res, 100));
   }
-}
-
-/**
- * A bare Xvfb of our own (extra arguments, e.g. to leave out an extension).
- * -noreset: the server keeps its screen-saver settings when its last client leaves.
- */
-export async function servidorX(extras = []) {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x720x24', '-nolisten', 'tcp', '-noreset', ...extras], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  });
-  const numero = await new Promise((res) => xvfb.stdio[3].once('data', (d) => res(String(d).trim())));
-  return { display: `:${numero}`, parar: () => xvfb.kill() };
 }
 
 /**

@@ -162,6 +162,19 @@ export class Shell {
   }
 }
 
+/**
+ * A bare Xvfb of our own (extra arguments, e.g. to leave out an extension),
+ * with one screen of `tela` (width x height x depth).
+ * -noreset: the server keeps its screen-saver settings when its last client leaves.
+ */
+export async function servidorX(extras = [], tela = '1280x720x24') {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', tela, '-nolisten', 'tcp', '-noreset', ...extras], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const numero = await new Promise((res) => xvfb.stdio[3].once('data', (d) => res(String(d).trim())));
+  return { display: `:${numero}`, parar: () => xvfb.kill() };
+}
+
 /** Sends keys (or a window command) through xdotool. */
 export const teclas = (...args) => execFileSync('xdotool', args);
 

@@ -6,12 +6,14 @@ import { setTimeout as esperar } from 'node:timers/promises';
 
 /**
  * The whole screen, from an xwd dump (24 or 32 bits per pixel, least
- * significant byte first, as Xvfb and Xorg write them here).
+ * significant byte first, as Xvfb and Xorg write them here), of `display`
+ * (default: the session's).
  * @returns {{largura: number, altura: number, cor: (x: number, y: number) => number, xwd: Buffer}}
  *   colours as 0xRRGGBB
  */
-export function capturarTela() {
-  const xwd = execFileSync('xwd', ['-root', '-silent'], { maxBuffer: 256 * 1024 * 1024 });
+export function capturarTela({ display } = {}) {
+  const env = display ? { ...process.env, DISPLAY: display } : process.env;
+  const xwd = execFileSync('xwd', ['-root', '-silent'], { maxBuffer: 256 * 1024 * 1024, env });
   const u32 = (i) => xwd.readUInt32BE(i * 4);
   const [tamCabecalho, largura, altura, bitsPorPixel, bytesPorLinha, nCores] = [u32(0), u32(4), u32(5), u32(11), u32(12), u32(19)];
   if (bitsPorPixel !== 32 && bitsPorPixel !== 24) throw new Error(`xwd gave ${bitsPorPixel} bits per pixel`);
@@ -29,10 +31,10 @@ export function gravarPng(tela, caminho) {
  * Captures the screen until `condicao` holds for a capture, and returns it.
  * @param {(tela: ReturnType<typeof capturarTela>) => boolean} condicao
  */
-export async function esperarTela(condicao, { limiteMs = 60000, oQue = 'the expected screen' } = {}) {
+export async function esperarTela(condicao, { limiteMs = 60000, oQue = 'the expected screen', display } = {}) {
   const fim = Date.now() + limiteMs;
   for (;;) {
-    const tela = capturarTela();
+    const tela = capturarTela({ display });
     if (condicao(tela)) return tela;
     if (Date.now() > fim) throw new Error(`${oQue} did not show within ${limiteMs} ms`);
     await esperar(200);

@@ -1,15 +1,17 @@
 // On the screen, with a bright page as the video: the shell's video view is
 // drawn exactly where it is placed, over the region the template gives it,
-// and the call overlay and the settings are drawn above it.
+// in every template, landscape and portrait, and the call overlay and the
+// settings are drawn above it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, teclas, RAIZ } from './shell.mjs';
-import { esperarTela, gravarPng } from './tela.mjs';
+import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, teclas, servidorX, tamanhoDaTela, RAIZ } from './shell.mjs';
+import { capturarTela, esperarTela, gravarPng } from './tela.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
+import { TEMPLATE_IDS } from '../../panel/lib/grid.js';
 
 const motivo = semAmbiente();
 const PAGINAS = join(dirname(fileURLToPath(import.meta.url)), 'paginas');
@@ -17,12 +19,32 @@ const PAINEL = 'recepcao-centro';
 const MAGENTA = 0xff00ff;
 const POSICAO = /^quorvo: video view at (-?\d+),(-?\d+) (\d+)x(\d+)$/;
 
-/** Serves the bright test page. */
-function servidor() {
+/**
+ * Serves the bright test page, and records what each copy of it reports:
+ * {caso, o, t}. The first `cortes` requests for the page get their connection
+ * cut instead.
+ */
+function servidor({ cortes = 0 } = {}) {
+  const avisos = [];
   const srv = createServer((req, res) => {
+    const url = new URL(req.url, 'http://x');
+    if (url.pathname === '/aviso') {
+      avisos.push({ caso: url.searchParams.get('caso'), o: url.searchParams.get('o'), t: Date.now() });
+      res.writeHead(204).end();
+      return;
+    }
+    if (cortes > 0) {
+      cortes--;
+      req.socket.destroy();
+      return;
+    }
     res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(readFileSync(join(PAGINAS, 'video-hostil.html')));
   });
-  return new Promise((ok) => srv.listen(0, '127.0.0.1', () => ok({ srv, porta: srv.address().port })));
+  // Node ends idle connections after 5 s by default; an engine that opened
+  // one ahead of its request (while its web process started on a loaded
+  // machine) then loses the request, and a page its report.
+  srv.keepAliveTimeout = 600000;
+  return new Promise((ok) => srv.listen(0, '127.0.0.1', () => ok({ srv, porta: srv.address().port, avisos })));
 }
 
 /** The demo scenario with the reception panel in the split template, a page as its video. */
@@ -71,8 +93,10 @@ const capturar = (tela, nome) => {
   if (process.env.QUORVO_CAPTURAS) gravarPng(tela, join(process.env.QUORVO_CAPTURAS, nome));
 };
 
-test('the video view fills its region exactly, under the call overlay and the settings', { skip: motivo ?? false }, async () => {
-  const { srv, porta } = await servidor();
+test('the video view fills its region exactly, under the call overlay and the settings, after a first load cut short',
+  { skip: motivo ?? false }, async () => {
+  // The page's server cuts the first request: the view loads the page again.
+  const { srv, porta } = await servidor({ cortes: 1 });
   const nuvem = await iniciarCloudsim();
   const dados = pastaTemporaria();
   await nuvem.controle('POST', 'scenario', cenario(`http://127.0.0.1:${porta}/video-hostil.html?modo=clara`));
@@ -88,6 +112,11 @@ test('the video view fills its region exactly, under the call overlay and the se
     };
     const tela = await esperarTela(inteira, { limiteMs: 180000, oQue: 'the bright page filling the video view' });
     capturar(tela, 'video-regiao.png');
+    // The cut load was told by origin only, and the page loaded again after the first delay.
+    const origem = `http://127\\.0\\.0\\.1:${porta}`;
+    const corte = shell.erros.findIndex((l) => new RegExp(`^quorvo: the video page at ${origem} did not load$`).test(l));
+    assert.ok(corte >= 0, shell.erros.join('\n'));
+    assert.match(shell.erros[corte + 1], new RegExp(`^quorvo: reloading the video page at ${origem} in 1000 ms$`));
     // The split template gives the video the right half, below the header.
     const p = posicao(shell);
     assert.ok(Math.abs(p.x - tela.largura / 2) <= 2 && Math.abs(p.x + p.w - tela.largura) <= 2, JSON.stringify(p));
@@ -126,3 +155,201 @@ test('the video view fills its region exactly, under the call overlay and the se
     srv.close();
   }
 });
+
+// The document marks its own boxes through the panel's style sheet from the
+// cloud: a frame just outside the video region, and a line inside the header
+// (the panel drawn with this configuration). Both are drawn by the document,
+// so the view's place is judged against the region's own box, not against
+// the rectangle the shell was told. The frame is lifted above the header
+// (z-index 5), whose bottom it overlaps where the region starts under it.
+const MOLDURA = 0x00ff00;
+const ESPESSURA = 6;
+const CABECALHO = 0x00ffff;
+const MARCAS_CSS = `#video-container { outline: ${ESPESSURA}px solid #00ff00; z-index: 6; }
+.painel-header { outline: 4px solid #00ffff; outline-offset: -4px; }`;
+
+// The screen of each orientation, and the templates that give the video an
+// area there (the others leave the region out).
+const ORIENTACOES = {
+  paisagem: { tela: '1920x1080x24', comVideo: ['GRID', 'SPLIT'] },
+  retrato: { tela: '1080x1920x24', comVideo: ['HORIZONTAL', 'GRID', 'SPLIT', 'MODERNO', 'CLASSICO'] },
+};
+
+const slugDoCaso = (orientacao, template) => `video-${orientacao}-${template.toLowerCase()}`;
+
+/** One panel per template and orientation, each with its own copy of the bright page. */
+function cenarioDosTemplates(porta) {
+  const c = JSON.parse(readFileSync(join(RAIZ, 'cloudsim/scenarios/default.json'), 'utf8'));
+  const demo = c.clientes.find((t) => t.slug === 'demo');
+  demo.atendimentos = [];
+  const base = demo.paineis.find((p) => p.url_slug === PAINEL);
+  for (const orientacao of Object.keys(ORIENTACOES)) {
+    for (const template of TEMPLATE_IDS) {
+      const caso = slugDoCaso(orientacao, template);
+      demo.paineis.push({
+        ...base,
+        nome: caso,
+        url_slug: caso,
+        layout: template,
+        mostrar_video: 1,
+        video_tipo: 'PAGINA',
+        video_url: `http://127.0.0.1:${porta}/video-hostil.html?modo=clara&caso=${caso}`,
+        som_transmissao: 0,
+        css_custom: MARCAS_CSS,
+      });
+    }
+  }
+  return c;
+}
+
+/** Count and bounding box (right and bottom exclusive) of the magenta, frame and header pixels. */
+function marcasNaTela(tela) {
+  const cores = [MAGENTA, MOLDURA, CABECALHO];
+  const achadas = new Map(cores.map((c) => [c, { n: 0, left: Infinity, top: Infinity, right: -1, bottom: -1 }]));
+  for (let y = 0; y < tela.altura; y++) {
+    for (let x = 0; x < tela.largura; x++) {
+      const m = achadas.get(tela.cor(x, y));
+      if (!m) continue;
+      m.n++;
+      m.left = Math.min(m.left, x);
+      m.top = Math.min(m.top, y);
+      m.right = Math.max(m.right, x + 1);
+      m.bottom = Math.max(m.bottom, y + 1);
+    }
+  }
+  return { magenta: achadas.get(MAGENTA), moldura: achadas.get(MOLDURA), cabecalho: achadas.get(CABECALHO) };
+}
+
+/**
+ * The region's box inside the document's frame: from the frame's middle out
+ * to the frame on each side (a side at the screen's edge has no frame). The
+ * frame must lie all round it, ESPESSURA wide, where the screen leaves room.
+ */
+function regiaoNaMoldura(tela, moldura) {
+  const [cx, cy] = [(moldura.left + moldura.right) >> 1, (moldura.top + moldura.bottom) >> 1];
+  if (tela.cor(cx, cy) === MOLDURA) return null;
+  const ate = (dx, dy) => {
+    let [x, y] = [cx, cy];
+    while (x + dx >= 0 && x + dx < tela.largura && y + dy >= 0 && y + dy < tela.altura && tela.cor(x + dx, y + dy) !== MOLDURA) {
+      x += dx;
+      y += dy;
+    }
+    return dx ? x : y;
+  };
+  const r = { left: ate(-1, 0), top: ate(0, -1), right: ate(1, 0) + 1, bottom: ate(0, 1) + 1 };
+  const perto = (a, b) => Math.abs(a - b) <= 1;
+  const inteira = (r.left === 0 || perto(moldura.left, r.left - ESPESSURA))
+    && (r.top === 0 || perto(moldura.top, r.top - ESPESSURA))
+    && (r.right === tela.largura || perto(moldura.right, r.right + ESPESSURA))
+    && (r.bottom === tela.altura || perto(moldura.bottom, r.bottom + ESPESSURA));
+  return inteira ? r : null;
+}
+
+/**
+ * What a capture shows of the video: the document's region (null without a
+ * whole frame), the region's pixels that are not the page (a pixel of
+ * rounding left at each edge) and the page's pixels outside the region.
+ */
+function videoNaTela(tela) {
+  const marcas = marcasNaTela(tela);
+  const leitura = { painel: marcas.cabecalho.n > 0, magenta: marcas.magenta.n, moldura: marcas.moldura.n, regiao: null };
+  if (marcas.moldura.n === 0) return leitura;
+  const r = regiaoNaMoldura(tela, marcas.moldura);
+  if (!r) return leitura;
+  let faltam = 0;
+  for (let y = r.top + 1; y < r.bottom - 1; y++) {
+    for (let x = r.left + 1; x < r.right - 1; x++) if (tela.cor(x, y) !== MAGENTA) faltam++;
+  }
+  const m = marcas.magenta;
+  const proximas = m.n === 0 ? 0 : (() => {
+    let n = 0;
+    for (let y = Math.max(m.top, r.top - 1); y < Math.min(m.bottom, r.bottom + 1); y++) {
+      for (let x = Math.max(m.left, r.left - 1); x < Math.min(m.right, r.right + 1); x++) if (tela.cor(x, y) === MAGENTA) n++;
+    }
+    return n;
+  })();
+  return { ...leitura, regiao: r, faltam, fora: m.n - proximas };
+}
+
+/** Polls `condicao` twice a second until it holds; fails with `oQue` after `limiteMs`. */
+async function esperarQue(condicao, oQue, limiteMs) {
+  for (const fim = Date.now() + limiteMs; !condicao(); await new Promise((r) => setTimeout(r, 500))) {
+    if (Date.now() > fim) throw new Error(`never happened: ${oQue}`);
+  }
+}
+
+const LIMITE_MS = 180000;
+
+/**
+ * One start of the shell on `display` with the template's panel: where the
+ * template gives the video an area, the page fills the document's region
+ * exactly and shows nowhere else; where it does not, no page and no region
+ * show at all. Returns when the page loaded and the case ended, in ms from the start.
+ */
+async function conferirTemplate({ orientacao, template, display, nuvem, avisos }) {
+  const caso = slugDoCaso(orientacao, template);
+  const comVideo = ORIENTACOES[orientacao].comVideo.includes(template);
+  const relatos = () => avisos.filter((a) => a.caso === caso).map((a) => a.o);
+  const inicio = Date.now();
+  const dados = pastaTemporaria();
+  const shell = new Shell(['--data-dir', dados.dir, '--api-base', nuvem.base, '--cliente', 'demo', '--painel', caso],
+    { DISPLAY: display, QUORVO_REPORT_VIDEO_PLACE: '1' });
+  let ultima = null;
+  try {
+    if (comVideo) {
+      const exata = (t) => {
+        ultima = videoNaTela(t);
+        const r = ultima.regiao;
+        return Boolean(r) && r.right - r.left >= 200 && r.bottom - r.top >= 200 && ultima.faltam === 0 && ultima.fora === 0;
+      };
+      const tela = await esperarTela(exata, { display, limiteMs: LIMITE_MS, oQue: `${caso}: the page filling the video region` });
+      capturar(tela, `${caso}.png`);
+      // The page itself knows it is on screen.
+      await esperarQue(() => relatos().includes('visible'), `${caso}: the page told it is visible`, LIMITE_MS);
+    } else {
+      // The page has loaded in its view (and told whether it is on screen),
+      // and the panel is drawn with this template: nothing of either shows.
+      await esperarQue(() => relatos().includes('carregou') && relatos().length >= 2, `${caso}: the page loaded`, LIMITE_MS);
+      const tela = await esperarTela((t) => (ultima = videoNaTela(t)).painel, { display, limiteMs: LIMITE_MS, oQue: `${caso}: the panel` });
+      capturar(tela, `${caso}.png`);
+      assert.deepEqual({ magenta: ultima.magenta, moldura: ultima.moldura }, { magenta: 0, moldura: 0 }, `${caso}: the video shows`);
+      assert.ok(!relatos().includes('visible'), `${caso}: the page was on screen (${relatos()})`);
+    }
+  } catch (e) {
+    capturar(capturarTela({ display }), `${caso}-falha.png`);
+    e.message += `\n${caso}: last capture ${JSON.stringify(ultima)}; page reports ${relatos()}\nstderr:\n${shell.erros.join('\n')}`;
+    throw e;
+  } finally {
+    assert.equal((await shell.encerrar()).code, 0, caso);
+    dados.limpar();
+  }
+  const carregou = avisos.find((a) => a.caso === caso && a.o === 'carregou');
+  return { total: Date.now() - inicio, pagina: carregou ? carregou.t - inicio : NaN };
+}
+
+test('in every template, landscape and portrait, the video view covers exactly the region the document lays out',
+  { skip: motivo ?? false }, async (t) => {
+    const { srv, porta, avisos } = await servidor();
+    const nuvem = await iniciarCloudsim();
+    const retrato = await servidorX([], ORIENTACOES.retrato.tela);
+    const inicio = Date.now();
+    try {
+      const { largura, altura } = tamanhoDaTela();
+      assert.equal(`${largura}x${altura}x24`, ORIENTACOES.paisagem.tela, 'the session\'s screen');
+      await nuvem.controle('POST', 'scenario', cenarioDosTemplates(porta));
+      const telas = { paisagem: process.env.DISPLAY, retrato: retrato.display };
+      // One orientation per X server, side by side; the templates one by one.
+      const duracoes = await Promise.all(Object.entries(telas).map(async ([orientacao, display]) => {
+        const d = [];
+        for (const template of TEMPLATE_IDS) d.push(await conferirTemplate({ orientacao, template, display, nuvem, avisos }));
+        const s = (ms) => (ms / 1000).toFixed(1);
+        return `${orientacao} ${d.map((c) => `${s(c.pagina)}/${s(c.total)}`).join(' ')} s`;
+      }));
+      // Per template: the page loaded / the case done, from the shell's start.
+      t.diagnostic(`${duracoes.join('; ')}; ${((Date.now() - inicio) / 1000).toFixed(0)} s in all`);
+    } finally {
+      retrato.parar();
+      await nuvem.close();
+      srv.close();
+    }
+  });

@@ -121,3 +121,32 @@ test('refresh log line and its kind', () => {
     tipo: 'warn',
   });
 });
+
+// A big city's day comes from both sources; when source 1 is as rich it is
+// chosen, and source 2's records are never copied into the canonical form.
+test("source 2's records are counted at once and mapped only when its list is read", () => {
+  let lidos = 0;
+  const registro = (id) => new Proxy({ id, status: 'AGUARDANDO' }, { get: (alvo, k) => { lidos++; return alvo[k]; } });
+  const resposta = (n) => ({ success: true, dados: { atendimentos: Array.from({ length: n }, (_, i) => registro(i + 1)) } });
+  const casos = [
+    // [records of source 1, of source 2, the chosen one, whether source 2 is mapped]
+    [3, 3, 'LER_DADOS_PAINEL', false],
+    [4, 3, 'LER_DADOS_PAINEL', false],
+    [2, 3, 'OBTER_DADOS_TABELA_SINCRONIZADOS', true],
+  ];
+  for (const [n1, n2, escolhido, mapeado] of casos) {
+    lidos = 0;
+    const ordenados = ordenarCandidatos([cand('LER_DADOS_PAINEL', n1), candidatoSincronizados(resposta(n2))]);
+    const { msg } = linhaSync(ordenados, 0);
+    assert.match(msg, new RegExp(`^✓ ${escolhido}: ${Math.max(n1, n2)} atendimentos`));
+    assert.equal(lidos, 0, 'counting reads no record');
+    const dados = ordenados[0].dados;
+    assert.equal(lidos > 0, mapeado, `${n1}/${n2}`);
+    if (mapeado) {
+      assert.deepEqual(dados.map((a) => a.id_atendimento), [1, 2, 3]);
+      const vezes = lidos;
+      assert.equal(ordenados[0].dados, dados, 'mapped once');
+      assert.equal(lidos, vezes);
+    }
+  }
+});

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { httpPost, LIMITE_PEDIDO_MS } from '../../panel/lib/http.js';
+import { httpPost, LIMITE_PEDIDO_MS, ehFalhaDeTransporte } from '../../panel/lib/http.js';
 
 const consola = () => { const linhas = []; return { linhas, error: (...a) => linhas.push(a) }; };
 
@@ -100,4 +100,39 @@ test('an answer that keeps arriving is read to its end, however long it takes', 
   enviar.close();
   assert.deepEqual(await espera, { success: true, data: [1, 2, 3], nome: 'João ç' });
   assert.deepEqual(relogio.ativos(), []);
+});
+
+// A caller that no longer wants the answer (a newer refresh is on screen):
+// the request ends at once, before the answer or half way through its body,
+// the body's transfer is cancelled, and no failure is written.
+test('a request let go of ends at once, its body cancelled, without a failure line', async () => {
+  const casos = [
+    ['before the answer', (init) => new Promise((_, falhar) => init.signal.addEventListener('abort', () => falhar(init.signal.reason)))],
+    ['half way through the body', async () => new Response(new ReadableStream({
+      start(c) { c.enqueue(new TextEncoder().encode('{"success":true,"data":[')); },
+      cancel() { cancelados++; },
+    }))],
+    ['already let go of', null],
+  ];
+  let cancelados = 0;
+  for (const [nome, responder] of casos) {
+    const largar = new AbortController();
+    const c = consola();
+    const relogio = relogioManual();
+    let pedido = false;
+    if (!responder) largar.abort();
+    const espera = httpPost('http://h/x', {}, {
+      fetch: async (url, init) => { pedido = true; return responder(init); }, console: c, signal: largar.signal, ...relogio,
+    });
+    await new Promise((ok) => setImmediate(ok));
+    assert.equal(pedido, Boolean(responder), `${nome}: sent`);
+    largar.abort();
+    const r = await espera;
+    assert.deepEqual(Object.keys(r), ['success', 'error'], nome);
+    assert.equal(r.success, false, nome);
+    assert.equal(ehFalhaDeTransporte(r), true, nome);
+    assert.deepEqual(c.linhas, [], `${nome}: no failure line`);
+    assert.deepEqual(relogio.ativos(), [], `${nome}: no limit left armed`);
+  }
+  assert.equal(cancelados, 1, 'the body half read is cancelled');
 });

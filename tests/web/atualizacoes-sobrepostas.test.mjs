@@ -1,6 +1,6 @@
 // Refreshes that overlap because the cloud is slow to answer, against the
 // stand-in with some of its answers held: a refresh overtaken by a newer one
-// ends silently and asks nothing more, and only a few refreshes run at once
+// ends silently, lets go of its open request and asks nothing more, and only a few refreshes run at once
 // while answers arrive, while every refresh that got an answer is applied.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -61,6 +61,9 @@ async function abrir(reter) {
     },
   });
   const { pagina } = aberto;
+  // The browser's own account of requests that ended without an answer.
+  const largados = [];
+  pagina.on('requestfailed', (r) => largados.push(r.failure()?.errorText));
   const ler = () => pagina.evaluate(() => ({
     ...structuredClone(globalThis.__pedidos),
     sync: globalThis.__painel.sync(),
@@ -70,7 +73,7 @@ async function abrir(reter) {
   // The answers the stand-in gives arrive in real time while the clock
   // stands; `retidos` requests of the first source may be held.
   const semRespostaPendente = (retidos = 0) => ate(async () => ((await ler()).abertos[LER] ?? 0) <= retidos, 'the answered requests');
-  return { ...aberto, retencao, ler, semRespostaPendente };
+  return { ...aberto, retencao, ler, semRespostaPendente, largados };
 }
 
 test('a refresh overtaken while its answer is held ends silently and asks no other source', { skip: semNuvem ?? false }, async () => {
@@ -105,6 +108,36 @@ test('a refresh overtaken while its answer is held ends silently and asks no oth
   assert.equal(novos(OBTER), novos(LER) - 1);
   assert.equal(depois.feitos[LEGADO] ?? 0, 0);
   assert.equal(depois.certos - antes.certos, novos(OBTER), 'every refresh answered was applied');
+  assert.deepEqual(erros, []);
+  await contexto.close();
+});
+
+test('an overtaken refresh lets go of its held request as soon as the newer one is applied', { skip: semNuvem ?? false }, async () => {
+  let reterProximo = false;
+  const { pagina, contexto, erros, consola, retencao, ler, largados } = await abrir((corpo) => {
+    if (!reterProximo || corpo?.acao !== 'LER_DADOS_PAINEL' || corpo?.tipo !== 'ATENDIMENTOS') return false;
+    reterProximo = false;
+    return true;
+  });
+  await assentar(pagina, 60000, 1);
+  const antes = await ler();
+  const linhasAntes = consola.length;
+
+  // Refresh A's first request is held; refresh B is answered and applied.
+  reterProximo = true;
+  await pagina.clock.runFor(INTERVALO);
+  await ate(() => retencao.retidos() === 1, 'refresh A held');
+  await pagina.clock.runFor(INTERVALO);
+  await ate(async () => (await ler()).certos > antes.certos, 'refresh B applied');
+  // The clock stands: only B's being applied can end A's request, long before its limit.
+  await ate(() => largados.length === 1, "A's request ended by the browser");
+  await assentar(pagina);
+  const depois = await ler();
+  assert.deepEqual(largados, ['net::ERR_ABORTED']);
+  assert.equal(depois.abertos[LER], 0);
+  assert.deepEqual([depois.sync, depois.falhas], ['ok', 0], 'no failure is reported for an overtaken refresh');
+  assert.deepEqual(consola.slice(linhasAntes).filter((l) => l.includes('falhou')), [], 'no failure line for a request let go of');
+  assert.equal(depois.certos - antes.certos, 1, 'B alone was applied');
   assert.deepEqual(erros, []);
   await contexto.close();
 });

@@ -152,6 +152,7 @@ void VideoView::build_view() {
   gtk_widget_set_can_focus(GTK_WIDGET(view_), FALSE);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&VideoView::on_decide_policy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&VideoView::on_load_changed), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(&VideoView::on_load_failed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&VideoView::on_terminated), this);
   g_signal_connect(view_, "context-menu",
                    G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
@@ -270,6 +271,23 @@ void VideoView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
   auto* video = static_cast<VideoView*>(self);
   if (event == WEBKIT_LOAD_STARTED) video->watch_.document_started(Clock::now());
   if (event == WEBKIT_LOAD_COMMITTED) video->top_loaded_ = true;
+}
+
+// A page that never arrived (its server reset the connection, or was not up
+// yet) would leave the engine's error text in the region until the shell
+// restarts: the region stays empty instead, and the page is loaded again,
+// with backoff. Refusals and stops are not failures of the server, and once
+// the page is in, its own loads are its business.
+gboolean VideoView::on_load_failed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error,
+                                   gpointer self) {
+  auto* video = static_cast<VideoView*>(self);
+  if (video->top_loaded_ || error == nullptr || error->domain == WEBKIT_POLICY_ERROR ||
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) != FALSE) {
+    return FALSE;
+  }
+  core::log_line("the video page at " + video->origin() + " did not load");
+  video->schedule_reload();
+  return TRUE;
 }
 
 void VideoView::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,

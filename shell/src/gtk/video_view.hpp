@@ -4,7 +4,7 @@
 // rules (http(s) pages only, no top navigation after the first load, no
 // windows, dialogs or printing), no console output, and a watchdog of its
 // own: a hang, crash or runaway memory ends and reloads this view alone, with
-// backoff. Nothing of the panel waits on it.
+// backoff, and so does a first load that fails. Nothing of the panel waits on it.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -50,6 +50,8 @@ class VideoView final : public core::VideoSurface {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, const char* uri,
+                                 GError* error, gpointer self);
   static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                             gpointer self);
   static gboolean on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
