@@ -41,7 +41,9 @@ TEST(BoundedRun, TellsHowTheProgramEnded) {
   for (const auto& c : cases) {
     const auto r = run_bounded(c.argv, 10s);
     EXPECT_EQ(r.ok(), c.ok) << (c.argv.empty() ? "" : c.argv[0]);
-    if (!c.ok) EXPECT_EQ(r.error().message, c.message);
+    if (!c.ok) {
+      EXPECT_EQ(r.error().message, c.message);
+    }
   }
   expect_no_children();
 }

@@ -16,6 +16,7 @@
 #include "core/instance_client.hpp"
 #include "core/panel_status.hpp"
 #include "glib/instance_server.hpp"
+#include "temp_folder.hpp"
 
 namespace quorvo {
 namespace {
@@ -24,12 +25,6 @@ using namespace std::chrono_literals;
 
 class Folder : public ::testing::Test {
  protected:
-  Folder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quorvo-instance-XXXXXX").string();
-    dir_ = ::mkdtemp(tmpl.data());
-  }
-  ~Folder() override { std::filesystem::remove_all(dir_); }
-
   // Runs `client` on a thread while this thread serves the main loop.
   template <typename F>
   auto with_main_loop(F client) {
@@ -45,7 +40,8 @@ class Folder : public ::testing::Test {
     return result;
   }
 
-  std::filesystem::path dir_;
+  test_support::TempFolder folder_{"quorvo-instance"};
+  const std::filesystem::path& dir_ = folder_.path();
 };
 
 const core::EnvLookup kNoEnv = [](const char*) { return std::optional<std::string>{}; };
@@ -54,16 +50,17 @@ TEST_F(Folder, OneHolderAtATimeAndOthersCanAskWithoutTaking) {
   const auto file = dir_ / "instance.lock";
   EXPECT_FALSE(core::InstanceLock::held(file));
   core::InstanceLock first;
-  ASSERT_EQ(core::InstanceLock::try_take(file, first).value(), core::InstanceLock::Outcome::taken);
+  ASSERT_EQ(core::InstanceLock::try_take(file, first).value(), core::InstanceLock::Outcome::kTaken);
   EXPECT_TRUE(core::InstanceLock::held(file));
   // Asking did not take it: a second start still finds it held, not free.
   core::InstanceLock second;
   EXPECT_EQ(core::InstanceLock::try_take(file, second).value(),
-            core::InstanceLock::Outcome::held_elsewhere);
+            core::InstanceLock::Outcome::kHeldElsewhere);
   EXPECT_FALSE(second.owns());
   first = core::InstanceLock();
   EXPECT_FALSE(core::InstanceLock::held(file));
-  EXPECT_EQ(core::InstanceLock::try_take(file, second).value(), core::InstanceLock::Outcome::taken);
+  EXPECT_EQ(core::InstanceLock::try_take(file, second).value(),
+            core::InstanceLock::Outcome::kTaken);
 }
 
 TEST_F(Folder, TheSocketMovesOutOfAFolderWithATooLongPath) {
@@ -122,7 +119,7 @@ TEST_F(Folder, TheServerAnswersEachRequestFromTheMainLoop) {
   // A second start: the lock is held here, so it asks this panel to present itself.
   core::InstanceLock held;
   ASSERT_EQ(core::InstanceLock::try_take(paths.lock, held).value(),
-            core::InstanceLock::Outcome::taken);
+            core::InstanceLock::Outcome::kTaken);
   const auto handed_over = with_main_loop([&] {
     auto claim = core::claim_data_dir(paths, 10000ms);
     return claim.ok() && std::holds_alternative<core::HandedOver>(claim.value());

@@ -3,29 +3,25 @@
 #include "glib/preset_file.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "temp_folder.hpp"
 
 namespace quorvo::glib {
 namespace {
 
 class PresetFiles : public ::testing::Test {
  protected:
-  PresetFiles() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quorvo-preset-XXXXXX").string();
-    dir_ = ::mkdtemp(tmpl.data());
-  }
-  ~PresetFiles() override { std::filesystem::remove_all(dir_); }
-
   std::filesystem::path write(const char* name, const std::string& text) {
-    const auto file = dir_ / name;
+    auto file = dir_ / name;
     std::ofstream(file) << text;
     return file;
   }
 
-  std::filesystem::path dir_;
+  test_support::TempFolder folder_{"quorvo-preset"};
+  const std::filesystem::path& dir_ = folder_.path();
 };
 
 TEST_F(PresetFiles, TheUsersFileOverridesTheSystemsKeyByKey) {

@@ -17,6 +17,8 @@ test('killing the web process reloads the panel with its stored data', { skip: m
     await shell.esperarConsole(/^e2e-gravado antes-da-queda$/);
     const [web] = processosWeb(shell.proc.pid);
     assert.ok(web, 'no WebKitWebProcess found under the shell');
+    // A page with no video region costs no second network process.
+    assert.equal(processosWeb(shell.proc.pid, /WebKitNetworkPr/).length, 1);
     process.kill(web, 'SIGKILL');
     // The reloaded page reads what the first load stored.
     assert.equal(await shell.esperarConsole(/^e2e-lido /, { quantas: 2 }), 'e2e-lido antes-da-queda');

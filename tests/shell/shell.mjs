@@ -239,8 +239,8 @@ export function coresNaTela(regiao = { x: 0, y: 0, largura: 1, altura: 1 }) {
   return cores.size;
 }
 
-/** Process ids of the shell's web processes. */
-export function processosWeb(pid) {
+/** Process ids of the shell's web processes (or of its other helpers, by name). */
+export function processosWeb(pid, nome = /WebKitWebProces/) {
   const todos = execFileSync('ps', ['-eo', 'pid=,ppid=,comm='], { encoding: 'utf8' })
     .trim()
     .split('\n')
@@ -257,7 +257,7 @@ export function processosWeb(pid) {
       }
     }
   }
-  return todos.filter((p) => descendentes.has(p.pid) && /WebKitWebProces/.test(p.comm)).map((p) => p.pid);
+  return todos.filter((p) => descendentes.has(p.pid) && nome.test(p.comm)).map((p) => p.pid);
 }
 
 /** Every regular file under a folder, with its bytes. */

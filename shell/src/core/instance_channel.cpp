@@ -95,11 +95,11 @@ Result<InstanceLock::Outcome> InstanceLock::try_take(const std::filesystem::path
   auto lock = whole_file(F_WRLCK);
   if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
     ::close(fd);
-    return Outcome::held_elsewhere;
+    return Outcome::kHeldElsewhere;
   }
   out = InstanceLock();
   out.fd_ = fd;
-  return Outcome::taken;
+  return Outcome::kTaken;
 }
 
 bool InstanceLock::held(const std::filesystem::path& file) {

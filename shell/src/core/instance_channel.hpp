@@ -32,7 +32,7 @@ InstancePaths instance_paths(const std::filesystem::path& data_dir, const EnvLoo
 // second one runs).
 class InstanceLock {
  public:
-  enum class Outcome { taken, held_elsewhere };
+  enum class Outcome { kTaken, kHeldElsewhere };
 
   // Takes the lock when free. Fails only when the file cannot be opened.
   static Result<Outcome> try_take(const std::filesystem::path& file, InstanceLock& out);

@@ -48,7 +48,7 @@ Result<Claim> claim_data_dir(const InstancePaths& paths, std::chrono::millisecon
     RunHere here;
     auto taken = InstanceLock::try_take(paths.lock, here.lock);
     if (!taken) return taken.error();
-    if (taken.value() == InstanceLock::Outcome::taken) return Claim{std::move(here)};
+    if (taken.value() == InstanceLock::Outcome::kTaken) return Claim{std::move(here)};
     if (ask_instance(paths.socket, kRequestPresent, kAnswerLimit)) return Claim{HandedOver{}};
     if (std::chrono::steady_clock::now() >= end) {
       return failure("a panel holds this data folder but does not answer");

@@ -62,10 +62,7 @@ long long seconds(std::chrono::milliseconds span) {
 }  // namespace
 
 VideoView::VideoView()
-    : context_(make_context()),
-      watch_(kBounds),
-      pings_(g_cancellable_new()),
-      reports_placement_(reports_placement()) {}
+    : watch_(kBounds), pings_(g_cancellable_new()), reports_placement_(reports_placement()) {}
 
 VideoView::~VideoView() { stop_impl(); }
 
@@ -134,6 +131,9 @@ void VideoView::stop_impl() {
 }
 
 void VideoView::build_view() {
+  // Made at the first page shown: a context brings its own network process,
+  // which a template without a video region never needs.
+  if (!context_) context_ = GObjectPtr<WebKitWebContext>(make_context());
   const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_hardware_acceleration_policy(settings.get(), acceleration_policy());
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);

@@ -57,9 +57,9 @@ class VideoView final : public core::VideoSurface {
   static gboolean on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
                                     gpointer self);
 
-  GObjectPtr<WebKitWebContext> context_;
-  GtkWidget* overlay_ = nullptr;   // owned by the window
-  WebKitWebView* view_ = nullptr;  // owned by overlay_; null when no page is shown
+  GObjectPtr<WebKitWebContext> context_;  // made at the first page shown
+  GtkWidget* overlay_ = nullptr;          // owned by the window
+  WebKitWebView* view_ = nullptr;         // owned by overlay_; null when no page is shown
   std::string uri_;
   bool muted_ = true;
   core::VideoArea area_;
