@@ -8,6 +8,7 @@ import { abrirComFala, atendimento, detectar, estado, avancarAte, avancarPara } 
 import { scriptFalaWeb } from './support/fala.mjs';
 import { scriptShell } from './support/controlador.mjs';
 import { suiteWeb } from './support/suite.mjs';
+import { ate } from './support/sincronia.mjs';
 
 const suite = suiteWeb();
 
@@ -59,6 +60,11 @@ test('an outage is logged once, shown until sound comes back, and every call is 
   for (const [id, chimeMudo, vozOk, indisponivel, logs] of passos) {
     await pagina.evaluate((m) => { globalThis.__chimeMudo = m; }, chimeMudo);
     await anunciar(pagina, id, vozOk);
+    // The chime's outcome comes from the real media element, in real time.
+    await ate(async () => {
+      const a = await som(pagina);
+      return a.indisponivel === indisponivel && a.logs.length === logs.length;
+    }, `the sound's report after P${id}`);
     const agora = await som(pagina);
     assert.equal(agora.indisponivel, indisponivel, `after P${id}`);
     assert.match(agora.diag, indisponivel ? /sem saída de som/ : /^ok$/, `after P${id}`);
