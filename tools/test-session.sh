@@ -40,7 +40,21 @@ if [ "${1:-}" = "--inside-bus" ]; then
     pids+=($!)
   fi
 
-  openbox --sm-disable >"$XDG_RUNTIME_DIR/openbox.log" 2>&1 &
+  # Kept running for the whole session: tests of keyboard focus and of the
+  # full-screen window need a window manager, and a run of an hour must not
+  # lose it halfway. Any exit is reported with the manager's own last words.
+  (
+    trap 'kill "$wm" 2>/dev/null; exit 0' TERM
+    while :; do
+      openbox --sm-disable >"$XDG_RUNTIME_DIR/openbox.log" 2>&1 &
+      wm=$!
+      wm_status=0
+      wait "$wm" || wm_status=$?
+      log "openbox exited with status $wm_status; starting it again. Its log:"
+      sed 's/^/  openbox: /' "$XDG_RUNTIME_DIR/openbox.log" >&2
+      sleep 1
+    done
+  ) &
   pids+=($!)
   for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
