@@ -4,8 +4,9 @@
 // settings are drawn above it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
+import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import { createInterface } from 'node:readline';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, teclas, servidorX, tamanhoDaTela, RAIZ } from './shell.mjs';
@@ -14,37 +15,30 @@ import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 import { TEMPLATE_IDS } from '../../panel/lib/grid.js';
 
 const motivo = semAmbiente();
-const PAGINAS = join(dirname(fileURLToPath(import.meta.url)), 'paginas');
 const PAINEL = 'recepcao-centro';
 const MAGENTA = 0xff00ff;
 const POSICAO = /^quorvo: video view at (-?\d+),(-?\d+) (\d+)x(\d+)$/;
 
 /**
- * Serves the bright test page, and records what each copy of it reports:
- * {caso, o, t}. The first `cortes` requests for the page get their connection
- * cut instead.
+ * Starts the bright test page's server (servidor-video.mjs) and gathers what
+ * each copy of the page reports: {caso, o, t}. The first `cortes` requests
+ * for the page get their connection cut, the next `presos` are never answered.
  */
-function servidor({ cortes = 0 } = {}) {
+async function servidor({ cortes = 0, presos = 0 } = {}) {
+  const proc = spawn(process.execPath, [join(dirname(fileURLToPath(import.meta.url)), 'servidor-video.mjs'),
+    '--cortes', String(cortes), '--presos', String(presos)], { stdio: ['pipe', 'pipe', 'inherit'] });
   const avisos = [];
-  const srv = createServer((req, res) => {
-    const url = new URL(req.url, 'http://x');
-    if (url.pathname === '/aviso') {
-      avisos.push({ caso: url.searchParams.get('caso'), o: url.searchParams.get('o'), t: Date.now() });
-      res.writeHead(204).end();
-      return;
-    }
-    if (cortes > 0) {
-      cortes--;
-      req.socket.destroy();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(readFileSync(join(PAGINAS, 'video-hostil.html')));
+  const linhas = createInterface({ input: proc.stdout });
+  const porta = await new Promise((ok, falha) => {
+    proc.once('exit', (code) => falha(new Error(`the page server ended (${code})`)));
+    linhas.on('line', (linha) => {
+      const m = /^porta (\d+)$/.exec(linha);
+      if (m) ok(Number(m[1]));
+      else avisos.push(JSON.parse(linha));
+    });
   });
-  // Node ends idle connections after 5 s by default; an engine that opened
-  // one ahead of its request (while its web process started on a loaded
-  // machine) then loses the request, and a page its report.
-  srv.keepAliveTimeout = 600000;
-  return new Promise((ok) => srv.listen(0, '127.0.0.1', () => ok({ srv, porta: srv.address().port, avisos })));
+  // Closing its input ends the server, also when this process dies.
+  return { porta, avisos, close: () => proc.stdin.end() };
 }
 
 /** The demo scenario with the reception panel in the split template, a page as its video. */
@@ -93,10 +87,12 @@ const capturar = (tela, nome) => {
   if (process.env.QUORVO_CAPTURAS) gravarPng(tela, join(process.env.QUORVO_CAPTURAS, nome));
 };
 
-test('the video view fills its region exactly, under the call overlay and the settings, after a first load cut short',
+test('the video view fills its region exactly, under the call overlay and the settings, after loads cut short and unanswered',
   { skip: motivo ?? false }, async () => {
-  // The page's server cuts the first request: the view loads the page again.
-  const { srv, porta } = await servidor({ cortes: 1 });
+  // The page's server cuts the first request and never answers the second:
+  // the view loads the page again after each.
+  const srv = await servidor({ cortes: 1, presos: 1 });
+  const { porta } = srv;
   const nuvem = await iniciarCloudsim();
   const dados = pastaTemporaria();
   await nuvem.controle('POST', 'scenario', cenario(`http://127.0.0.1:${porta}/video-hostil.html?modo=clara`));
@@ -112,11 +108,13 @@ test('the video view fills its region exactly, under the call overlay and the se
     };
     const tela = await esperarTela(inteira, { limiteMs: 180000, oQue: 'the bright page filling the video view' });
     capturar(tela, 'video-regiao.png');
-    // The cut load was told by origin only, and the page loaded again after the first delay.
+    // Both were told by origin only, and the page loaded again after each, with backoff.
     const origem = `http://127\\.0\\.0\\.1:${porta}`;
-    const corte = shell.erros.findIndex((l) => new RegExp(`^quorvo: the video page at ${origem} did not load \\([\\w-]+ \\d+\\)$`).test(l));
-    assert.ok(corte >= 0, shell.erros.join('\n'));
-    assert.match(shell.erros[corte + 1], new RegExp(`^quorvo: reloading the video page at ${origem} in 1000 ms$`));
+    const recargas = shell.erros.filter((l) => l.startsWith('quorvo: the video page at') || l.startsWith('quorvo: reloading'));
+    assert.equal(recargas.length, 4, shell.erros.join('\n'));
+    [
+      `did not load \\([\\w-]+ \\d+\\)`, 'in 1000 ms', 'did not arrive within 30 s', 'in 2000 ms',
+    ].forEach((fim, i) => assert.match(recargas[i], new RegExp(`^quorvo: (the video page|reloading the video page) at ${origem} ${fim}$`)));
     // The split template gives the video the right half, below the header.
     const p = posicao(shell);
     assert.ok(Math.abs(p.x - tela.largura / 2) <= 2 && Math.abs(p.x + p.w - tela.largura) <= 2, JSON.stringify(p));
@@ -372,7 +370,8 @@ async function conferirTemplate({ orientacao, template, botao }, { display, nuve
 
 test('in every template, landscape and portrait, the video view covers exactly the region the document lays out',
   { skip: motivo ?? false }, async (t) => {
-    const { srv, porta, avisos } = await servidor();
+    const srv = await servidor();
+    const { porta, avisos } = srv;
     const nuvem = await iniciarCloudsim();
     const retrato = await servidorX([], ORIENTACOES.retrato.tela);
     const inicio = Date.now();

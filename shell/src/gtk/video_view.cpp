@@ -23,6 +23,10 @@ constexpr guint kMemoryLimitMb = 768;
 // player shows a frozen picture, nothing worse, so the bound can be short.
 constexpr core::WatchBounds kBounds{std::chrono::milliseconds(2000),
                                     std::chrono::milliseconds(6000), std::chrono::hours(24)};
+// The engine waits on a page's server without limit. A server that takes a
+// request and never answers would leave the region empty until the shell
+// restarts: past this bound, the load is stopped and made again.
+constexpr std::chrono::seconds kArriveWithin(30);
 
 std::string_view text_of(const char* text) { return text != nullptr ? text : ""; }
 
@@ -121,6 +125,7 @@ void VideoView::stop_impl() {
   pings_ = GObjectPtr<GCancellable>(g_cancellable_new());
   tick_timer_ = glib::Timeout();
   reload_timer_ = glib::Timeout();
+  arrival_timer_ = glib::Timeout();
   watch_.process_ended();
   if (view_ != nullptr) {
     // Destroying the view ends its web process.
@@ -165,6 +170,15 @@ void VideoView::build_view() {
 
 void VideoView::load() {
   top_loaded_ = false;
+  arrival_timer_ = glib::Timeout(kArriveWithin, [this] {
+    arrival_timer_ = glib::Timeout();
+    if (view_ == nullptr || top_loaded_) return;
+    core::log_line("the video page at " + origin() + " did not arrive within " +
+                   std::to_string(kArriveWithin.count()) + " s");
+    // Reported as cancelled, which is not counted as a failure of the server.
+    webkit_web_view_stop_loading(view_);
+    schedule_reload();
+  });
   webkit_web_view_load_uri(view_, uri_.c_str());
 }
 
@@ -270,7 +284,10 @@ gboolean VideoView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
 void VideoView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* video = static_cast<VideoView*>(self);
   if (event == WEBKIT_LOAD_STARTED) video->watch_.document_started(Clock::now());
-  if (event == WEBKIT_LOAD_COMMITTED) video->top_loaded_ = true;
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    video->top_loaded_ = true;
+    video->arrival_timer_ = glib::Timeout();
+  }
 }
 
 // A page that never arrived (its server reset the connection, or was not up

@@ -4,7 +4,8 @@
 // rules (http(s) pages only, no top navigation after the first load, no
 // windows, dialogs or printing), no console output, and a watchdog of its
 // own: a hang, crash or runaway memory ends and reloads this view alone, with
-// backoff, and so does a first load that fails. Nothing of the panel waits on it.
+// backoff, and so does a first load that fails or never arrives. Nothing of
+// the panel waits on it.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -69,7 +70,8 @@ class VideoView final : public core::VideoSurface {
   GObjectPtr<GCancellable> pings_;
   glib::Timeout tick_timer_;
   glib::Timeout reload_timer_;
-  bool reports_placement_;  // logs where the view is put (screen tests)
+  glib::Timeout arrival_timer_;  // bounds a load that neither arrives nor fails
+  bool reports_placement_;       // logs where the view is put (screen tests)
   GdkRectangle reported_{};
 };
 
