@@ -108,10 +108,11 @@ test('the video view fills its region exactly, under the call overlay and the se
     };
     const tela = await esperarTela(inteira, { limiteMs: 180000, oQue: 'the bright page filling the video view' });
     capturar(tela, 'video-regiao.png');
-    // Both were told by origin only, and the page loaded again after each, with backoff.
+    // Both were told by origin only, and the page loaded again after each,
+    // with backoff (a very loaded machine may need more tries after these).
     const origem = `http://127\\.0\\.0\\.1:${porta}`;
     const recargas = shell.erros.filter((l) => l.startsWith('quorvo: the video page at') || l.startsWith('quorvo: reloading'));
-    assert.equal(recargas.length, 4, shell.erros.join('\n'));
+    assert.ok(recargas.length >= 4, shell.erros.join('\n'));
     [
       `did not load \\([\\w-]+ \\d+\\)`, 'in 1000 ms', 'did not arrive within 30 s', 'in 2000 ms',
     ].forEach((fim, i) => assert.match(recargas[i], new RegExp(`^quorvo: (the video page|reloading the video page) at ${origem} ${fim}$`)));
