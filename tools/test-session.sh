@@ -56,7 +56,8 @@ if [ "${1:-}" = "--inside-bus" ]; then
     done
   ) &
   pids+=($!)
-  for _ in $(seq 100); do
+  # Up to a minute: on a loaded machine the manager may take a while to take the screen.
+  for _ in $(seq 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
   done
