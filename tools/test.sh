@@ -54,8 +54,6 @@ exec tools/test-session.sh bash -c '
     status=1
   fi
   echo "== JavaScript, browser and shell tests (node --test)"
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
-    echo "warning: no window manager on $DISPLAY; the keyboard tests of the shell will fail" >&2
   node --test --test-concurrency=1 tests/unit/ tests/web/ tests/soak/ tests/shell/ || status=1
   exit $status
 '

@@ -170,9 +170,9 @@ void VideoView::build_view() {
 
 void VideoView::load() {
   top_loaded_ = false;
+  // Cleared when the page commits, a reload is scheduled or the view stops.
   arrival_timer_ = glib::Timeout(kArriveWithin, [this] {
     arrival_timer_ = glib::Timeout();
-    if (view_ == nullptr || top_loaded_) return;
     core::log_line("the video page at " + origin() + " did not arrive within " +
                    std::to_string(kArriveWithin.count()) + " s");
     // Reported as cancelled, which is not counted as a failure of the server.
@@ -238,6 +238,9 @@ void VideoView::send_ping(std::uint64_t number) {
 }
 
 void VideoView::schedule_reload() {
+  // The load under way is given up: a backoff longer than the arrival bound
+  // must not report it as not arrived.
+  arrival_timer_ = glib::Timeout();
   if (reload_timer_ || view_ == nullptr) return;
   const auto delay = backoff_.next(core::RestartBackoff::Clock::now());
   core::log_line("reloading the video page at " + origin() + " in " +
