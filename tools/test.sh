@@ -1,59 +1,250 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: C++ (CTest), the pure JavaScript
 # modules, the document in Chromium against the cloud stand-in, the real
-# shell under a virtual display, and the Debian package (its contents, then,
-# as root, its installation into a clean Debian 12 root, and the packaged
-# program in a kiosk session). Ends with the test runner's summary.
+# shell under a virtual display, the Debian package (its contents, then, as
+# root, its installation into a clean Debian 12 root, and the packaged program
+# in a kiosk session), and the Windows program when tools/windows.sh is there.
+# Ends with each group's test summary, the time of every stage, the slowest
+# test files and one overall line.
+#
+# After the one build, the groups that share nothing run side by side, each
+# in a desktop session of its own (tools/test-session.sh) where it needs one:
+# the run mostly waits on timers and windows, not on the processor.
+#
+# Caches that outlive the clone (so a second run on one machine is quick, and
+# a clean clone still builds everything from its sources) live under
+# QUORVO_TEST_CACHE (default /var/cache/quorvo-test when it is writable):
+# the compiler cache (ccache, when installed), the clean Debian root of the
+# package test, npm's downloads and the last run's file times (used to share
+# the shell tests fairly between their sessions).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD=${QUORVO_BUILD_DIR:-$ROOT/build}
+SHELL_SESSIONS=${QUORVO_SHELL_SESSIONS:-2}
+RUN=$(mktemp -d /tmp/quorvo-test-run.XXXXXX)
+run_started=$SECONDS
 
-if [ "$(id -u)" -eq 0 ]; then tools/deps-debian.sh; fi
-npm ci --no-audit --no-fund
+if [ -z "${QUORVO_TEST_CACHE:-}" ]; then
+  QUORVO_TEST_CACHE=/var/cache/quorvo-test
+  mkdir -p "$QUORVO_TEST_CACHE" 2>/dev/null && [ -w "$QUORVO_TEST_CACHE" ] ||
+    QUORVO_TEST_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/quorvo-test
+fi
+mkdir -p "$QUORVO_TEST_CACHE"
+export QUORVO_TEST_CACHE
+
+# Stages: each one's name, seconds and status, for the report at the end.
+stage() {
+  local name=$1 started=$SECONDS status=0
+  shift
+  echo "== $name"
+  "$@" || status=$?
+  printf '%s\t%s\t%s\n' "$name" "$((SECONDS - started))" "$status" >>"$RUN/stages"
+  return "$status"
+}
+
+if [ "$(id -u)" -eq 0 ]; then stage "Debian packages" tools/deps-debian.sh; fi
+export npm_config_cache="$QUORVO_TEST_CACHE/npm"
+stage "npm ci" npm ci --no-audit --no-fund --prefer-offline
 
 # Style first, in seconds, before the slow build and tests. A slip here fails
 # the run at its end rather than at once, so the same run still reports every
 # test as well.
 style_status=0
-echo "== C++ format (clang-format)"
-git ls-files -z '*.c' '*.h' '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run -Werror || style_status=1
-echo "== JavaScript style (eslint)"
-npx eslint . || style_status=1
+format_cpp() { git ls-files -z '*.c' '*.h' '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run -Werror; }
+stage "C++ format (clang-format)" format_cpp || style_status=1
+stage "JavaScript style (eslint)" npx eslint . || style_status=1
 
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD" -j"$(nproc)"
-# clang-tidy needs the build's compile commands; it checks the C++ sources
-# (shell and stand-in) this branch changes (over all of them it takes
-# minutes: tools/tidy.sh --all).
-echo "== C++ checks (clang-tidy)"
-QUORVO_BUILD_DIR="$BUILD" tools/tidy.sh || style_status=1
+# The compiler cache serves both builds (tests and package); relative paths
+# let another clone of the same sources hit it too.
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_DIR="$QUORVO_TEST_CACHE/ccache" CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  ccache --zero-stats >/dev/null
+fi
+build() {
+  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+    cmake --build "$BUILD" -j"$(nproc)"
+}
+if ! stage "Build" build; then
+  echo "test.sh: the build failed; nothing was tested"
+  exit 1
+fi
+if command -v ccache >/dev/null 2>&1; then ccache --show-stats | grep -iE 'hits|misses' | head -4 || true; fi
 
 export QUORVO_BIN="$BUILD/shell/quorvo"
 export QUORVO_CLOUDSIM="$BUILD/cloudsim/quorvo-cloudsim"
 export QUORVO_BUILD_DIR="$BUILD"
-export QUORVO_STYLE_STATUS=$style_status
 
-# Everything runs inside one virtual display with a window manager, a D-Bus
-# session with an unlocked keyring and a null audio sink.
-exec tools/test-session.sh bash -c '
-  status=$QUORVO_STYLE_STATUS
-  echo "== C++ tests (CTest)"
-  ctest --test-dir "$QUORVO_BUILD_DIR" --output-on-failure -j2 || status=1
-  echo "== Debian package"
-  if tests/package/check-deb.sh "$QUORVO_BUILD_DIR/package"; then
-    echo "== Debian package installed into a clean Debian 12 root"
-    if [ "$(id -u)" -eq 0 ]; then
-      tests/package/install-chroot.sh "$QUORVO_BUILD_DIR/package" || status=1
-    else
-      echo "skipped: debootstrap and chroot need root"
-    fi
-    echo "== Debian package in a bare kiosk session (cage)"
-    tests/package/kiosk-cage.sh "$QUORVO_BUILD_DIR/package" || status=1
+# --- The groups that run side by side -------------------------------------
+# Each writes its output to its own log, printed whole when it ends; its
+# stages and its status are kept for the report.
+declare -A group_pid=()
+declare -A group_started=()
+group() {
+  local name=$1
+  shift
+  group_started[$name]=$SECONDS
+  (
+    RUN_STAGE_PREFIX="$name: "
+    "$@"
+  ) >"$RUN/$name.log" 2>&1 </dev/null &
+  group_pid[$name]=$!
+  echo "== started: $name"
+}
+# A stage inside a group (same report line, named after the group).
+group_stage() {
+  local name="${RUN_STAGE_PREFIX}$1"
+  shift
+  stage "$name" "$@"
+}
+
+# node --test with the usual report on standard output, and the file times
+# in the group's .times file.
+# Exported: it runs inside the desktop sessions too.
+node_tests() {
+  local name=$1
+  shift
+  node --test --test-reporter=spec --test-reporter-destination=stdout \
+    --test-reporter=./tools/test-times.mjs --test-reporter-destination="$RUN/$name.times" "$@"
+}
+export -f node_tests
+export RUN
+# node_tests inside a desktop session of its own.
+in_session() { tools/test-session.sh bash -c 'node_tests "$@"' node_tests "$@"; }
+
+checks() {
+  local status=0
+  # clang-tidy needs the build's compile commands; it checks the C++ sources
+  # (shell and stand-in) this branch changes (over all of them it takes
+  # minutes: tools/tidy.sh --all).
+  group_stage "C++ checks (clang-tidy)" tools/tidy.sh || status=1
+  group_stage "C++ tests (CTest)" tools/test-session.sh \
+    ctest --test-dir "$QUORVO_BUILD_DIR" --output-on-failure -j2 || status=1
+  return "$status"
+}
+
+package() {
+  local dir="$QUORVO_BUILD_DIR/package"
+  group_stage "Debian package" tests/package/check-deb.sh "$dir" || return 1
+  local status=0
+  if [ "$(id -u)" -eq 0 ]; then
+    group_stage "Debian package installed into a clean Debian 12 root" \
+      tests/package/install-chroot.sh "$dir" || status=1
   else
-    status=1
+    echo "install into a clean Debian 12 root: skipped: debootstrap and chroot need root"
   fi
-  echo "== JavaScript, browser and shell tests (node --test)"
-  node --test --test-concurrency=1 tests/unit/ tests/web/ tests/soak/ tests/shell/ || status=1
-  exit $status
-'
+  group_stage "Debian package in a bare kiosk session (cage)" \
+    tests/package/kiosk-cage.sh "$dir" || status=1
+  return "$status"
+}
+
+# The files of tests/shell shared between sessions: by the last run's times
+# when known (the longest first, each to the least loaded session), else in
+# turn.
+share_shell_files() {
+  local known="$QUORVO_TEST_CACHE/times.tsv"
+  find tests/shell -maxdepth 1 -name '*.test.mjs' | sort |
+    awk -F'\t' -v n="$SHELL_SESSIONS" '
+      FILENAME != "-" { ms[$2] = $1; next }
+      { files[++count] = $0; t[$0] = ($0 in ms) ? ms[$0] : 60000 }
+      END {
+        # Longest first: a simple selection keeps this awk portable.
+        for (i = 1; i <= count; i++) for (j = i + 1; j <= count; j++)
+          if (t[files[j]] > t[files[i]]) { x = files[i]; files[i] = files[j]; files[j] = x }
+        for (i = 1; i <= count; i++) {
+          best = 1
+          for (s = 2; s <= n; s++) if (load[s] < load[best]) best = s
+          load[best] += t[files[i]]
+          print best "\t" files[i]
+        }
+      }' "$( [ -f "$known" ] && echo "$known" || echo /dev/null)" -
+}
+
+group_names=()
+start_group() {
+  group_names+=("$1")
+  group "$@"
+}
+
+start_group package package
+start_group checks checks
+start_group unit group_stage "JavaScript modules (node --test)" \
+  node_tests unit --test-concurrency=2 tests/unit/
+start_group web group_stage "Document in Chromium (node --test)" \
+  in_session web --test-concurrency=2 tests/web/ tests/soak/
+share_shell_files >"$RUN/shell-files"
+for s in $(seq "$SHELL_SESSIONS"); do
+  mapfile -t files < <(awk -F'\t' -v s="$s" '$1 == s { print $2 }' "$RUN/shell-files")
+  [ ${#files[@]} -gt 0 ] || continue
+  start_group "shell-$s" group_stage "Real shell, session $s (node --test)" \
+    in_session "shell-$s" --test-concurrency=1 "${files[@]}"
+done
+if [ -x tools/windows.sh ]; then
+  start_group windows group_stage "Windows program (tools/windows.sh)" tools/windows.sh
+fi
+
+# --- Waiting for the groups: each one's output as it ends ------------------
+declare -A group_status=()
+declare -A group_seconds=()
+pending=("${group_pid[@]}")
+while [ ${#pending[@]} -gt 0 ]; do
+  done_pid=
+  status=0
+  wait -n -p done_pid "${pending[@]}" || status=$?
+  if [ -z "$done_pid" ]; then
+    echo "test.sh: lost track of the groups still running: ${pending[*]}" >&2
+    exit 1
+  fi
+  for name in "${group_names[@]}"; do
+    [ "${group_pid[$name]}" = "$done_pid" ] || continue
+    group_status[$name]=$status
+    group_seconds[$name]=$((SECONDS - group_started[$name]))
+    echo
+    echo "==== $name: ended with status $status after ${group_seconds[$name]} s"
+    cat "$RUN/$name.log"
+  done
+  left=()
+  for pid in "${pending[@]}"; do [ "$pid" = "$done_pid" ] || left+=("$pid"); done
+  pending=("${left[@]}")
+done
+
+# --- The report --------------------------------------------------------------
+overall=$style_status
+echo
+echo "==== Summary"
+if command -v ccache >/dev/null 2>&1; then
+  echo "compiler cache: $(ccache --show-stats | grep -iE '^ *hits|cache hit \(rate\)|^ *misses' | tr -s ' ' | paste -sd ';' -)"
+fi
+echo "Stages (seconds, status):"
+awk -F'\t' '{ printf "  %5d s  %-62s %s\n", $2, $1, ($3 == 0 ? "ok" : "FAILED (" $3 ")") }' "$RUN/stages"
+echo "Groups side by side (seconds, status):"
+for name in "${group_names[@]}"; do
+  printf '  %5d s  %-62s %s\n' "${group_seconds[$name]}" "$name" \
+    "$([ "${group_status[$name]}" -eq 0 ] && echo ok || echo "FAILED (${group_status[$name]})")"
+  [ "${group_status[$name]}" -eq 0 ] || overall=1
+done
+cat "$RUN"/*.times 2>/dev/null | sort -rn >"$RUN/times.tsv" || true
+echo "The ten slowest test files:"
+head -10 "$RUN/times.tsv" | awk -F'\t' '{ printf "  %7.1f s  %s\n", $1 / 1000, $2 }'
+# Kept for the next run to share the shell tests fairly.
+[ ! -s "$RUN/times.tsv" ] || cp "$RUN/times.tsv" "$QUORVO_TEST_CACHE/times.tsv"
+[ "$style_status" -eq 0 ] || echo "style checks: FAILED (see clang-format, eslint and clang-tidy above)"
+echo "Node test summaries:"
+for name in "${group_names[@]}"; do
+  line=$(grep -E '^ℹ (tests|pass|fail|cancelled|skipped) ' "$RUN/$name.log" | tail -5 |
+    sed -E 's/^ℹ //' | paste -sd ',' - | sed 's/,/, /g')
+  [ -z "$line" ] || printf '  %-10s %s\n' "$name" "$line"
+done
+grep -hE '^ℹ (tests|suites|pass|fail|cancelled|skipped|todo) [0-9]+$' "$RUN"/*.log |
+  awk '{ sum[$2] += $3; if (!($2 in seen)) { seen[$2] = 1; order[++n] = $2 } }
+       END { for (i = 1; i <= n; i++) print "ℹ " order[i] " " sum[order[i]] }'
+echo "ℹ duration_ms $(((SECONDS - run_started) * 1000))"
+rm -rf "$RUN"
+if [ "$overall" -eq 0 ]; then
+  echo "test.sh: PASS (${#group_names[@]} groups, $((SECONDS - run_started)) s)"
+else
+  echo "test.sh: FAIL (${#group_names[@]} groups, $((SECONDS - run_started)) s)"
+fi
+exit "$overall"

@@ -7,9 +7,11 @@
 # it is told to stop.
 #
 # The clean root is made with debootstrap from the mirror this machine's apt
-# uses, and kept as a tarball in the build folder with the downloaded
-# packages, so that a second run neither bootstraps nor downloads again. Each
-# run installs into a fresh copy of that root.
+# uses, and kept as a tarball with the downloaded packages in a cache outside
+# the clone (QUORVO_TEST_CACHE, default /var/cache/quorvo-test), so that a
+# second run on the machine neither bootstraps nor downloads again. The tarball
+# is made again each week and whenever the machine's sources change. Each run
+# installs into a fresh copy of that root.
 # Usage: tests/package/install-chroot.sh [build-folder]   (run as root, after
 #        check-deb.sh has built the package there; default /tmp/build-deb)
 set -euo pipefail
@@ -18,8 +20,8 @@ BUILD="$(cd "${1:-/tmp/build-deb}" && pwd)"
 RELEASE=bookworm
 WORK="$BUILD/chroot"
 ROOT="$WORK/root"
-TARBALL="$WORK/$RELEASE-minbase.tar"
-ARCHIVES="$WORK/archives"
+CACHE="${QUORVO_TEST_CACHE:-/var/cache/quorvo-test}/chroot"
+ARCHIVES="$CACHE/archives"
 
 log() { echo "install-chroot: $*"; }
 die() { echo "install-chroot: FAIL: $*" >&2; exit 1; }
@@ -35,6 +37,12 @@ VERSION="$(dpkg-deb -f "$DEB" Version)"
 SOURCES="$("$HERE/debian-sources.sh" "$RELEASE")"
 MIRROR="$(awk -v r="$RELEASE" '$3 == r { print $2; exit }' <<<"$SOURCES")"
 [ -n "$MIRROR" ] || die "no $RELEASE entry in this machine's apt sources"
+TARBALL="$CACHE/$RELEASE-minbase-$(date +%G-w%V)-$(sha256sum <<<"$SOURCES" | cut -c1-12).tar"
+
+# One run at a time uses the cache (apt locks the shared downloads anyway).
+mkdir -p "$CACHE"
+exec 9>"$CACHE/lock"
+flock 9
 
 # Mounts made inside the root, undone in reverse order whatever happens.
 mounts=()
@@ -73,7 +81,7 @@ elapsed() { echo "$((SECONDS - $1)) s"; }
 mkdir -p "$WORK" "$ARCHIVES/partial"
 remove_root
 started=$SECONDS
-if [ -f "$TARBALL" ] && [ "$(cat "$TARBALL.sources" 2>/dev/null)" = "$SOURCES" ]; then
+if [ -f "$TARBALL" ]; then
   mkdir -p "$ROOT"
   tar -xpf "$TARBALL" -C "$ROOT"
   log "clean $RELEASE root unpacked from $TARBALL ($(elapsed "$started"))"
@@ -85,9 +93,10 @@ else
   # No services start inside the root while packages install.
   printf '#!/bin/sh\nexit 101\n' >"$ROOT/usr/sbin/policy-rc.d"
   chmod 755 "$ROOT/usr/sbin/policy-rc.d"
+  # Older tarballs (another week, other sources) give way to this one.
+  rm -f "$CACHE/$RELEASE"-minbase-*.tar
   tar -cf "$TARBALL.tmp" -C "$ROOT" .
   mv "$TARBALL.tmp" "$TARBALL"
-  printf '%s\n' "$SOURCES" >"$TARBALL.sources"
   log "clean $RELEASE root bootstrapped and cached ($(elapsed "$started"))"
 fi
 

@@ -3,7 +3,7 @@
 // history with the stored credentials.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, esperarAte } from './shell.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
 const motivo = semAmbiente();
@@ -32,11 +32,7 @@ test('a call is announced and its history reaches the cloud', { skip: motivo ?? 
       // The console, and so the journal, shows the initials; the name stays on the screen.
       const linha = await painel.esperarConsole(/\[CHAMADA\] 📢 /);
       assert.match(linha, /\[CHAMADA\] 📢 A\. P\. B\. → Consultório Odontológico$/);
-      let upload;
-      for (let i = 0; i < 60 && !upload; i++) {
-        upload = (await nuvem.controle('GET', 'historico')).uploads?.HISTORICO_UBS_CENTRO;
-        if (!upload) await new Promise((ok) => setTimeout(ok, 1000));
-      }
+      const upload = await esperarAte(async () => (await nuvem.controle('GET', 'historico')).uploads?.HISTORICO_UBS_CENTRO);
       assert.ok(upload, 'the history upload arrived');
       assert.equal(upload.auth_ok, true);
       assert.equal(upload.dados[0].nome_paciente, 'Ana Paula Brandão');

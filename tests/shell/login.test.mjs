@@ -4,8 +4,7 @@
 // shell's output.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { setTimeout as esperar } from 'node:timers/promises';
-import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, arquivosSob, teclas } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, arquivosSob, teclas, esperarAte } from './shell.mjs';
 import { esperarTela, caixasSolidas } from './tela.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
@@ -29,14 +28,12 @@ async function semearChamada(nuvem) {
 }
 
 async function uploadDoHistorico(nuvem) {
-  for (let i = 0; i < 60; i++) {
+  const u = await esperarAte(async () => {
     const h = await nuvem.controle('GET', 'historico');
     // No panel and no unit chosen: the history goes under GERAL.
-    const u = h.uploads?.HISTORICO_GERAL ?? h.recusados?.HISTORICO_GERAL;
-    if (u) return u;
-    await esperar(1000);
-  }
-  return null;
+    return h.uploads?.HISTORICO_GERAL ?? h.recusados?.HISTORICO_GERAL;
+  });
+  return u ?? null;
 }
 
 function semSenha(onde, texto) {

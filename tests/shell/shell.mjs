@@ -301,3 +301,17 @@ export function desktopDeRegistro(base) {
     },
   };
 }
+
+/**
+ * Asks `condicao` (sync or async) again and again, briefly apart, until it
+ * gives a truthy value, and returns that value; gives the last (falsy) value
+ * once `limiteMs` has passed, for the test's own assertion to report.
+ */
+export async function esperarAte(condicao, { limiteMs = 60000, intervaloMs = 100 } = {}) {
+  const fim = Date.now() + limiteMs;
+  for (;;) {
+    const valor = await condicao();
+    if (valor || Date.now() > fim) return valor;
+    await new Promise((r) => setTimeout(r, intervaloMs));
+  }
+}

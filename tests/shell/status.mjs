@@ -30,7 +30,7 @@ export async function esperarStatus(dados, condicao, { limiteMs = 240000, ...opc
   while (Date.now() < fim) {
     ultimo = status(dados, opcoes);
     if (condicao(ultimo)) return ultimo;
-    await esperar(1000);
+    await esperar(250);
   }
   throw new Error(`--status never met the condition; last:\n${JSON.stringify(ultimo, null, 2)}`);
 }

@@ -112,6 +112,9 @@ export async function anunciarProxima(pagina) {
  * @param {number} n
  */
 export async function esperarPedidos(pedidos, filtro, n) {
-  for (let i = 0; i < 200 && pedidos.filter(filtro).length < n; i++) await new Promise((ok) => setTimeout(ok, 25));
+  // Generous: on a loaded machine the real network path can take seconds.
+  for (const fim = Date.now() + 30000; Date.now() < fim && pedidos.filter(filtro).length < n;) {
+    await new Promise((ok) => setTimeout(ok, 25));
+  }
   return pedidos.filter(filtro);
 }
