@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, infoJanela, tamanhoDaTela, coresNaTela } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, infoJanela, tamanhoDaTela, coresNaTela, esperarAte } from './shell.mjs';
 
 const motivo = semAmbiente();
 
@@ -14,11 +14,10 @@ test('opens full screen, undecorated, showing the carried panel', { skip: motivo
     const id = await janelaPrincipal(shell.proc.pid);
     const tela = tamanhoDaTela();
     let info;
-    for (let i = 0; i < 50; i++) {
+    await esperarAte(() => {
       info = infoJanela(id);
-      if (info.largura === tela.largura && info.altura === tela.altura) break;
-      await new Promise((r) => setTimeout(r, 100));
-    }
+      return info.largura === tela.largura && info.altura === tela.altura;
+    });
     assert.deepEqual([info.x, info.y, info.largura, info.altura], [0, 0, tela.largura, tela.altura]);
     assert.match(info.props, /_NET_WM_STATE_FULLSCREEN/);
     // Motif hints: flags include "decorations" (0x2) and the decorations field is 0.
@@ -26,10 +25,7 @@ test('opens full screen, undecorated, showing the carried panel', { skip: motivo
 
     // The skeleton's text and regions paint more than a blank screen.
     let cores = 0;
-    for (let i = 0; i < 100 && cores < 3; i++) {
-      await new Promise((r) => setTimeout(r, 200));
-      cores = coresNaTela();
-    }
+    await esperarAte(() => (cores = coresNaTela()) >= 3, { intervaloMs: 200 });
     assert.ok(cores >= 3, `screen looks blank (${cores} colours)`);
     // The shell's own lines only: the desktop's libraries warn on their own
     // (an accessibility bus gone with another test's display, say).

@@ -183,7 +183,7 @@ test('a cloud style sheet that hides everything cannot hide the settings overlay
       const centro = { x: 0.3, y: 0.3, largura: 0.4, altura: 0.4 };
       // The sheet comes with the panel's configuration; the screen follows at its next paint.
       let antes = coresNaTela(centro);
-      for (let i = 0; i < 100 && antes > 2; i++) {
+      for (const fim = Date.now() + 60000; Date.now() < fim && antes > 2;) {
         await esperar(200);
         antes = coresNaTela(centro);
       }
@@ -191,7 +191,7 @@ test('a cloud style sheet that hides everything cannot hide the settings overlay
       execFileSync('xdotool', ['windowfocus', '--sync', janela]);
       execFileSync('xdotool', ['key', '0']);
       let cores = 0;
-      for (let i = 0; i < 100 && cores < 10; i++) {
+      for (const fim = Date.now() + 60000; Date.now() < fim && cores < 10;) {
         await esperar(200);
         cores = coresNaTela(centro);
       }

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, infoJanela, teclas } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, infoJanela, teclas, esperarAte } from './shell.mjs';
 import { esperarTela, caixasSolidas } from './tela.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
@@ -129,12 +129,11 @@ async function ondeAbre(escolha, comGerenciador, esperado, preparar) {
     // The window may be mapped before it is moved, and a window manager
     // carries out the full-screen request after mapping.
     let onde;
-    for (let i = 0; i < 50; i++) {
+    await esperarAte(() => {
       const info = infoJanela(id);
       onde = [info.x, info.y, info.largura, info.altura];
-      if (onde.join() === esperado.join()) break;
-      await new Promise((r) => setTimeout(r, 100));
-    }
+      return onde.join() === esperado.join();
+    });
     return onde;
   } finally {
     await shell.encerrar();
