@@ -71,7 +71,6 @@ if ! stage "Build" build; then
   echo "test.sh: the build failed; nothing was tested"
   exit 1
 fi
-if command -v ccache >/dev/null 2>&1; then ccache --show-stats | grep -iE 'hits|misses' | head -4 || true; fi
 
 export QUORVO_BIN="$BUILD/shell/quorvo"
 export QUORVO_CLOUDSIM="$BUILD/cloudsim/quorvo-cloudsim"
@@ -215,7 +214,8 @@ overall=$style_status
 echo
 echo "==== Summary"
 if command -v ccache >/dev/null 2>&1; then
-  echo "compiler cache: $(ccache --show-stats | grep -iE '^ *hits|cache hit \(rate\)|^ *misses' | tr -s ' ' | paste -sd ';' -)"
+  stats=$(ccache --show-stats | grep -iE '^ *(hits|misses):' | tr -s ' ' | paste -sd ';' - || true)
+  echo "compiler cache ($CCACHE_DIR):${stats:- no compilations}"
 fi
 echo "Stages (seconds, status):"
 awk -F'\t' '{ printf "  %5d s  %-62s %s\n", $2, $1, ($3 == 0 ? "ok" : "FAILED (" $3 ")") }' "$RUN/stages"
@@ -233,11 +233,11 @@ head -10 "$RUN/times.tsv" | awk -F'\t' '{ printf "  %7.1f s  %s\n", $1 / 1000, $
 [ "$style_status" -eq 0 ] || echo "style checks: FAILED (see clang-format, eslint and clang-tidy above)"
 echo "Node test summaries:"
 for name in "${group_names[@]}"; do
-  line=$(grep -E '^ℹ (tests|pass|fail|cancelled|skipped) ' "$RUN/$name.log" | tail -5 |
+  line=$({ grep -E '^ℹ (tests|pass|fail|cancelled|skipped) ' "$RUN/$name.log" || true; } | tail -5 |
     sed -E 's/^ℹ //' | paste -sd ',' - | sed 's/,/, /g')
   [ -z "$line" ] || printf '  %-10s %s\n' "$name" "$line"
 done
-grep -hE '^ℹ (tests|suites|pass|fail|cancelled|skipped|todo) [0-9]+$' "$RUN"/*.log |
+{ grep -hE '^ℹ (tests|suites|pass|fail|cancelled|skipped|todo) [0-9]+$' "$RUN"/*.log || true; } |
   awk '{ sum[$2] += $3; if (!($2 in seen)) { seen[$2] = 1; order[++n] = $2 } }
        END { for (i = 1; i <= n; i++) print "ℹ " order[i] " " sum[order[i]] }'
 echo "ℹ duration_ms $(((SECONDS - run_started) * 1000))"
