@@ -21,7 +21,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD=${QUORVO_BUILD_DIR:-$ROOT/build}
-SHELL_SESSIONS=${QUORVO_SHELL_SESSIONS:-2}
+SHELL_SESSIONS=${QUORVO_SHELL_SESSIONS:-3}
 RUN=$(mktemp -d /tmp/quorvo-test-run.XXXXXX)
 run_started=$SECONDS
 
