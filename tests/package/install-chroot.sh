@@ -77,7 +77,7 @@ in_root() { chroot "$ROOT" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root 
 elapsed() { echo "$((SECONDS - $1)) s"; }
 
 # 1. A clean root: from the cached tarball, or bootstrapped afresh when the
-#    tarball is missing or was made from other sources.
+#    tarball of this week and these sources is missing.
 mkdir -p "$WORK" "$ARCHIVES/partial"
 remove_root
 started=$SECONDS
