@@ -5,7 +5,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { Shell, semAmbiente, pastaTemporaria } from './shell.mjs';
+import { mkdirSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { Shell, semAmbiente, pastaTemporaria, BIN } from './shell.mjs';
+import { execFile } from 'node:child_process';
 import { status, esperarStatus, arquivoDePreset } from './status.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
@@ -91,6 +94,53 @@ test('--status: 2 with no panel, 0 while refreshing, 1 when the cloud is gone fo
       const depois = status(dados);
       assert.equal(depois.codigo, 2, 'after the panel ended');
     } finally {
+      await nuvem.close();
+      raiz.limpar();
+    }
+  });
+
+test('--status prints control characters escaped, and a malformed answer in its own words',
+  { skip: motivo ?? false }, async () => {
+    const raiz = pastaTemporaria('quorvo-status-');
+    const dados = join(raiz.dir, 'dados');
+    mkdirSync(dados, { recursive: true });
+    // A process of this user that answers on the panel's socket, but not as the panel does.
+    let resposta = '';
+    const impostor = createServer((c) => c.once('data', () => c.end(resposta)));
+    await new Promise((ok) => impostor.listen(join(dados, 'instance.sock'), ok));
+    try {
+      // Asked without blocking this process, which answers meanwhile.
+      const perguntar = (...extra) => new Promise((ok) => {
+        execFile(BIN, ['--status', '--data-dir', dados, ...extra], { env: { ...process.env, ...SEM_SESSAO } },
+          (erro, saida, saidaErro) => ok({ codigo: erro ? erro.code : 0, saida, erro: saidaErro }));
+      });
+      for (const ruim of ['{"running":true,"pid":"x"}\n', 'não é JSON\n', '{"running":true,"display_awake":[1]}']) {
+        resposta = ruim;
+        const texto = await perguntar();
+        assert.equal(texto.codigo, 1, ruim);
+        assert.equal(texto.saida, 'state:          degraded: running, but malformed answer\n', ruim);
+        assert.equal(texto.erro, '', ruim);
+        const j = await perguntar('--json');
+        assert.equal(j.codigo, 1, ruim);
+        assert.deepEqual(JSON.parse(j.saida).problems, ['malformed answer'], ruim);
+      }
+    } finally {
+      await new Promise((ok) => impostor.close(ok));
+    }
+
+    // A tenant slug with an escape sequence and a bell, as given on the command line.
+    const nuvem = await iniciarCloudsim();
+    const cliente = 'demo\u001b]0;x\u0007\u001b[2J';
+    const painel = new Shell(['--data-dir', dados, '--api-base', nuvem.base, '--cliente', cliente]);
+    try {
+      const r = await esperarStatus(dados, (s) => s.json?.tenant === cliente, { env: SEM_SESSAO });
+      assert.equal(r.json.tenant, cliente, 'the JSON form carries the value, escaped by JSON');
+      const texto = status(dados, { json: false, env: SEM_SESSAO });
+      assert.match(texto.saida, /^panel: +demo\\x1b\]0;x\\x07\\x1b\[2J \/ -$/m);
+      const controles = [...texto.saida].filter((c) => c !== '\n' && (c < ' ' || c === '\u007f'));
+      assert.deepEqual(controles, [], JSON.stringify(texto.saida));
+    } finally {
+      assert.equal((await painel.encerrar()).code, 0, painel.erros.join('\n'));
       await nuvem.close();
       raiz.limpar();
     }
