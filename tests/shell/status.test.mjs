@@ -99,7 +99,7 @@ test('--status: 2 with no panel, 0 while refreshing, 1 when the cloud is gone fo
     }
   });
 
-test('--status prints control characters escaped, and a malformed answer in its own words',
+test('--status prints control characters escaped, and a malformed answer in its own words (a process of this user answering in the panel\'s place)',
   { skip: motivo ?? false }, async () => {
     const raiz = pastaTemporaria('quorvo-status-');
     const dados = join(raiz.dir, 'dados');
@@ -124,24 +124,18 @@ test('--status prints control characters escaped, and a malformed answer in its 
         assert.equal(j.codigo, 1, ruim);
         assert.deepEqual(JSON.parse(j.saida).problems, ['malformed answer'], ruim);
       }
-    } finally {
-      await new Promise((ok) => impostor.close(ok));
-    }
-
-    // A tenant slug with an escape sequence and a bell, as given on the command line.
-    const nuvem = await iniciarCloudsim();
-    const cliente = 'demo\u001b]0;x\u0007\u001b[2J';
-    const painel = new Shell(['--data-dir', dados, '--api-base', nuvem.base, '--cliente', cliente]);
-    try {
-      const r = await esperarStatus(dados, (s) => s.json?.tenant === cliente, { env: SEM_SESSAO });
-      assert.equal(r.json.tenant, cliente, 'the JSON form carries the value, escaped by JSON');
-      const texto = status(dados, { json: false, env: SEM_SESSAO });
-      assert.match(texto.saida, /^panel: +demo\\x1b\]0;x\\x07\\x1b\[2J \/ -$/m);
-      const controles = [...texto.saida].filter((c) => c !== '\n' && (c < ' ' || c === '\u007f'));
+      // A well-formed answer whose slugs carry an escape sequence and a bell.
+      const cliente = 'demo\u001b]0;x\u0007\u001b[2J';
+      resposta = JSON.stringify({ running: true, tenant: cliente, panel: 'a\u009bb', display_awake: ['ok'] });
+      const j = await perguntar('--json');
+      assert.equal(JSON.parse(j.saida).tenant, cliente, 'the JSON form carries the value, escaped by JSON');
+      assert.ok(!j.saida.includes('\u001b'), 'JSON escapes it');
+      const texto = await perguntar();
+      assert.match(texto.saida, /^panel: +demo\\x1b\]0;x\\x07\\x1b\[2J \/ a\\xc2\\x9bb$/m);
+      const controles = [...texto.saida].filter((c) => c !== '\n' && (c < ' ' || (c >= '\u007f' && c <= '\u009f')));
       assert.deepEqual(controles, [], JSON.stringify(texto.saida));
     } finally {
-      assert.equal((await painel.encerrar()).code, 0, painel.erros.join('\n'));
-      await nuvem.close();
+      await new Promise((ok) => impostor.close(ok));
       raiz.limpar();
     }
   });
