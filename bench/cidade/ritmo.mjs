@@ -192,6 +192,17 @@ async function medir(navegador, docs, nuvem, tamanho, unidades) {
       mapear: tempo(() => candidatoSincronizados(sincronizados).dados),
     };
   });
+  // What the page holds once the queue is drawn (a big city's relaxed filter
+  // queues every waiting attendance of the tenant).
+  const dom = await pagina.evaluate(async () => {
+    const { filaCompleta } = await import(new URL('vista/lista-fila.js', location.href).href);
+    await filaCompleta(document.querySelector('#scroll-fila'));
+    return {
+      nos: document.getElementsByTagName('*').length,
+      cartoes: document.querySelectorAll('#scroll-fila .card').length,
+      relaxado: document.querySelector('#banner-relax')?.style.display !== 'none',
+    };
+  });
   await contexto.close();
   const md = fim.medidas;
   return {
@@ -208,6 +219,7 @@ async function medir(navegador, docs, nuvem, tamanho, unidades) {
     heapTotalMiB: Math.max(...heaps.map((h) => h.total)),
     // The web process: its first and last samples, and the range between.
     pssMiB: [psss[0], psss.at(-1), Math.min(...psss), Math.max(...psss)],
+    dom,
   };
 }
 
@@ -215,9 +227,10 @@ async function medir(navegador, docs, nuvem, tamanho, unidades) {
 function panelDaRevisao(revisao) {
   const git = (...a) => execFileSync('git', a, { encoding: 'utf8', maxBuffer: 1 << 26 });
   const extras = {};
-  for (const caminho of git('diff', '--name-only', revisao, '--', 'panel/').split('\n').filter(Boolean)) {
+  for (const caminho of git('diff', '--name-only', '--diff-filter=MD', revisao, '--', 'panel/').split('\n').filter(Boolean)) {
     const nome = caminho.replace(/^panel\//, '');
-    extras[nome] = { tipo: 'text/javascript; charset=utf-8', corpo: git('show', `${revisao}:${caminho}`) };
+    const tipo = caminho.endsWith('.css') ? 'text/css; charset=utf-8' : 'text/javascript; charset=utf-8';
+    extras[nome] = { tipo, corpo: git('show', `${revisao}:${caminho}`) };
   }
   return extras;
 }
@@ -228,8 +241,9 @@ const navegador = await abrirNavegador();
 const nuvem = await iniciarCloudsim(['--paused', '--seed', '1', '--quiet']);
 console.log(`# ${new Date().toISOString()} load ${os.loadavg().map((x) => x.toFixed(1)).join(' ')}, ${SEGUNDOS} s per size`);
 console.log('| panel | records | units | started | applied | dropped | ticks passed | max in flight | timed out | "Falha em TODOS" | espera ms | corpo ms | parse ms | ler ms | mapear ms '
-  + '| aplicar ms (detection / queue / diagnosis) | JS heap MiB used (most held) | web process Pss MiB: first→last (min–max) |');
-console.log('|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|');
+  + '| aplicar ms (detection / queue / diagnosis) | JS heap MiB used (most held) | web process Pss MiB: first→last (min–max) '
+  + '| DOM elements (queue cards, relaxed filter) |');
+console.log('|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|');
 try {
   for (const tamanho of TAMANHOS) {
     for (const unidades of UNIDADES === 1 ? [1] : [1, UNIDADES]) {
@@ -240,7 +254,8 @@ try {
       console.log(`| ${nome} | ${r.tamanho} | ${r.unidades} | ${r.iniciadas} | ${r.aplicadas} | ${r.descartadas} | ${r.adiadas} | ${r.maxEmVoo} | ${r.esgotados} | ${r.falhas} | `
         + `${f(r.espera)} | ${f(r.corpo)} | ${f(r.parse)} | ${f(r.ler)} | ${f(a.mapear)} | ${f(a.tudo)} (${f(a.deteccao)} / ${f(a.fila)} / ${f(a.diagnostico)}) | `
         + `${r.heapMiB.map(f).join('–')} (${f(r.heapTotalMiB)}) | `
-        + `${f(r.pssMiB[0])}→${f(r.pssMiB[1])} (${f(r.pssMiB[2])}–${f(r.pssMiB[3])}) |`);
+        + `${f(r.pssMiB[0])}→${f(r.pssMiB[1])} (${f(r.pssMiB[2])}–${f(r.pssMiB[3])}) | `
+        + `${r.dom.nos} (${r.dom.cartoes}${r.dom.relaxado ? ', relaxed' : ''}) |`);
      }
     }
   }

@@ -10,6 +10,10 @@
 // short tasks of their own, appended in order, so the refresh never holds the
 // main thread for long and the list is never out of order.
 //
+// A queue longer than any screen shows ends after `MAX_CARTOES` cards in one
+// line counting the rest (lib/fila-visivel.js); the tasks below then only
+// matter for a list drawn with a higher bound.
+//
 // Only the cards near the list's view are drawn: the others carry
 // `fora-de-vista` (not displayed) until the list is scrolled or grown near
 // them. The engine's own way of skipping far-off content
@@ -20,6 +24,7 @@
 import { cartaoFila, chaveConteudo, textosVariaveis } from './cartao-fila.js';
 import { esperaDesde, lerDataHora } from '../lib/formatos.js';
 import { comoTexto, textoTela } from '../lib/texto.js';
+import { recorteDaFila, textoRestantes } from '../lib/fila-visivel.js';
 
 /** @typedef {import('../lib/atendimentos.js').Atendimento} Atendimento */
 
@@ -61,10 +66,12 @@ const FORA_DE_VISTA = 'fora-de-vista';
  * @property {Map<string, Guardado>} porId
  * @property {Guardado[]} ordem
  * @property {HTMLElement[]} cartoes
+ * @property {HTMLElement[]} filhos what the list holds: the cards, then `mais` once they are all in
  * @property {number} agoraTs
  * @property {number} revelados how many leading cards are drawn (the rest are `FORA_DE_VISTA`)
  * @property {boolean} parado completion given up: the list was given other content
  * @property {Array<() => void>} aoCompletar
+ * @property {HTMLElement|null} mais the line counting the attendances without a card
  */
 
 /** @type {WeakMap<HTMLElement, Desenho>} */
@@ -89,16 +96,34 @@ function ocultar(g, oculto) {
 }
 
 /**
- * Makes `lista` hold one card per attendance of `fila`, in order, position 1
- * first, with wait times as of `agoraTs`. Beyond the first `IMEDIATOS`, cards
- * not yet built are appended by later tasks (`filaCompleta`).
- * @param {HTMLElement} lista
- * @param {Atendimento[]} fila
- * @param {number} agoraTs
+ * The line after the last card counting the attendances without one, kept
+ * from the last drawing when there was one; null when every attendance has
+ * its card.
  */
-export function preencherFila(lista, fila, agoraTs) {
+function linhaDosRestantes(doc, antes, restantes) {
+  if (restantes === 0) return null;
+  const texto = textoRestantes(restantes);
+  const linha = antes?.mais ?? doc.createElement('div');
+  if (!antes?.mais) linha.className = 'fila-mais';
+  if (linha.textContent !== texto) linha.textContent = texto;
+  return linha;
+}
+
+/**
+ * Makes `lista` hold one card per attendance of `filaToda`, in order,
+ * position 1 first, with wait times as of `agoraTs`, up to `maximo` cards and
+ * then one line counting the rest. Beyond the first `IMEDIATOS`, cards not
+ * yet built are appended by later tasks (`filaCompleta`).
+ * @param {HTMLElement} lista
+ * @param {Atendimento[]} filaToda
+ * @param {number} agoraTs
+ * @param {{maximo?: number}} [opcoes] the most cards drawn (`MAX_CARTOES`)
+ */
+export function preencherFila(lista, filaToda, agoraTs, { maximo } = {}) {
   const doc = lista.ownerDocument;
   const antes = desenhadas.get(lista);
+  const { cartoes: fila, restantes } = recorteDaFila(filaToda, maximo);
+  const mais = linhaDosRestantes(doc, antes, restantes);
   const revelados = antes?.revelados ?? DESENHO_POR_VEZ;
   const porId = new Map();
   /** @type {Guardado[]} */
@@ -144,14 +169,18 @@ export function preencherFila(lista, fila, agoraTs) {
   let mostrados = 0;
   while (mostrados < ordem.length && ordem[mostrados].card) mostrados++;
   const cartoes = ordem.slice(0, mostrados).map((g) => /** @type {HTMLElement} */ (g.card));
+  // The count of the rest comes last, and only once every card is in.
+  const filhos = mais && mostrados === ordem.length ? [...cartoes, mais] : cartoes;
   if (mantidos === 0) {
     const fragmento = doc.createDocumentFragment();
-    for (const card of cartoes) fragmento.appendChild(card);
+    for (const filho of filhos) fragmento.appendChild(filho);
     lista.replaceChildren(fragmento);
-  } else if (!(antes && mesmaOrdem(lista, antes.cartoes, cartoes))) {
-    reordenar(lista, cartoes);
+  } else if (!(antes && mesmaOrdem(lista, antes.filhos, filhos))) {
+    reordenar(lista, filhos);
   }
-  const desenho = { porId, ordem, cartoes, agoraTs, revelados, parado: false, aoCompletar: antes?.aoCompletar ?? [] };
+  const desenho = {
+    porId, ordem, cartoes, filhos, mais, agoraTs, revelados, parado: false, aoCompletar: antes?.aoCompletar ?? [],
+  };
   desenhadas.set(lista, desenho);
   vigiar(lista);
   revelarPerto(lista, desenho);
@@ -199,7 +228,9 @@ function continuar(lista, desenho) {
     cartoes.push(/** @type {HTMLElement} */ (g.card));
     fragmento.appendChild(/** @type {HTMLElement} */ (g.card));
   }
+  if (i === ordem.length && desenho.mais) fragmento.appendChild(desenho.mais);
   lista.appendChild(fragmento);
+  desenho.filhos = desenho.mais && i === ordem.length ? [...cartoes, desenho.mais] : cartoes;
   revelarPerto(lista, desenho);
   if (i < ordem.length) agendar(() => continuar(lista, desenho));
   else concluir(desenho);

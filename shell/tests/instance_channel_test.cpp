@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -154,6 +155,84 @@ TEST_F(Folder, ASilentClientDoesNotHoldTheServer) {
   });
   EXPECT_EQ(answer, "{\"running\":true}\n");
   for (const int fd : silent) ::close(fd);
+}
+
+TEST(PeerCheck, OnlyTheExpectedUserCounts) {
+  std::array<int, 2> pair{};
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair.data()), 0);
+  EXPECT_TRUE(core::peer_is(pair[0], ::getuid()));
+  // As if another user had bound the socket first.
+  EXPECT_FALSE(core::peer_is(pair[0], ::getuid() + 1));
+  EXPECT_FALSE(core::peer_is(-1, ::getuid())) << "no connection, no peer";
+  ::close(pair[0]);
+  ::close(pair[1]);
+}
+
+TEST_F(Folder, TheSocketFolderOutsideTheDataFolderIsThisUsersAlone) {
+  const auto deep = dir_ / std::string(120, 'd');
+  const auto runtime = [this](const char* name) {
+    return std::string(name) == "XDG_RUNTIME_DIR" ? std::optional<std::string>(dir_ / "run")
+                                                  : std::nullopt;
+  };
+  auto paths = core::instance_paths(deep, runtime);
+  EXPECT_EQ(paths.private_folder, dir_ / "run");
+  EXPECT_TRUE(core::own_socket_folder(core::instance_paths(dir_, kNoEnv)).ok()) << "data folder";
+  // Missing: made owner-only.
+  ASSERT_TRUE(core::own_socket_folder(paths).ok());
+  using std::filesystem::perms;
+  EXPECT_EQ(std::filesystem::status(dir_ / "run").permissions() & perms::all, perms::owner_all);
+  // Open to others, or a link to somewhere else: refused, saying why.
+  std::filesystem::permissions(dir_ / "run", perms::owner_all | perms::others_exec);
+  auto open = core::own_socket_folder(paths);
+  ASSERT_FALSE(open.ok());
+  EXPECT_NE(open.error().message.find("is open to other users"), std::string::npos);
+  std::filesystem::create_directory(dir_ / "elsewhere");
+  std::filesystem::permissions(dir_ / "elsewhere", perms::owner_all);
+  paths.private_folder = dir_ / "link";
+  std::filesystem::create_directory_symlink(dir_ / "elsewhere", paths.private_folder);
+  auto link = core::own_socket_folder(paths);
+  ASSERT_FALSE(link.ok());
+  EXPECT_NE(link.error().message.find("is not a folder"), std::string::npos);
+  // With no runtime folder: /tmp/quorvo-<uid>, never /tmp itself.
+  const auto bare = core::instance_paths(deep, kNoEnv);
+  EXPECT_EQ(bare.private_folder, "/tmp/quorvo-" + std::to_string(::getuid()));
+  EXPECT_EQ(bare.socket.parent_path(), bare.private_folder);
+}
+
+// What a status check makes of an answer from a process of this user that is
+// no panel, or of a panel's fields with control characters.
+TEST_F(Folder, StatusSaysMalformedAnswerAndEscapesControlCharacters) {
+  const auto paths = core::instance_paths(dir_, kNoEnv);
+  std::string answer;
+  auto server =
+      glib::InstanceServer::listen(paths.socket, [&](std::string_view) { return answer; });
+  ASSERT_TRUE(server.ok()) << server.error().message;
+  const auto ask = [&](bool as_json) {
+    return with_main_loop([&] { return core::query_status(dir_, paths, as_json); });
+  };
+  for (const auto* bad :
+       {"not json\n", "[1,2]\n", R"({"running":true,"pid":"x"})",
+        R"({"running":true,"display_awake":[1]})", R"({"running":"yes"})",
+        R"({"running":true,"sound":null})", R"({"running":true,"last_error":{"kind":5}})"}) {
+    answer = bad;
+    const auto text = ask(false);
+    EXPECT_EQ(text.exit_code, core::kStatusDegraded) << bad;
+    EXPECT_EQ(text.text, "state:          degraded: running, but malformed answer\n") << bad;
+    const auto as_json = ask(true);
+    EXPECT_EQ(as_json.exit_code, core::kStatusDegraded) << bad;
+    EXPECT_NE(as_json.text.find(R"("problems":["malformed answer"])"), std::string::npos)
+        << as_json.text;
+  }
+  answer = R"({"running":true,"tenant":"demo\u001b]0;x\u0007","panel":"a\u009b2Jb",)"
+           R"("display_awake":["ok\r"]})";
+  const auto text = ask(false);
+  EXPECT_EQ(text.exit_code, core::kStatusDegraded);
+  EXPECT_NE(text.text.find("panel:          demo\\x1b]0;x\\x07 / a\\xc2\\x9b2Jb\n"),
+            std::string::npos)
+      << text.text;
+  EXPECT_NE(text.text.find("ok\\x0d"), std::string::npos) << text.text;
+  EXPECT_EQ(text.text.find('\x1b'), std::string::npos);
+  EXPECT_EQ(text.text.find('\r'), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "glib/preset_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,57 @@ TEST_F(PresetFiles, AFileThatCannotBeUsedIsLeftOutWhole) {
   EXPECT_NE(r.problems[0].find(broken.string() + ", line 3: not a key file"), std::string::npos)
       << r.problems[0];
   EXPECT_NE(r.problems[1].find(unreadable.string() + ": cannot be read"), std::string::npos);
+}
+
+// Files that could hold start-up or memory: each is left out with exactly one
+// line saying why, at once, and the next file is still read.
+TEST_F(PresetFiles, AFileThatIsNoSmallTextFileIsRefusedWithOneLineAndNeverWaitedOn) {
+  std::string unknown_5000 = "[painel]\n";
+  for (int i = 0; i < 5000; ++i) unknown_5000 += "k" + std::to_string(i) + "=1\n";
+  std::string unknown_20000 = "[painel]\n";
+  for (int i = 0; i < 20000; ++i) unknown_20000 += "chave" + std::to_string(i) + "=1\n";
+  const auto fifo = dir_ / "fifo.conf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto zero = dir_ / "zero.conf";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const auto dangling = dir_ / "dangling.conf";
+  std::filesystem::create_symlink(dir_ / "nowhere.conf", dangling);
+  const auto big = write("big.conf", "[painel]\ncliente=demo\n# " + std::string(70000, 'x') + "\n");
+  const auto nul =
+      write("nul.conf", std::string("[painel]\ncliente=demo\0\n", 23) + std::string(1000, '\0'));
+  struct Case {
+    std::filesystem::path file;
+    std::string says;
+  };
+  const std::vector<Case> cases{
+      {fifo, "cannot be read: a FIFO, not a file"},
+      {zero, "cannot be read: a device, not a file"},
+      {dangling, "cannot be read: a link to nothing"},
+      {big, "cannot be read: too big (70025 bytes, at most 65536)"},
+      {nul, "cannot be read: holds NUL bytes"},
+      {write("many.conf", unknown_5000), "too many keys and groups (5001, at most 64)"},
+      {write("huge.conf", unknown_20000), "cannot be read: too big"},
+  };
+  const auto good = write("good.conf", "[painel]\npainel=triagem\n");
+  for (const auto& c : cases) {
+    // A blocked open or an endless read would never return here.
+    const auto r = read_preset_files({c.file, good});
+    ASSERT_EQ(r.problems.size(), 1U) << c.file;
+    EXPECT_NE(r.problems[0].find("settings file " + c.file.string() + ": " + c.says),
+              std::string::npos)
+        << r.problems[0];
+    EXPECT_NE(r.problems[0].find("the panel starts without it"), std::string::npos);
+    EXPECT_EQ(r.preset, (core::Preset{{"painel", "triagem"}})) << c.file;
+  }
+}
+
+TEST_F(PresetFiles, ALinkToARegularFileIsRead) {
+  const auto real = write("real.conf", "[painel]\ncliente=demo\n");
+  const auto link = dir_ / "link.conf";
+  std::filesystem::create_symlink(real, link);
+  const auto r = read_preset_files({link});
+  EXPECT_TRUE(r.problems.empty());
+  EXPECT_EQ(r.preset, (core::Preset{{"cliente", "demo"}}));
 }
 
 TEST(PresetFilePaths, SystemFileCanBeReplacedAndUserFileFollowsXdg) {

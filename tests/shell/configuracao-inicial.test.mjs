@@ -5,6 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, teclas } from './shell.mjs';
 import { esperarTela, caixasSolidas } from './tela.mjs';
@@ -119,12 +120,30 @@ test('bad settings files and keys: one line each naming file, line and key; the 
         await painel.esperarErro(new RegExp(`^quorvo: settings file ${sistema}, line 3, key painel: must be a slug`));
         await painel.esperarErro(new RegExp(`^quorvo: settings file ${sistema}, line 4, key senha: passwords never go in this file`));
         await painel.esperarErro(new RegExp(`^quorvo: settings file ${sistema}, line 5, key cor: unknown key`));
-        await painel.esperarErro(/^quorvo: settings file .*config\/quorvo\/quorvo\.conf: cannot be read; the panel starts without it$/);
+        await painel.esperarErro(/^quorvo: settings file .*config\/quorvo\/quorvo\.conf: cannot be read: a folder, not a file; the panel starts without it$/);
         // As without the bad keys: the tenant alone, so no panel configuration.
         const r = await esperarStatus(dados, (s) => s.codigo === 0 && s.json?.tenant === 'demo');
         assert.equal(r.json.panel, null);
         assert.deepEqual(await paineisPedidos(nuvem), []);
         assert.ok(![...painel.erros, ...painel.linhas].some((l) => l.includes('demo123')), 'the password reached the output');
+      } finally {
+        assert.equal((await painel.encerrar()).code, 0, painel.erros.join('\n'));
+      }
+  }));
+
+test('a settings file that is a FIFO is logged and left out; the window appears and the system file applies',
+  { skip: motivo ?? false }, () => comTv(async ({ raiz, dados, nuvem }) => {
+      const env = ambienteDeArquivos(raiz, ['[painel]', 'cliente = demo']);
+      const fifo = join(env.XDG_CONFIG_HOME, 'quorvo', 'quorvo.conf');
+      mkdirSync(join(env.XDG_CONFIG_HOME, 'quorvo'), { recursive: true });
+      // Nobody ever writes into it: reading it would wait for ever.
+      execFileSync('mkfifo', [fifo]);
+      const painel = new Shell(['--data-dir', dados, '--api-base', nuvem.base], env);
+      try {
+        await painel.esperarErro(/^quorvo: settings file .*config\/quorvo\/quorvo\.conf: cannot be read: a FIFO, not a file; the panel starts without it$/);
+        await janelaPrincipal(painel.proc.pid);
+        await esperarStatus(dados, (s) => s.codigo === 0 && s.json?.tenant === 'demo');
+        assert.equal(painel.erros.filter((l) => /settings file/.test(l)).length, 1, painel.erros.join('\n'));
       } finally {
         assert.equal((await painel.encerrar()).code, 0, painel.erros.join('\n'));
       }

@@ -5,7 +5,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { Shell, semAmbiente, pastaTemporaria } from './shell.mjs';
+import { mkdirSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { Shell, semAmbiente, pastaTemporaria, BIN } from './shell.mjs';
+import { execFile } from 'node:child_process';
 import { status, esperarStatus, arquivoDePreset } from './status.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
@@ -92,6 +95,47 @@ test('--status: 2 with no panel, 0 while refreshing, 1 when the cloud is gone fo
       assert.equal(depois.codigo, 2, 'after the panel ended');
     } finally {
       await nuvem.close();
+      raiz.limpar();
+    }
+  });
+
+test('--status prints control characters escaped, and a malformed answer in its own words (a process of this user answering in the panel\'s place)',
+  { skip: motivo ?? false }, async () => {
+    const raiz = pastaTemporaria('quorvo-status-');
+    const dados = join(raiz.dir, 'dados');
+    mkdirSync(dados, { recursive: true });
+    // A process of this user that answers on the panel's socket, but not as the panel does.
+    let resposta = '';
+    const impostor = createServer((c) => c.once('data', () => c.end(resposta)));
+    await new Promise((ok) => impostor.listen(join(dados, 'instance.sock'), ok));
+    try {
+      // Asked without blocking this process, which answers meanwhile.
+      const perguntar = (...extra) => new Promise((ok) => {
+        execFile(BIN, ['--status', '--data-dir', dados, ...extra], { env: { ...process.env, ...SEM_SESSAO } },
+          (erro, saida, saidaErro) => ok({ codigo: erro ? erro.code : 0, saida, erro: saidaErro }));
+      });
+      for (const ruim of ['{"running":true,"pid":"x"}\n', 'não é JSON\n', '{"running":true,"display_awake":[1]}']) {
+        resposta = ruim;
+        const texto = await perguntar();
+        assert.equal(texto.codigo, 1, ruim);
+        assert.equal(texto.saida, 'state:          degraded: running, but malformed answer\n', ruim);
+        assert.equal(texto.erro, '', ruim);
+        const j = await perguntar('--json');
+        assert.equal(j.codigo, 1, ruim);
+        assert.deepEqual(JSON.parse(j.saida).problems, ['malformed answer'], ruim);
+      }
+      // A well-formed answer whose slugs carry an escape sequence and a bell.
+      const cliente = 'demo\u001b]0;x\u0007\u001b[2J';
+      resposta = JSON.stringify({ running: true, tenant: cliente, panel: 'a\u009bb', display_awake: ['ok'] });
+      const j = await perguntar('--json');
+      assert.equal(JSON.parse(j.saida).tenant, cliente, 'the JSON form carries the value, escaped by JSON');
+      assert.ok(!j.saida.includes('\u001b'), 'JSON escapes it');
+      const texto = await perguntar();
+      assert.match(texto.saida, /^panel: +demo\\x1b\]0;x\\x07\\x1b\[2J \/ a\\xc2\\x9bb$/m);
+      const controles = [...texto.saida].filter((c) => c !== '\n' && (c < ' ' || (c >= '\u007f' && c <= '\u009f')));
+      assert.deepEqual(controles, [], JSON.stringify(texto.saida));
+    } finally {
+      await new Promise((ok) => impostor.close(ok));
       raiz.limpar();
     }
   });

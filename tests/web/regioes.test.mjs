@@ -234,9 +234,13 @@ test('a long queue shows its head at once and the rest follows in order, whateve
       const cena = globalThis.__painel.encenar;
       cena({ painel: { unidade_saude: null, mostrar_fila: 1 }, config: { unidadeNome: null }, agora });
       const lista = document.querySelector('#scroll-fila');
+      // The list drawn without its bound (what a larger bound would give), to
+      // follow a list longer than the head built in the refresh.
       for (const fila of filas) {
         cena({ atendimentos: fila });
-        globalThis.PAINEL.renderFila();
+        const ordem = globalThis.PAINEL.listaOrdenada();
+        if (ordem.length) preencherFila(lista, ordem, agora, { maximo: Infinity });
+        else globalThis.PAINEL.renderFila();
       }
       const logo = lista.children.length;
       const cabeca = [...lista.querySelectorAll('.card-pos')].every((c, i) => c.textContent === String(i + 1));
@@ -249,7 +253,7 @@ test('a long queue shows its head at once and the rest follows in order, whateve
       });
       const fresca = document.createElement('div');
       const ordem = globalThis.PAINEL.listaOrdenada();
-      if (ordem.length) preencherFila(fresca, ordem, agora);
+      if (ordem.length) preencherFila(fresca, ordem, agora, { maximo: Infinity });
       else fresca.innerHTML = '<div class="lista-vazia">✅ Nenhum paciente aguardando no momento</div>';
       await filaCompleta(fresca);
       // How many cards are drawn depends on the list's view, which the detached list has not.
@@ -283,11 +287,15 @@ test('a long queue draws the cards near the list\'s view, and more as it is scro
       pertoDesenhados: cartoes.every((c, i) => i < n || !perto(c)),
     };
   });
+  // Drawn without the list's bound (what a larger bound would give), so
+  // that the list runs far past its view.
   const mostrar = (pacientes, layout) => aberto.pagina.evaluate(async ([p, l]) => {
-    const { filaCompleta } = await import('./vista/lista-fila.js');
+    const { filaCompleta, preencherFila } = await import('./vista/lista-fila.js');
     globalThis.__painel.encenar({ painel: { unidade_saude: null, mostrar_fila: 1 }, config: { unidadeNome: null }, atendimentos: p });
     document.querySelector('#app').dataset.layout = l;
     globalThis.PAINEL.renderFila();
+    const ordem = globalThis.PAINEL.listaOrdenada();
+    if (ordem.length) preencherFila(document.querySelector('#scroll-fila'), ordem, Date.now(), { maximo: Infinity });
     await filaCompleta(document.querySelector('#scroll-fila'));
   }, [pacientes, layout]);
   const rolarAoInicio = () => aberto.pagina.evaluate(() => document.querySelector('#scroll-fila').scrollTo(0, 0));
@@ -332,6 +340,41 @@ test('a long queue draws the cards near the list\'s view, and more as it is scro
     await aberto.pagina.setViewportSize({ width: 1920, height: 1080 });
     await mostrar([], 'PADRAO');
   }
+});
+
+test('a big city\'s relaxed queue: the head as cards, then one line counting the rest; the counters keep the whole', async () => {
+  const fila = Array.from({ length: 5000 }, (_, k) => atendimento(`r${k}`, { prioridade_risco: 0, unidade_saude: `UBS ${k % 40}` }));
+  const ler5000 = () => ler(() => {
+    const lista = document.querySelector('#scroll-fila');
+    return {
+      banner: document.querySelector('#banner-relax').style.display,
+      contagem: document.querySelector('#fila-count').textContent,
+      chips: document.querySelector('#lista-stats').textContent,
+      filhos: lista.children.length,
+      posicoes: [...lista.querySelectorAll('.card-pos')].map((c) => c.textContent),
+      ultimo: [lista.lastElementChild.className, lista.lastElementChild.textContent],
+      elementos: lista.querySelectorAll('*').length,
+    };
+  });
+  await aplicar({ painel: { unidade_saude: 'UBS Centro', mostrar_fila: 1 }, config: { unidadeNome: null }, atendimentos: fila }, ['renderFila']);
+  const r = await ler5000();
+  assert.equal(r.banner, '', 'the relaxed filter is in force');
+  assert.equal(r.contagem, '5000');
+  assert.match(r.chips, /5000/, 'the statistics chips count the whole queue');
+  assert.equal(r.filhos, 81);
+  assert.deepEqual(r.posicoes, Array.from({ length: 80 }, (_, i) => String(i + 1)));
+  assert.deepEqual(r.ultimo, ['fila-mais', '+ 4.920 pacientes aguardando']);
+  assert.ok(r.elementos < 2000, `${r.elementos} elements in the list`);
+  // One more: the same cards kept, the count moves; one fewer than the bound: no line.
+  await aplicar({ atendimentos: [...fila, atendimento('r5000', { prioridade_risco: 0, unidade_saude: 'UBS 1' })] }, ['renderFila']);
+  assert.deepEqual((await ler5000()).ultimo, ['fila-mais', '+ 4.921 pacientes aguardando']);
+  await aplicar({ atendimentos: fila.slice(0, 81) }, ['renderFila']);
+  assert.deepEqual((await ler5000()).ultimo, ['fila-mais', '+ 1 paciente aguardando']);
+  await aplicar({ atendimentos: fila.slice(0, 80) }, ['renderFila']);
+  const cheia = await ler5000();
+  assert.equal(cheia.filhos, 80);
+  assert.equal(cheia.ultimo[0].includes('card'), true);
+  await aplicar({ painel: { unidade_saude: null }, atendimentos: [] }, ['renderFila']);
 });
 
 test('relaxed-filter banner names the unit, from the panel or else the settings', async () => {

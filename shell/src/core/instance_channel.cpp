@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -71,18 +72,51 @@ bool wait_for(int fd, short events, Clock::time_point end) {
 }  // namespace
 
 InstancePaths instance_paths(const std::filesystem::path& data_dir, const EnvLookup& env) {
-  InstancePaths paths{data_dir / kLockName, data_dir / kSocketName};
+  InstancePaths paths{data_dir / kLockName, data_dir / kSocketName, {}};
   if (fits_socket_address(paths.socket)) return paths;
-  std::filesystem::path base = "/tmp";
+  // Never straight into /tmp: another user could bind the name first and
+  // answer in this panel's place.
+  paths.private_folder = "/tmp/quorvo-" + std::to_string(::getuid());
   if (const auto runtime = env("XDG_RUNTIME_DIR");
       runtime && std::filesystem::path(*runtime).is_absolute()) {
-    base = *runtime;
+    paths.private_folder = *runtime;
   }
   std::array<char, 17> hex{};
   std::snprintf(hex.data(), hex.size(), "%016llx",
                 static_cast<unsigned long long>(stable_hash(data_dir.native())));
-  paths.socket = base / ("quorvo-" + std::to_string(::getuid()) + "-" + hex.data() + ".sock");
+  paths.socket =
+      paths.private_folder / ("quorvo-" + std::to_string(::getuid()) + "-" + hex.data() + ".sock");
   return paths;
+}
+
+Status own_socket_folder(const InstancePaths& paths) {
+  if (paths.private_folder.empty()) return success();
+  const auto& folder = paths.private_folder;
+  const auto named = "the socket folder " + folder.string();
+  // Made owner-only; an existing one is checked below whoever made it.
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    return failure("cannot make " + named + ": " +
+                   std::strerror(errno));  // NOLINT(concurrency-mt-unsafe): start-up only
+  }
+  struct stat seen {};
+  if (::lstat(folder.c_str(), &seen) != 0 || !S_ISDIR(seen.st_mode)) {
+    return failure(named + " is not a folder; --status and a second start cannot use it");
+  }
+  if (seen.st_uid != ::getuid()) {
+    return failure(named + " belongs to user " + std::to_string(seen.st_uid) +
+                   "; --status and a second start cannot use it");
+  }
+  if ((seen.st_mode & 0077) != 0) {
+    return failure(named + " is open to other users; --status and a second start cannot use it");
+  }
+  return success();
+}
+
+bool peer_is(int fd, uid_t uid) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+         peer.uid == uid;
 }
 
 Result<InstanceLock::Outcome> InstanceLock::try_take(const std::filesystem::path& file,
@@ -144,6 +178,8 @@ Result<std::string> ask_instance(const std::filesystem::path& socket, std::strin
       return failure("no panel listens");
     }
   }
+  // Whoever answers must be this user's: nothing sent, nothing believed otherwise.
+  if (!peer_is(fd.fd, ::getuid())) return failure(std::string(kAnotherUser));
   std::string line(request);
   line.push_back('\n');
   std::size_t sent = 0;

@@ -10,21 +10,36 @@ namespace quorvo::core {
 StatusOutput query_status(const std::filesystem::path& data_dir, const InstancePaths& paths,
                           bool as_json) {
   using nlohmann::json;
-  json snapshot;
-  auto answer = ask_instance(paths.socket, kRequestStatus, kStatusLimit);
-  if (answer) snapshot = json::parse(answer.value(), nullptr, false);
-  if (!answer || snapshot.is_discarded() || !snapshot.is_object()) {
-    if (InstanceLock::held(paths.lock)) {
-      snapshot = json{{"running", true},
-                      {"state", "degraded"},
-                      {"problems", {"not answering"}},
-                      {"data_dir", data_dir.string()}};
-      const std::string text = "state:          degraded: running, but not answering\n";
-      return {kStatusDegraded, as_json ? snapshot.dump() + "\n" : text};
-    }
-    snapshot = json{{"running", false}, {"data_dir", data_dir.string()}};
+  StatusOutput out{kStatusNotRunning, {}, {}};
+  const auto degraded = [&](const std::string& problem) {
+    const json snapshot{{"running", true},
+                        {"state", "degraded"},
+                        {"problems", {problem}},
+                        {"data_dir", data_dir.string()}};
+    out.exit_code = kStatusDegraded;
+    out.text = as_json ? snapshot.dump(-1, ' ', false, json::error_handler_t::replace) + "\n"
+                       : "state:          degraded: running, but " + problem + "\n";
+    return out;
+  };
+  auto folder = own_socket_folder(paths);
+  auto answer = folder ? ask_instance(paths.socket, kRequestStatus, kStatusLimit)
+                       : Result<std::string>(folder.error());
+  if (!answer && (!folder || answer.error().message == kAnotherUser)) {
+    out.error = "quorvo: " + answer.error().message + "\n";
   }
-  return {status_exit_code(snapshot), as_json ? snapshot.dump() + "\n" : format_status(snapshot)};
+  if (answer && !answer.value().empty()) {
+    const auto snapshot = json::parse(answer.value(), nullptr, false);
+    // Something of this user's answered, but not as the panel does.
+    if (!well_formed_snapshot(snapshot)) return degraded("malformed answer");
+    out.exit_code = status_exit_code(snapshot);
+    out.text = as_json ? snapshot.dump() + "\n" : format_status(snapshot);
+    return out;
+  }
+  if (InstanceLock::held(paths.lock)) return degraded("not answering");
+  const json snapshot{{"running", false}, {"data_dir", data_dir.string()}};
+  out.text = as_json ? snapshot.dump(-1, ' ', false, json::error_handler_t::replace) + "\n"
+                     : format_status(snapshot);
+  return out;
 }
 
 int status_main(const std::optional<std::filesystem::path>& data_dir_option, bool as_json,
@@ -36,6 +51,7 @@ int status_main(const std::optional<std::filesystem::path>& data_dir_option, boo
   }
   const auto result =
       query_status(data_dir.value(), instance_paths(data_dir.value(), process_env), as_json);
+  err << result.error;
   out << result.text;
   return result.exit_code;
 }

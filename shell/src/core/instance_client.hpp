@@ -19,12 +19,15 @@ inline constexpr std::chrono::milliseconds kStatusLimit{800};
 
 struct StatusOutput {
   int exit_code;
-  std::string text;  // for standard output
+  std::string text;   // for standard output
+  std::string error;  // for standard error: why the panel could not be asked safely
 };
 
 // Asks the panel running on `data_dir` how it is: JSON or text for a person,
 // with the monitoring exit code. A lock held by a panel that does not answer
-// in time counts as running but degraded.
+// in time counts as running but degraded, and so does an answer that is no
+// status snapshot ("malformed answer"). A socket folder others could use, or
+// a socket held by another user's process, is never asked or believed.
 StatusOutput query_status(const std::filesystem::path& data_dir, const InstancePaths& paths,
                           bool as_json);
 

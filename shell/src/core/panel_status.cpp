@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <sstream>
@@ -191,18 +192,80 @@ int status_exit_code(const json& snapshot) {
   return problems_of(snapshot).empty() ? kStatusWell : kStatusDegraded;
 }
 
-std::string format_status(const json& s) {
+bool well_formed_snapshot(const json& s) {
+  if (!s.is_object() || !s.contains("running") || !s["running"].is_boolean()) return false;
+  const auto of = [](const json& object, const char* key, auto is) {
+    const auto it = object.find(key);
+    return it == object.end() || it->is_null() || is(*it);
+  };
+  // Read with a default: absent is fine, null is not.
+  const auto absent_or = [](const json& object, const char* key, auto is) {
+    const auto it = object.find(key);
+    return it == object.end() || is(*it);
+  };
+  const auto text = [](const json& v) { return v.is_string(); };
+  const auto number = [](const json& v) { return v.is_number(); };
+  const auto whole = [](const json& v) { return v.is_number_integer(); };
+  for (const char* key : {"data_dir", "version", "running_since", "environment", "tenant", "panel",
+                          "sync", "last_refresh", "last_call", "state"}) {
+    if (!of(s, key, text)) return false;
+  }
+  if (!absent_or(s, "pid", whole) || !of(s, "last_refresh_age_s", number) ||
+      !of(s, "queue_length", number)) {
+    return false;
+  }
+  if (!absent_or(s, "sound", [](const json& v) { return v.is_boolean(); })) return false;
+  const auto texts = [](const json& v) {
+    return v.is_array() &&
+           std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_string(); });
+  };
+  if (!of(s, "display_awake", texts) || !of(s, "problems", texts)) return false;
+  return of(s, "last_error", [&](const json& e) {
+    return e.is_object() && of(e, "kind", text) && of(e, "at", text) && of(e, "age_s", number);
+  });
+}
+
+std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto escape = [&out](unsigned char c) {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 0xf];
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (c < 0x20 || c == 0x7f) {
+      escape(c);
+    } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
+      // U+0080..U+009F in UTF-8: C1 controls, CSI among them.
+      escape(c);
+      escape(next);
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string format_status(const json& snapshot) {
+  // A copy: reading a missing member of a const object is undefined.
+  json s = snapshot;
   if (!s.is_object() || s.value("running", false) != true) {
     return "not running" +
-           (s.is_object() && s.contains("data_dir")
-                ? " on data folder " + s["data_dir"].get<std::string>()
+           (s.is_object() && s.contains("data_dir") && s["data_dir"].is_string()
+                ? " on data folder " + printable(s["data_dir"].get<std::string>())
                 : std::string()) +
            "\n";
   }
   std::ostringstream out;
   const auto problems = problems_of(s);
   const auto line = [&](const char* label, const std::string& value) {
-    out << label << std::string(16 - std::string_view(label).size(), ' ') << value << '\n';
+    out << label << std::string(16 - std::string_view(label).size(), ' ') << printable(value)
+        << '\n';
   };
   const auto age = [](const json& seconds) {
     return seconds.is_number() ? " (" + std::to_string(seconds.get<std::int64_t>()) + " s ago)"
@@ -221,7 +284,7 @@ std::string format_status(const json& s) {
   line("panel:", text_or(s["tenant"], "-") + " / " + text_or(s["panel"], "-"));
   line("sync:", text_or(s["sync"], "-"));
   line("last refresh:", local_time(s["last_refresh"]) + age(s["last_refresh_age_s"]));
-  const auto& error = s["last_error"];
+  auto& error = s["last_error"];
   line("last error:", error.is_object() ? text_or(error["kind"], "?") + " at " +
                                               local_time(error["at"]) + age(error["age_s"])
                                         : "none");

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.hpp"
@@ -71,7 +72,16 @@ inline constexpr int kStatusNotRunning = 2;
 
 int status_exit_code(const nlohmann::json& snapshot);
 
-// The snapshot for a person, one field a line; times in local time.
+// Whether `snapshot` has the shape of a status answer: an object with
+// `running`, and every member the text form reads of the type it reads.
+bool well_formed_snapshot(const nlohmann::json& snapshot);
+
+// Text for a terminal: control characters (C0, DEL and C1) as \xNN, so a
+// value can never move the cursor or change the terminal.
+std::string printable(std::string_view text);
+
+// A well-formed snapshot for a person, one field a line; times in local time;
+// every value printable.
 std::string format_status(const nlohmann::json& snapshot);
 
 // An instant as ISO 8601 in UTC ("2026-12-16T02:10:00Z").

@@ -1,13 +1,23 @@
 #include "glib/preset_file.hpp"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
-#include <sstream>
+#include <optional>
+#include <unordered_map>
 
 namespace quorvo::glib {
 namespace {
+
+using core::failure;
+using core::Result;
 
 using GErrorPtr = std::unique_ptr<GError, decltype(&g_error_free)>;
 using GStrvPtr = std::unique_ptr<gchar*, decltype(&g_strfreev)>;
@@ -20,51 +30,56 @@ std::string trim(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-// Where things are in the file's text: GKeyFile reports no line numbers.
+// Where things are in the file's text, found in one pass: GKeyFile reports
+// no line numbers.
 class Lines {
  public:
-  explicit Lines(const std::string& text) {
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines_.push_back(trim(line));
-  }
-
-  // The last line setting `key` in `group` (GKeyFile keeps the last), or 0.
-  std::size_t of_key(const std::string& group, const std::string& key) const {
-    std::string current;
-    std::size_t found = 0;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      const auto& l = lines_[i];
-      if (!l.empty() && l.front() == '[') {
-        current = l.substr(1, l.find(']') - 1);
-      } else if (current == group && l.find('=') != std::string::npos &&
-                 trim(l.substr(0, l.find('='))) == key) {
-        found = i + 1;
+  explicit Lines(std::string_view text) {
+    std::string group;
+    std::size_t number = 0;
+    while (!text.empty()) {
+      const auto end = text.find('\n');
+      const auto line = trim(text.substr(0, end));
+      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+      ++number;
+      if (line.empty() || line.front() == '#') continue;
+      if (line.front() == '[' && line.back() == ']') {
+        group = line.substr(1, line.find(']') - 1);
+        groups_.try_emplace(group, number);
+        continue;
+      }
+      const auto equals = line.find('=');
+      if (equals != std::string::npos && equals > 0) {
+        // GKeyFile keeps the last setting of a key: so does this.
+        keys_[group + '\n' + trim(std::string_view(line).substr(0, equals))] = number;
+        ++pairs_;
+      } else if (first_unreadable_ == 0) {
+        first_unreadable_ = number;
       }
     }
-    return found;
+  }
+
+  // The last line setting `key` in `group`, or 0.
+  std::size_t of_key(const std::string& group, const std::string& key) const {
+    const auto it = keys_.find(group + '\n' + key);
+    return it == keys_.end() ? 0 : it->second;
   }
 
   std::size_t of_group(const std::string& group) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      if (lines_[i] == "[" + group + "]") return i + 1;
-    }
-    return 0;
+    const auto it = groups_.find(group);
+    return it == groups_.end() ? 0 : it->second;
   }
 
   // The first line that is no comment, group or key=value pair, or 0.
-  std::size_t first_unreadable() const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      const auto& l = lines_[i];
-      if (l.empty() || l.front() == '#') continue;
-      if (l.front() == '[' && l.back() == ']') continue;
-      if (l.find('=') != std::string::npos && l.front() != '=') continue;
-      return i + 1;
-    }
-    return 0;
-  }
+  std::size_t first_unreadable() const { return first_unreadable_; }
+  // Key=value lines and group lines, in every group.
+  std::size_t entries() const { return pairs_ + groups_.size(); }
 
  private:
-  std::vector<std::string> lines_;
+  std::unordered_map<std::string, std::size_t> keys_;
+  std::unordered_map<std::string, std::size_t> groups_;
+  std::size_t pairs_ = 0;
+  std::size_t first_unreadable_ = 0;
 };
 
 std::string where(const std::filesystem::path& file, std::size_t line) {
@@ -73,21 +88,95 @@ std::string where(const std::filesystem::path& file, std::size_t line) {
   return out;
 }
 
+// Read once, at start-up, on the main thread.
+std::string why_not(int error) {
+  return std::strerror(error);  // NOLINT(concurrency-mt-unsafe)
+}
+
+struct Closer {
+  int fd;
+  explicit Closer(int f) : fd(f) {}
+  Closer(const Closer&) = delete;
+  Closer& operator=(const Closer&) = delete;
+  ~Closer() { ::close(fd); }
+};
+
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// The file's text, or the log line saying why it is refused. Only a regular
+// file is read (a link to one is fine), opened without blocking, so a FIFO,
+// a device or an endless file never holds start-up; nothing past the size
+// bound is read.
+Result<std::optional<std::string>> file_text(const std::filesystem::path& file) {
+  struct stat seen {};
+  if (::stat(file.c_str(), &seen) != 0) {
+    const int why = errno;
+    struct stat link {};
+    if (::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      return failure("a link to nothing (" + why_not(why) + ")");
+    }
+    if (why == ENOENT || why == ENOTDIR) return std::optional<std::string>();
+    return failure(why_not(why));
+  }
+  // Checked before opening too: opening a device can itself act on it.
+  if (!S_ISREG(seen.st_mode)) return failure(std::string(kind_of(seen.st_mode)) + ", not a file");
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return failure(why_not(errno));
+  const Closer closer{fd};
+  struct stat opened {};
+  // What was opened may not be what was looked at: the descriptor decides.
+  if (::fstat(fd, &opened) != 0) return failure(why_not(errno));
+  if (!S_ISREG(opened.st_mode)) {
+    return failure(std::string(kind_of(opened.st_mode)) + ", not a file");
+  }
+  const auto too_big = [](std::uint64_t size) {
+    return failure("too big (" + std::to_string(size) + " bytes, at most " +
+                   std::to_string(kMaxPresetBytes) + ")");
+  };
+  if (static_cast<std::uint64_t>(opened.st_size) > kMaxPresetBytes) {
+    return too_big(static_cast<std::uint64_t>(opened.st_size));
+  }
+  std::string text(kMaxPresetBytes + 1, '\0');
+  std::size_t have = 0;
+  while (have < text.size()) {
+    const auto n = ::read(fd, text.data() + have, text.size() - have);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure(why_not(errno));
+    }
+    have += static_cast<std::size_t>(n);
+  }
+  // A file that grew while being read.
+  if (have > kMaxPresetBytes) return too_big(have);
+  text.resize(have);
+  if (text.find('\0') != std::string::npos) return failure("holds NUL bytes, not text");
+  return std::optional<std::string>(std::move(text));
+}
+
 void read_one(const std::filesystem::path& file, PresetReading& out) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  // GLib's reader reports a folder or a refused read as an error, never throws.
-  gchar* contents = nullptr;
-  gsize length = 0;
-  GError* raw_error = nullptr;
-  if (g_file_get_contents(file.c_str(), &contents, &length, &raw_error) == FALSE) {
-    const GErrorPtr error(raw_error, &g_error_free);
-    out.problems.push_back(where(file, 0) + ": cannot be read; the panel starts without it");
+  auto read = file_text(file);
+  if (!read) {
+    out.problems.push_back(where(file, 0) + ": cannot be read: " + read.error().message +
+                           "; the panel starts without it");
     return;
   }
-  const std::string text(contents, length);
-  g_free(contents);
+  if (!read.value()) return;  // no file: nothing set
+  const std::string& text = *read.value();
+  GError* raw_error = nullptr;
   const Lines lines(text);
+  if (lines.entries() > kMaxPresetEntries) {
+    out.problems.push_back(where(file, 0) + ": too many keys and groups (" +
+                           std::to_string(lines.entries()) + ", at most " +
+                           std::to_string(kMaxPresetEntries) + "); the panel starts without it");
+    return;
+  }
   const std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> keys(g_key_file_new(),
                                                                    &g_key_file_free);
   if (g_key_file_load_from_data(keys.get(), text.data(), text.size(), G_KEY_FILE_NONE,

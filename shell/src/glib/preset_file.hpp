@@ -1,7 +1,10 @@
 // Reads the panel's settings files (GLib key files) into a preset: the
 // system's file, then the user's, whose keys replace the system's key by key.
 // Every file, line or key that cannot be used gives one log line naming the
-// file, the line and the key, and is left out as if absent.
+// file, the line and the key, and is left out as if absent. Only regular
+// files (or links to one) are read, without ever blocking: a FIFO, a device,
+// a link to nothing, a file too big, one with NUL bytes or with too many
+// entries gives one line and is left out whole.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +19,13 @@ namespace quorvo::glib {
 inline constexpr const char* kSystemPresetFile = "/etc/quorvo/quorvo.conf";
 // Replaces the system file's path, for tests only.
 inline constexpr const char* kSystemPresetVariable = "QUORVO_SYSTEM_CONF";
+
+// Six keys of at most 200 characters need well under 2 KiB; 64 KiB leaves room
+// for any commented file an administrator writes, and reads in microseconds.
+inline constexpr std::size_t kMaxPresetBytes = std::size_t{64} * 1024;
+// Six keys and one group; a generous bound that still keeps the log short
+// (each unknown key or group gives one line).
+inline constexpr std::size_t kMaxPresetEntries = 64;
 
 struct PresetReading {
   core::Preset preset;

@@ -2,6 +2,10 @@
 
 #include <gdk/gdkx.h>
 
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
 #include "core/instance_client.hpp"
 #include "core/shell_log.hpp"
 
@@ -11,6 +15,7 @@ namespace {
 // A second start hands over within this time, also while the running panel
 // is still starting and not listening yet.
 constexpr std::chrono::seconds kHandOverPatience{10};
+constexpr std::chrono::minutes kPresentLogEvery{1};
 
 void present(GtkWindow* window) {
   if (gtk_widget_get_visible(GTK_WIDGET(window)) == FALSE) return;  // closing
@@ -45,10 +50,32 @@ std::unique_ptr<glib::InstanceServer> serve_channel(const std::filesystem::path&
                                                     GtkWindow* window,
                                                     const core::StatusBoard& board) {
   const auto paths = core::instance_paths(data_dir, core::process_env);
+  if (auto folder = core::own_socket_folder(paths); !folder) {
+    core::log_line(folder.error().message);
+    return nullptr;
+  }
+  // Every request is answered; the log says so once a minute at most.
+  struct Presented {
+    std::optional<std::chrono::steady_clock::time_point> logged;
+    std::uint64_t since = 0;
+  };
   auto server = glib::InstanceServer::listen(
-      paths.socket, [window, &board](std::string_view request) -> std::string {
+      paths.socket,
+      [window, &board, presented = Presented{}](std::string_view request) mutable -> std::string {
         if (request == core::kRequestPresent) {
-          core::log_line("a second start on this data folder: the window comes to the front");
+          ++presented.since;
+          const auto now = std::chrono::steady_clock::now();
+          if (!presented.logged || now - *presented.logged >= kPresentLogEvery) {
+            core::log_line(
+                presented.since == 1
+                    ? std::string(
+                          "a second start on this data folder: the window comes to the front")
+                    : std::to_string(presented.since) +
+                          " requests to come to the front since the last line (second starts "
+                          "on this data folder)");
+            presented.logged = now;
+            presented.since = 0;
+          }
           present(window);
           return "ok\n";
         }
