@@ -3,11 +3,13 @@
 // needs already exists; the controller's operations are then the routes' own
 // functions, listed by name at the end.
 //
-// The timers, the input handlers, start-up and the render pass call the
-// controller's operations on the controller itself (`painel.…`), so that one
-// replaced on it (by a test, or a person at the developer console) is the one
-// they run. The operations sit on the controller's prototype: deleting such a
-// replacement gives the original back.
+// The render pass draws with the renderers handed to it here, and every
+// request goes through the network given to `montarPainel`, so those roads
+// are followed by go-to-definition. The timers, the input handlers and
+// start-up still call the controller's operations on the controller itself
+// (`painel.…`), so one replaced on it is the one they run. The operations sit
+// on the controller's prototype: deleting such a replacement gives the
+// original back.
 import { criarAjudantes } from './ajudantes.js';
 import { criarAnunciador } from './anunciador.js';
 import { criarAtualizacao } from './atualizacao.js';
@@ -28,7 +30,7 @@ import { criarTela } from './tela.js';
 import { criarTransmissao } from './video.js';
 import { criarVoz } from './voz.js';
 import { DESTINO_POR_CONSELHO, obterDestino } from '../lib/destino.js';
-import { httpPost } from '../lib/http.js';
+import { httpPost as httpPostDaRede } from '../lib/http.js';
 import { mostrarChamadaFullscreen, ocultarChamadaFullscreen } from '../vista/chamada-fullscreen.js';
 
 /**
@@ -45,21 +47,28 @@ import { mostrarChamadaFullscreen, ocultarChamadaFullscreen } from '../vista/cha
 
 /**
  * @param {{estado: object, enderecos: {API_URL_NOVA: string, API_URL_LEGADA: string}, plataforma: Plataforma,
- *   preset?: ReturnType<import('../lib/preset.js').lerPreset>, agendarDesenho?: (fn: () => void) => void}} deps
+ *   preset?: ReturnType<import('../lib/preset.js').lerPreset>, agendarDesenho?: (fn: () => void) => void,
+ *   desenharParte?: Parameters<typeof criarTela>[0]['desenharParte'],
+ *   httpPost?: (url: string, corpo: object, opcoes?: {signal?: AbortSignal}) => Promise<unknown>}} deps
  *   the state record, the endpoints at load, the host's services, the TV's preset settings (applied again
- *   after a logout), and how the render pass schedules a draw
+ *   after a logout), how the render pass schedules a draw and draws a part, and the network (requests
+ *   never reject)
  */
-export function montarPainel({ estado, enderecos, plataforma, preset = null, agendarDesenho }) {
+export function montarPainel({
+  estado, enderecos, plataforma, preset = null, agendarDesenho, desenharParte, httpPost = httpPostDaRede,
+}) {
   const painel = { state: estado, API_URL_NOVA: enderecos.API_URL_NOVA, API_URL_LEGADA: enderecos.API_URL_LEGADA };
 
-  // Network: every request goes through the controller's `httpPost`, to the
-  // endpoints in force at that moment (the environment can change).
-  const pedir = (url, corpo, opcoes) => painel.httpPost(url, corpo, opcoes);
-  const rede = { pedir, enderecos: { nova: () => painel.API_URL_NOVA, legada: () => painel.API_URL_LEGADA } };
+  // Network: every request goes through `httpPost`, to the endpoints in force
+  // at that moment (the environment can change).
+  const rede = { pedir: httpPost, enderecos: { nova: () => painel.API_URL_NOVA, legada: () => painel.API_URL_LEGADA } };
 
-  // The screen: the queue as shown, the render pass, the regions.
+  // The render pass draws with the regions' renderers, and the routes below
+  // mark it: they get it now, and it is filled in once every renderer exists.
+  const tela = /** @type {ReturnType<typeof criarTela>} */ ({});
+
+  // The screen: the queue as shown, the regions.
   const fila = criarFila(estado);
-  const tela = criarTela({ painel, filaDoEstado: fila.filaDoEstado, agendar: agendarDesenho, consola: console });
   const log = criarLog({ estado, tela });
   const ambiente = criarAmbiente({ estado });
   const configuracao = criarConfiguracao({ estado, addLog: log.addLog });
@@ -74,6 +83,22 @@ export function montarPainel({ estado, enderecos, plataforma, preset = null, age
     estado, filaDoEstado: fila.filaDoEstado, diagnostico: fila.diagnostico, apiBaseAtual: ambiente.apiBaseAtual,
     ...rede, addLog: log.addLog, tela,
   });
+  Object.assign(tela, criarTela({
+    partes: {
+      cabecalho: regioes.renderHeader,
+      layout: layout.renderAppStyles,
+      chamada: regioes.renderChamadaAtual,
+      fila: regioes.renderFila,
+      historico: regioes.renderHistorico,
+      video: transmissao.renderVideo,
+      contador: regioes.renderContador,
+      sync: regioes.renderSyncIndicator,
+      overlay: overlay.renderOverlay,
+      diag: diagnostico.renderDiag,
+      logs: log.renderLogs,
+    },
+    filaDoEstado: fila.filaDoEstado, agendar: agendarDesenho, consola: console, desenharParte,
+  }));
   const recuperacao = criarRecuperacao({ estado });
   const mostrarFullscreenChamada = (ctx) => mostrarChamadaFullscreen(document, ctx);
   const ocultarFullscreenChamada = () => ocultarChamadaFullscreen(document);

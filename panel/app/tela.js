@@ -1,29 +1,20 @@
 // The one render pass. A change marks the parts of the screen it affects;
 // one draw, scheduled once however many marks come before it, works the
 // queue out once and runs each marked part's renderer, in a fixed order.
-// The renderers are looked up on the controller at each draw, so one
-// replaced there (a test, a person at the console) is the one drawn with.
+// The renderers are handed in by reference (app/painel.js), one per part.
 import { rodarPasso } from '../lib/passo.js';
 
-/**
- * The parts of the screen, in drawing order, each with the controller's
- * renderer that draws it. `renderTudo` draws them all in this order.
- */
-export const PARTES = [
-  ['cabecalho', 'renderHeader'],
-  ['layout', 'renderAppStyles'],
-  ['chamada', 'renderChamadaAtual'],
-  ['fila', 'renderFila'],
-  ['historico', 'renderHistorico'],
-  ['video', 'renderVideo'],
-  ['contador', 'renderContador'],
-  ['sync', 'renderSyncIndicator'],
-  ['overlay', 'renderOverlay'],
-  ['diag', 'renderDiag'],
-  ['logs', 'renderLogs'],
-];
+/** The parts of the screen, in drawing order. `renderTudo` draws them all in this order. */
+export const ORDEM_DAS_PARTES = /** @type {const} */ ([
+  'cabecalho', 'layout', 'chamada', 'fila', 'historico', 'video', 'contador', 'sync', 'overlay', 'diag', 'logs',
+]);
 
-/** @typedef {'cabecalho'|'layout'|'chamada'|'fila'|'historico'|'video'|'contador'|'sync'|'overlay'|'diag'|'logs'} Parte */
+/** @typedef {typeof ORDEM_DAS_PARTES[number]} Parte */
+
+/**
+ * Each part's renderer; those drawn from the queue receive it worked out.
+ * @typedef {Record<Parte, (calculo?: {fila: object[], relaxado: boolean}) => unknown>} Renderizadores
+ */
 
 /** The parts drawn from the queue: it is worked out once per draw, only when one of them is marked. */
 const PARTES_DA_FILA = new Set(['chamada', 'fila', 'contador', 'diag']);
@@ -35,21 +26,34 @@ const PARTES_COM_O_OVERLAY = /** @type {Parte[]} */ (['diag', 'logs']);
 export const PARTES_DOS_DADOS = /** @type {Parte[]} */ (['chamada', 'fila', 'contador', 'sync', 'diag']);
 
 /**
- * @param {{painel: object, filaDoEstado: () => {fila: object[], relaxado: boolean}, agendar?: (fn: () => void) => void,
- *   consola?: Pick<Console, 'error'>}} deps the controller whose renderers draw, the queue worked out
- *   from the state, how a draw is scheduled (after the current task's own work) and where a failing part is reported
+ * How a part is drawn: its renderer with the queue. The tests without a page
+ * give their own, to see which parts are drawn without a document.
+ * @param {Parte} _parte
+ * @param {Renderizadores[Parte]} renderizador
+ * @param {{fila: object[], relaxado: boolean}|undefined} calculo
  */
-export function criarTela({ painel, filaDoEstado, agendar = queueMicrotask, consola = console }) {
+const desenharComRenderizador = (_parte, renderizador, calculo) => renderizador(calculo);
+
+/**
+ * @param {{partes: Renderizadores, filaDoEstado: () => {fila: object[], relaxado: boolean},
+ *   agendar?: (fn: () => void) => void, consola?: Pick<Console, 'error'>,
+ *   desenharParte?: typeof desenharComRenderizador}} deps each part's renderer, the queue worked out
+ *   from the state, how a draw is scheduled (after the current task's own work), where a failing part is
+ *   reported, and how one part is drawn
+ */
+export function criarTela({
+  partes, filaDoEstado, agendar = queueMicrotask, consola = console, desenharParte = desenharComRenderizador,
+}) {
   /** @type {Set<Parte>} */
   const marcadas = new Set();
   let agendada = false;
 
   /**
    * Marks parts to be drawn at the next draw, scheduling it when none is.
-   * @param {...Parte} partes
+   * @param {...Parte} lista
    */
-  function marcar(...partes) {
-    for (const p of partes) {
+  function marcar(...lista) {
+    for (const p of lista) {
       marcadas.add(p);
       if (p === 'overlay') for (const q of PARTES_COM_O_OVERLAY) marcadas.add(q);
     }
@@ -60,26 +64,30 @@ export function criarTela({ painel, filaDoEstado, agendar = queueMicrotask, cons
 
   /** Every part marked. */
   function marcarTudo() {
-    marcar(...PARTES.map(([p]) => p));
+    marcar(...ORDEM_DAS_PARTES);
+  }
+
+  /** Draws one part; its failure is reported under its renderer's name and the others still draw. */
+  function desenharUma(parte, calculo) {
+    const renderizador = partes[parte];
+    rodarPasso(() => desenharParte(parte, renderizador, calculo), (e) => consola.error(`${renderizador.name || parte} falhou:`, e));
   }
 
   /** Draws the marked parts, each once; one failing part does not keep the others from drawing. */
   function desenhar() {
     agendada = false;
     if (marcadas.size === 0) return;
-    const partes = new Set(marcadas);
+    const marcadasAgora = new Set(marcadas);
     marcadas.clear();
-    const calculo = [...partes].some((p) => PARTES_DA_FILA.has(p)) ? filaDoEstado() : undefined;
-    for (const [parte, nome] of PARTES) {
-      if (partes.has(parte)) rodarPasso(() => painel[nome](calculo), (e) => consola.error(`${nome} falhou:`, e));
-    }
+    const calculo = [...marcadasAgora].some((p) => PARTES_DA_FILA.has(p)) ? filaDoEstado() : undefined;
+    for (const parte of ORDEM_DAS_PARTES) if (marcadasAgora.has(parte)) desenharUma(parte, calculo);
   }
 
   /** Draws every part now, in order (start-up, a new configuration). */
   function desenharTudo() {
     marcadas.clear();
     const calculo = filaDoEstado();
-    for (const [, nome] of PARTES) rodarPasso(() => painel[nome](calculo), (e) => consola.error(`${nome} falhou:`, e));
+    for (const parte of ORDEM_DAS_PARTES) desenharUma(parte, calculo);
   }
 
   return { marcar, marcarTudo, desenhar, desenharTudo };

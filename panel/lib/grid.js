@@ -2,21 +2,31 @@
 // visible regions and screen orientation. No DOM access: the orientation is an
 // argument, so the whole table can be checked outside a browser.
 
-/** The ten layout templates, in the order the settings overlay lists them. */
-export const TEMPLATES_DISPONIVEIS = Object.freeze([
-  { id: 'HORIZONTAL', nome: 'Horizontal (padrão)', descricao: 'Chamada à esquerda, fila à direita, histórico embaixo.' },
-  { id: 'VERTICAL', nome: 'Vertical', descricao: 'Tudo empilhado — ideal para TVs em pé.' },
-  { id: 'GRID', nome: 'Grade 2×2', descricao: 'Quadrantes — chamada, fila e vídeo opcional.' },
-  { id: 'FOCUS', nome: 'Foco na chamada', descricao: 'Chamada ocupa quase toda a tela, fila reduzida.' },
-  { id: 'SPLIT', nome: 'Split com vídeo', descricao: 'Lado esquerdo painel, lado direito vídeo.' },
-  { id: 'MODERNO', nome: 'Moderno (escuro)', descricao: 'Visual escuro com glow e tipografia ampliada.' },
-  { id: 'COMPACTO', nome: 'Compacto', descricao: 'Densidade máxima — muita gente na fila.' },
-  { id: 'MINIMAL', nome: 'Minimal', descricao: 'Só a chamada atual, sem fila — fluxo baixo.' },
-  { id: 'CLASSICO', nome: 'Clássico', descricao: 'Cabeçalho compacto, fundo claro, sóbrio.' },
-  { id: 'CARROSSEL', nome: 'Carrossel horizontal', descricao: 'Fila rola horizontalmente, sem histórico.' },
-].map((t) => Object.freeze(t)));
+// The template ids come from the list the shell and the Windows policy
+// template read too (a declaration shared with them, not code).
+import CONTRATO_PRESET from '../plataforma/contrato-preset.json' with { type: 'json' };
 
-export const TEMPLATE_IDS = Object.freeze(TEMPLATES_DISPONIVEIS.map((t) => t.id));
+/** How the settings overlay names and describes each template. */
+const NOMES_DOS_TEMPLATES = {
+  HORIZONTAL: { nome: 'Horizontal (padrão)', descricao: 'Chamada à esquerda, fila à direita, histórico embaixo.' },
+  VERTICAL: { nome: 'Vertical', descricao: 'Tudo empilhado — ideal para TVs em pé.' },
+  GRID: { nome: 'Grade 2×2', descricao: 'Quadrantes — chamada, fila e vídeo opcional.' },
+  FOCUS: { nome: 'Foco na chamada', descricao: 'Chamada ocupa quase toda a tela, fila reduzida.' },
+  SPLIT: { nome: 'Split com vídeo', descricao: 'Lado esquerdo painel, lado direito vídeo.' },
+  MODERNO: { nome: 'Moderno (escuro)', descricao: 'Visual escuro com glow e tipografia ampliada.' },
+  COMPACTO: { nome: 'Compacto', descricao: 'Densidade máxima — muita gente na fila.' },
+  MINIMAL: { nome: 'Minimal', descricao: 'Só a chamada atual, sem fila — fluxo baixo.' },
+  CLASSICO: { nome: 'Clássico', descricao: 'Cabeçalho compacto, fundo claro, sóbrio.' },
+  CARROSSEL: { nome: 'Carrossel horizontal', descricao: 'Fila rola horizontalmente, sem histórico.' },
+};
+
+/** The layout template ids, in the order the settings overlay lists them. */
+export const TEMPLATE_IDS = Object.freeze([...CONTRATO_PRESET.modelos]);
+
+/** The ten layout templates, in the order the settings overlay lists them (an id without a name shows its id). */
+export const TEMPLATES_DISPONIVEIS = Object.freeze(
+  TEMPLATE_IDS.map((id) => Object.freeze({ id, nome: id, descricao: '', ...NOMES_DOS_TEMPLATES[id] })),
+);
 
 export const TEMPLATE_PADRAO = 'HORIZONTAL';
 

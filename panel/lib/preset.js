@@ -4,8 +4,12 @@
 import { configVazia, preenchido } from './config.js';
 import { templateValido } from './grid.js';
 import { AMBIENTES_TV } from './ambiente.js';
+// The keys come from the list the shell's preset file reader and the Windows
+// policy template read too (a declaration shared with them, not code).
+import CONTRATO_PRESET from '../plataforma/contrato-preset.json' with { type: 'json' };
 
-const CHAVES = ['ambiente', 'cliente', 'painel', 'unidade', 'template', 'monitor'];
+/** The preset's keys. */
+export const CHAVES_PRESET = Object.freeze([...CONTRATO_PRESET.chaves]);
 
 /**
  * The preset's usable members: non-empty texts of the known keys, a known
@@ -17,7 +21,7 @@ const CHAVES = ['ambiente', 'cliente', 'painel', 'unidade', 'template', 'monitor
 export function lerPreset(valor) {
   if (!valor || typeof valor !== 'object' || Array.isArray(valor)) return null;
   const preset = {};
-  for (const chave of CHAVES) {
+  for (const chave of CHAVES_PRESET) {
     const v = valor[chave];
     if (typeof v === 'string' && v !== '') preset[chave] = v;
   }

@@ -24,6 +24,8 @@
 // ignore keys they do not know. Adding a command: declare it here, teach the
 // shell's parse_command (shell/src/core/commands.cpp) the same arguments, and
 // the parser test checks that both agree.
+// (This module imports nothing but its declaration file: the shell's tests
+// serve it beside that file alone.)
 import CONTRATO from './contrato-ponte.json' with { type: 'json' };
 
 /** The declared commands and notices, by name. */
@@ -54,6 +56,11 @@ export function conferirComando(cmd, args, via) {
   if (!declarado) return 'comando desconhecido';
   if (declarado.via !== via) return `comando enviado como ${via}: ${cmd}`;
   if (args === null || typeof args !== 'object' || Array.isArray(args)) return 'argumentos inválidos';
+  // An argument the declaration does not name would reach a shell that
+  // refuses it: the two sides agree only on what the file declares.
+  for (const nome of Object.keys(args)) {
+    if (!Object.hasOwn(declarado.args, nome)) return `argumento não declarado: ${nome}`;
+  }
   for (const [nome, arg] of Object.entries(declarado.args)) {
     const valor = args[nome];
     if (valor === undefined) {
@@ -64,6 +71,66 @@ export function conferirComando(cmd, args, via) {
   }
   return null;
 }
+
+// A refused command is a fault in the document; a loop repeating it must not
+// flood the console. The first is written at once, later ones are counted into
+// one line with their count at most once a minute (as the shell does on its
+// side). The reasons name the problem, never a value.
+
+/** How often a count of refusals is written, at most. */
+export const INTERVALO_RECUSAS_MS = 60000;
+
+/**
+ * @param {{escrever: (linha: string) => void, agora: () => number, agendar?: (ms: number, fn: () => void) => void}} deps
+ *   where a line goes, the clock (ms), and how the count still waiting is written once it is due (without it:
+ *   at the next refusal)
+ */
+export function criarContagemRecusas({ escrever, agora: relogio, agendar }) {
+  let ultimaLinha = null;
+  let contadas = 0;
+  let ultimoMotivo = '';
+  let agendada = false;
+
+  /** The count's line, when one is due at `agora`. */
+  function devida(agora) {
+    if (contadas === 0 || (ultimaLinha !== null && agora - ultimaLinha < INTERVALO_RECUSAS_MS)) return;
+    escrever(`recusados mais ${contadas} comando(s) ao shell (o último: ${ultimoMotivo})`);
+    contadas = 0;
+    ultimaLinha = agora;
+  }
+
+  /**
+   * One refusal, now.
+   * @param {string} motivo
+   */
+  function recusado(motivo) {
+    const agora = relogio();
+    ultimoMotivo = motivo;
+    if (contadas === 0 && (ultimaLinha === null || agora - ultimaLinha >= INTERVALO_RECUSAS_MS)) {
+      ultimaLinha = agora;
+      escrever(`comando ao shell recusado: ${motivo}`);
+      return;
+    }
+    contadas++;
+    devida(agora);
+    if (contadas === 0 || agendada || !agendar) return;
+    agendada = true;
+    agendar(ultimaLinha + INTERVALO_RECUSAS_MS - agora, () => {
+      agendada = false;
+      devida(relogio());
+    });
+  }
+
+  return { recusado };
+}
+
+const recusas = criarContagemRecusas({
+  escrever: (linha) => console.error(`[PONTE] ${linha}`),
+  agora: () => Date.now(),
+  // (node's timers are let go of: a test process does not wait a minute for the count)
+  agendar: (ms, fn) => setTimeout(fn, ms)?.unref?.(),
+});
+const contarRecusa = recusas.recusado;
 
 // Every request has a time limit: a shell that never answers (a command whose
 // arguments could not cross, a stopped handler) must not hold its caller, and
@@ -105,7 +172,10 @@ export function temShell() {
  */
 export function pedirAoShell(cmd, args = {}, { limiteMs = LIMITE_RESPOSTA_SHELL_MS } = {}) {
   const problema = conferirComando(cmd, args, 'pedido');
-  if (problema) return Promise.reject(new Error(problema));
+  if (problema) {
+    contarRecusa(problema);
+    return Promise.reject(new Error(problema));
+  }
   if (!temShell()) return Promise.reject(new Error('sem shell'));
   escutarRespostas();
   const id = proximoId++;
@@ -126,7 +196,10 @@ export function pedirAoShell(cmd, args = {}, { limiteMs = LIMITE_RESPOSTA_SHELL_
  */
 export function avisarShell(cmd, args = {}) {
   const problema = conferirComando(cmd, args, 'aviso');
-  if (problema) throw new TypeError(problema);
+  if (problema) {
+    contarRecusa(problema);
+    throw new TypeError(problema);
+  }
   if (!temShell()) return;
   document.dispatchEvent(new CustomEvent('quorvo-aviso', { detail: { cmd, args } }));
 }

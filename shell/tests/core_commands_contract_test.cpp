@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <variant>
@@ -147,6 +148,27 @@ TEST_F(BridgeContract, EachArgumentIsCheckedAsDeclared) {
       EXPECT_EQ(accepts({{"cmd", name}, {"args", args}}), arg.value("opcional", false))
           << name << " without " << arg_name;
     }
+  }
+}
+
+// The shell's table of arguments names exactly what the file declares: an
+// argument added on one side only fails here.
+TEST_F(BridgeContract, TheParserDeclaresTheSameArguments) {
+  std::map<std::string, std::set<std::string>, std::less<>> from_file;
+  for (const auto& [name, declared] : commands().items()) {
+    auto& names = from_file[name];
+    for (const auto& [arg_name, arg] : declared["args"].items()) names.insert(arg_name);
+  }
+  EXPECT_EQ(declared_arguments(), from_file);
+}
+
+TEST_F(BridgeContract, AnUndeclaredArgumentIsRefused) {
+  for (const auto& [name, declared] : commands().items()) {
+    json args = args_for(declared, true);
+    args["naoDeclarado"] = true;
+    const auto parsed = parse_command({{"cmd", name}, {"args", args}});
+    ASSERT_FALSE(parsed.ok()) << name;
+    EXPECT_EQ(parsed.error().message, "argumento não declarado: naoDeclarado") << name;
   }
 }
 

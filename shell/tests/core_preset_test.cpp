@@ -1,6 +1,10 @@
 // Values of the preset settings file: what each key accepts, and how.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "core/preset.hpp"
 
 namespace quorvo::core {
@@ -51,6 +55,31 @@ TEST(Preset, EachKeyTakesWhatThePanelTakes) {
   }
   EXPECT_NE(check_preset_value("senha", "x").error().message.find("password"), std::string::npos);
   EXPECT_FALSE(check_preset_value("cliente", std::string(201, 'a')).ok());
+}
+
+// The keys and template ids are the list the document and the Windows policy
+// template read; each listed key has its check here.
+TEST(Preset, KeysAndTemplatesAreTheSharedList) {
+  std::ifstream in(QUORVO_PRESET_CONTRACT);
+  const auto list = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(list.is_object()) << "cannot read " << QUORVO_PRESET_CONTRACT;
+  EXPECT_EQ(list["chaves"].get<std::vector<std::string>>(),
+            std::vector<std::string>(kPresetKeys.begin(), kPresetKeys.end()));
+  EXPECT_EQ(list["modelos"].get<std::vector<std::string>>(),
+            std::vector<std::string>(kTemplateIds.begin(), kTemplateIds.end()));
+  for (const auto& key : list["chaves"]) {
+    const auto r = check_preset_value(key.get<std::string>(), "");
+    EXPECT_TRUE(r.ok() || r.error().message != "unknown key") << key;
+  }
+  for (const auto& id : list["modelos"]) {
+    auto lower = id.get<std::string>();
+    for (auto& c : lower) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    const auto r = check_preset_value("template", lower);
+    ASSERT_TRUE(r.ok()) << id;
+    EXPECT_EQ(r.value(), id.get<std::string>());
+  }
 }
 
 TEST(Preset, TheDocumentGetsOnlyTheKeysSet) {

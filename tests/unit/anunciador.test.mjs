@@ -69,7 +69,7 @@ function montar({ falhas = [], fala = () => Promise.resolve() } = {}) {
     },
   });
   // The current call as drawn: whether it is already marked as speaking.
-  m.painel.renderChamadaAtual = () => {
+  m.desenhos.chamada = () => {
     m.passos.push(`desenho chamada${estado.estaFalando ? ' falando' : ''}`);
     if (falhas.includes('renderChamada')) throw new Error('renderChamada quebrado');
   };

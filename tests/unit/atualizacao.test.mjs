@@ -19,7 +19,7 @@ const AGORA = new Date(2026, 11, 15, 9, 30, 5).getTime();
 /**
  * The controller over a fresh state holding one attendance, at a fixed time.
  * `responder(corpo)` answers each attendance request (the voice rules get an
- * empty list at once); `quebrados` names regions whose renderer throws.
+ * empty list at once); `quebrados` names parts of the screen whose drawing throws.
  */
 function montar(responder, quebrados = []) {
   const estado = criarEstado({ config: { slug: 'demo' }, painel: novoPainelDefault(), ambiente: 'prod', agoraTs: AGORA });
@@ -30,8 +30,8 @@ function montar(responder, quebrados = []) {
     estado,
     nuvem: (_url, corpo) => (corpo.tipo === 'VOZ_CBO_REGRAS' ? { success: true, data: [] } : responder(corpo)),
   });
-  for (const nome of quebrados) {
-    m.painel[nome] = () => {
+  for (const parte of quebrados) {
+    m.desenhos[parte] = () => {
       throw new Error('quebrado');
     };
   }
@@ -71,7 +71,7 @@ test('a refresh asks the sources in order and applies the richest answer', async
 });
 
 test('no usable source: the sync fails visibly, the list stays and every region still draws', async (t) => {
-  const { atualizacao, estado, passos, desenhos, erros, desenhado, desmontar } = montar(() => ({ success: false, error: 'offline' }), ['renderFila']);
+  const { atualizacao, estado, passos, desenhos, erros, desenhado, desmontar } = montar(() => ({ success: false, error: 'offline' }), ['fila']);
   t.after(desmontar);
   await atualizacao.atualizarDados();
   await desenhado();

@@ -2,6 +2,7 @@
 // regions, in both orientations, and the template catalogue's id check.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import {
   TEMPLATES_DISPONIVEIS, TEMPLATE_IDS, templateValido, templateEfetivo,
   computarGridLayout, visibilidadeDoPainel, areasDoArranjo,
@@ -133,6 +134,12 @@ test('the catalogue: ten entries, in order, each with a label and a description'
   assert.equal(TEMPLATES_DISPONIVEIS[2].nome, 'Grade 2×2');
   assert.equal(TEMPLATES_DISPONIVEIS[0].descricao, 'Chamada à esquerda, fila à direita, histórico embaixo.');
   for (const t of TEMPLATES_DISPONIVEIS) assert.ok(t.nome && t.descricao, t.id);
+});
+
+test('the catalogue is the list the shell and the policy template read', () => {
+  const lista = JSON.parse(readFileSync(new URL('../../panel/plataforma/contrato-preset.json', import.meta.url), 'utf8'));
+  assert.deepEqual(TEMPLATE_IDS, lista.modelos);
+  for (const id of lista.modelos) assert.ok(templateValido(id.toLowerCase()), id);
 });
 
 test('effective template: a valid override, else a valid layout, else HORIZONTAL', () => {

@@ -54,9 +54,13 @@ test('the layers import only downwards: lib and plataforma nothing above them, v
     vista: ['lib', 'vista'],
     app: ['lib', 'plataforma', 'vista', 'app'],
   };
+  // The declarations shared with the shell (plataforma/contrato-*.json) are
+  // data, not code: any layer may read them.
+  const declaracao = (arquivo) => /^plataforma\/contrato-[a-z-]+\.json$/.test(arquivo);
   const fora = [];
   for (const [a, alvos] of g) {
     for (const b of alvos) {
+      if (declaracao(b)) continue;
       if (b === 'main.js') fora.push(`${a} → main.js`);
       else if (PERMITIDO[camada(a)] && !PERMITIDO[camada(a)].includes(camada(b))) fora.push(`${a} → ${b}`);
     }

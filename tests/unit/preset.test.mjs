@@ -3,7 +3,8 @@
 // settings.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { lerPreset, configDoPreset, presetSeAplica } from '../../panel/lib/preset.js';
+import { readFileSync } from 'node:fs';
+import { lerPreset, configDoPreset, presetSeAplica, CHAVES_PRESET } from '../../panel/lib/preset.js';
 import { formaArmazenada } from '../../panel/lib/config.js';
 
 test('only known, non-empty, valid members are taken', () => {
@@ -44,4 +45,15 @@ test('the preset applies only where no tenant is stored', () => {
   assert.equal(presetSeAplica(preset, {}), true);
   assert.equal(presetSeAplica(preset, { slug: 'outro', user: 'op' }), false);
   assert.equal(presetSeAplica(null, { slug: null }), false);
+});
+
+test('the keys taken are the list the shell and the policy template read', () => {
+  const lista = JSON.parse(readFileSync(new URL('../../panel/plataforma/contrato-preset.json', import.meta.url), 'utf8'));
+  assert.deepEqual(CHAVES_PRESET, lista.chaves);
+  // Each listed key is taken (the template and environment keys with a value they accept).
+  const valores = { ambiente: 'test', template: lista.modelos[0], monitor: '0:HDMI' };
+  for (const chave of lista.chaves) {
+    const valor = valores[chave] ?? 'demo';
+    assert.deepEqual(lerPreset({ [chave]: valor }), { [chave]: valor }, chave);
+  }
 });

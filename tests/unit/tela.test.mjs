@@ -3,20 +3,30 @@
 // from it; a failing part does not keep the others from drawing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { criarTela, PARTES } from '../../panel/app/tela.js';
+import { criarTela, ORDEM_DAS_PARTES } from '../../panel/app/tela.js';
+
+/** Each part with the name of the renderer the panel gives it. */
+const RENDERIZADORES = {
+  cabecalho: 'renderHeader', layout: 'renderAppStyles', chamada: 'renderChamadaAtual', fila: 'renderFila',
+  historico: 'renderHistorico', video: 'renderVideo', contador: 'renderContador', sync: 'renderSyncIndicator',
+  overlay: 'renderOverlay', diag: 'renderDiag', logs: 'renderLogs',
+};
 
 /** A render pass over renderers that record their calls; draws run when `rodar()` is called. */
 function montar(quebrados = []) {
   const chamadas = [];
   const erros = [];
   let filas = 0;
-  const painel = Object.fromEntries(PARTES.map(([, nome]) => [nome, (calculo) => {
-    chamadas.push(calculo ? `${nome} (fila ${calculo.fila.length})` : nome);
-    if (quebrados.includes(nome)) throw new Error('quebrado');
-  }]));
+  const partes = Object.fromEntries(Object.entries(RENDERIZADORES).map(([parte, nome]) => {
+    const renderizador = { [nome]: (calculo) => {
+      chamadas.push(calculo ? `${nome} (fila ${calculo.fila.length})` : nome);
+      if (quebrados.includes(nome)) throw new Error('quebrado');
+    } }[nome];
+    return [parte, renderizador];
+  }));
   const agendados = [];
   const tela = criarTela({
-    painel,
+    partes,
     filaDoEstado: () => { filas++; return { fila: [1, 2, 3], relaxado: false }; },
     agendar: (fn) => agendados.push(fn),
     consola: { error: (m) => erros.push(m) },
@@ -48,7 +58,7 @@ test('a failing part is reported and the others still draw; a mark after a draw 
   const m = montar(['renderFila']);
   m.tela.marcarTudo();
   m.rodar();
-  assert.deepEqual(m.chamadas, PARTES.map(([, n]) => `${n} (fila 3)`));
+  assert.deepEqual(m.chamadas, ORDEM_DAS_PARTES.map((p) => `${RENDERIZADORES[p]} (fila 3)`));
   assert.equal(m.filas(), 1);
   assert.deepEqual(m.erros, ['renderFila falhou:']);
   m.tela.marcar('cabecalho');

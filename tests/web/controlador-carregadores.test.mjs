@@ -17,11 +17,12 @@ async function montar() {
     antes: async (p) => { pedidos = await gravarPedidos(p, (c) => respostas[nomePedido(c)] ?? { success: false, error: 'sem resposta' }); },
   });
   await aberto.pagina.waitForFunction(() => globalThis.__painel.overlay().aberto);
+  // The loading flag as each request leaves for the network.
   await aberto.pagina.evaluate(() => {
-    const original = PAINEL.renderOverlay;
-    PAINEL.renderOverlay = function () {
-      (globalThis.__flags ??= []).push([globalThis.__painel.overlay().carregandoUnidades, globalThis.__painel.overlay().carregandoPaineis]);
-      return original.call(this);
+    const buscar = globalThis.fetch;
+    globalThis.fetch = function (...args) {
+      (globalThis.__flags ??= []).push(globalThis.__painel.overlay().carregandoUnidades);
+      return buscar.apply(this, args);
     };
   });
 }
@@ -37,7 +38,11 @@ async function carregarUnidades(r) {
   const { pagina } = aberto;
   await pagina.evaluate(() => { globalThis.__flags = []; });
   await pagina.evaluate(() => PAINEL.carregarUnidades('demo'));
-  return pagina.evaluate(() => ({ unidades: globalThis.__painel.overlay().unidades, flags: globalThis.__flags }));
+  // The flag at each request, then once the load is done.
+  return pagina.evaluate(() => ({
+    unidades: globalThis.__painel.overlay().unidades,
+    carregando: [...globalThis.__flags, globalThis.__painel.overlay().carregandoUnidades],
+  }));
 }
 
 test('unit list: each source asked only when the earlier ones did not settle the list', async () => {
@@ -59,7 +64,7 @@ test('unit list: each source asked only when the earlier ones did not settle the
     const res = await carregarUnidades(r);
     assert.deepEqual(pedidos.map(nomePedido), esperados, nome);
     assert.deepEqual(res.unidades, unidades, nome);
-    assert.deepEqual([res.flags[0][0], res.flags.at(-1)[0]], [true, false], `${nome}: loading flag set, then cleared`);
+    assert.deepEqual([res.carregando[0], res.carregando.at(-1)], [true, false], `${nome}: loading flag set, then cleared`);
   }
   assert.equal(pedidos.at(-1).__legado, true, 'the legacy request goes to the legacy endpoint');
   assert.ok(aberto.consola.some((l) => l.startsWith('Lista de unidades inválida')));

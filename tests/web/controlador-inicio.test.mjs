@@ -125,8 +125,36 @@ test('start-up waits for the password read from the shell', async () => {
   await contexto.close();
 });
 
+// The operations a person at the developer console (and a test) calls on
+// `PAINEL` by name.
+const OPERACOES_PAINEL = [
+  // settings record and panel configuration
+  'autenticado', 'carregarPainelConfig', 'recarregarPainelConfig',
+  // start-up, timers and keyboard
+  'init', 'bindEvents', 'reaplicarTimerAtualizacao', 'abrirConfig', 'fecharConfig',
+  // log
+  'addLog', 'renderLogs',
+  // environment and network
+  'apiBaseAtual', 'aplicarAmbiente', 'httpPost', 'carregarUnidades', 'carregarPaineis',
+  // attendances and the waiting queue
+  'atualizarDados', 'listaOrdenada', 'filtroRelaxado', 'stats', 'diagnostico',
+  // calls, destination and the announcement
+  'detectarNovasChamadas', 'processarFilaAudio', 'salvarHistoricoVisual', 'obterDestino',
+  'executarVoz', 'carregarRegrasVozCbo', 'matchRegraVozCbo', 'aplicarTemplateVoz',
+  'frasarComparecimento', 'mostrarFullscreenChamada', 'ocultarFullscreenChamada',
+  // regions and their display helpers
+  'renderTudo', 'renderHeader', 'iniciarRelogio', 'renderContador', 'renderSyncIndicator',
+  'renderChamadaAtual', 'renderFila', 'renderHistorico', 'tempoEspera', 'relativeTime',
+  'statusCurto', 'ehGestante', 'classeRisco', 'classeTag',
+  // layout and video
+  'templateValido', 'computarGridLayout', 'renderAppStyles', 'renderVideo', 'urlYoutube',
+  'mutarTransmissao',
+  // settings overlay, diagnosis and API tester
+  'renderOverlay', 'fazerLogin', 'aplicarPainelEscolhido', 'salvarConfig', 'resetLogin',
+  'recarregarTudo', 'renderDiag', 'testarApi',
+];
+
 test('every named operation of the controller is a function on PAINEL, the helpers answering as the regions draw', async () => {
-  const { OPERACOES_PAINEL } = await import('../../panel/app/operacoes.js');
   const { contexto, pagina } = await suite.abrir({ api: API, agora: RELOGIO_PARADO });
   await pagina.waitForFunction(() => globalThis.PAINEL !== undefined);
   const r = await pagina.evaluate((nomes) => ({

@@ -497,28 +497,3 @@ test('clock: HH:MM:SS and the pt-BR date, one tick a second', async () => {
   assert.deepEqual(depois, ['09:00:01', 'terça-feira, 15 de dezembro', 0]);
 });
 
-test('full render calls every region in order, and one failing region does not stop the rest', async () => {
-  const ordem = await ler(() => {
-    const nomes = ['renderHeader', 'renderAppStyles', 'renderChamadaAtual', 'renderFila', 'renderHistorico', 'renderVideo',
-      'renderContador', 'renderSyncIndicator', 'renderOverlay', 'renderDiag', 'renderLogs'];
-    const app = globalThis.PAINEL;
-    const chamadas = [];
-    for (const n of nomes) {
-      const original = app[n];
-      app[n] = function () {
-        chamadas.push(n);
-        if (n === 'renderVideo') throw new Error('falha de teste');
-        return original.call(this);
-      };
-    }
-    try {
-      app.renderTudo();
-    } finally {
-      for (const n of nomes) delete app[n];
-    }
-    return chamadas;
-  });
-  assert.deepEqual(ordem, ['renderHeader', 'renderAppStyles', 'renderChamadaAtual', 'renderFila', 'renderHistorico', 'renderVideo',
-    'renderContador', 'renderSyncIndicator', 'renderOverlay', 'renderDiag', 'renderLogs']);
-  assert.deepEqual(aberto.erros, []);
-});

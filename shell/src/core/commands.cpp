@@ -1,6 +1,8 @@
 #include "core/commands.hpp"
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 
 #include "core/ascii.hpp"
@@ -120,6 +122,33 @@ Result<Command> parse_place_video(const json& args) {
   return Command{command::PlaceVideo{area}};
 }
 
+// The arguments each command declares (panel/plataforma/contrato-ponte.json,
+// which the contract test compares with this table): any other is refused, so
+// an argument one side sends and the other never declared shows at once.
+const std::map<std::string, std::set<std::string>, std::less<>>& argument_table() {
+  static const std::map<std::string, std::set<std::string>, std::less<>> kTable{
+      {"senha.ler", {}},
+      {"senha.gravar", {"senha"}},
+      {"senha.apagar", {}},
+      {"fala.falar", {"texto", "idioma", "taxa"}},
+      {"fala.parar", {}},
+      {"monitores.listar", {}},
+      {"monitores.escolher", {"id"}},
+      {"link.abrir", {"url"}},
+      {"painel.vivo", {}},
+      {"chamadas.guardar", {"estados"}},
+      {"chamadas.retomar", {}},
+      {"painel.estado",
+       {"ambiente", "cliente", "painel", "sincronizacao", "ultimaAtualizacao", "ultimoErro", "fila",
+        "ultimaChamada", "somIndisponivel"}},
+      {"video.mostrar", {"url", "som"}},
+      {"video.posicionar", {"x", "y", "largura", "altura", "visivel"}},
+      {"video.som", {"mudo"}},
+      {"video.parar", {}},
+  };
+  return kTable;
+}
+
 template <typename T>
 Result<Command> with_string(const json& args, const char* key) {
   auto value = string_arg(args, key);
@@ -128,6 +157,10 @@ Result<Command> with_string(const json& args, const char* key) {
 }
 
 }  // namespace
+
+std::map<std::string, std::set<std::string>, std::less<>> declared_arguments() {
+  return argument_table();
+}
 
 Result<Command> parse_command(const json& request) {
   if (!request.is_object()) return failure("pedido inválido");
@@ -139,6 +172,12 @@ Result<Command> parse_command(const json& request) {
   const bool has_args = args_it != request.end() && !args_it->is_null();
   if (has_args && !args_it->is_object()) return failure("argumentos inválidos");
   const json& args = has_args ? *args_it : kNoArgs;
+  const auto& table = argument_table();
+  const auto declared = table.find(cmd);
+  if (declared == table.end()) return failure("comando desconhecido");
+  for (const auto& [name, value] : args.items()) {
+    if (!declared->second.contains(name)) return failure("argumento não declarado: " + name);
+  }
 
   if (cmd == "senha.ler") return Command{command::ReadPassword{}};
   if (cmd == "senha.gravar") return with_string<command::StorePassword>(args, "senha");

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -72,7 +74,12 @@ using Command =
 // {url: http(s) string, som: boolean}; video.posicionar {x, y, largura,
 // altura: finite numbers, sizes not negative, visivel: boolean}; video.som
 // {mudo: boolean}; video.parar). The error names the problem, never a value.
+// An argument a command does not declare is refused ("argumento não
+// declarado: <name>"), whatever its value.
 Result<Command> parse_command(const nlohmann::json& request);
+
+// Each command's declared argument names, as parse_command checks them.
+std::map<std::string, std::set<std::string>, std::less<>> declared_arguments();
 
 struct Services {
   PasswordStore& passwords;

@@ -65,7 +65,7 @@ json age_or_null(const std::optional<std::int64_t>& ms, std::int64_t now_ms) {
 std::string local_time(const json& iso) {
   if (!iso.is_string()) return "never";
   std::tm tm{};
-  const auto text = iso.get<std::string>();
+  auto text = iso.get<std::string>();  // not const: returned as is below
   std::istringstream in(text);
   in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%SZ");
   if (in.fail()) return text;

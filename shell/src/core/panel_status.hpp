@@ -37,7 +37,8 @@ struct PanelReport {
 // Reads the document's `painel.estado` arguments ({ambiente, cliente,
 // painel, sincronizacao, ultimaAtualizacao, ultimoErro: {tipo, em}, fila,
 // ultimaChamada, somIndisponivel}); members it does not know are dropped, so
-// nothing else the document might add can reach the status output. The error
+// nothing else the document might add can reach the status output (the
+// command parser already refuses a report with an undeclared member). The error
 // names the member, never a value.
 Result<PanelReport> parse_panel_report(const nlohmann::json& args);
 

@@ -6,9 +6,6 @@ namespace quorvo::core {
 namespace {
 
 constexpr std::size_t kMaxValue = 200;
-constexpr std::array<std::string_view, 10> kTemplates{
-    "HORIZONTAL", "VERTICAL", "GRID",    "FOCUS",    "SPLIT",
-    "MODERNO",    "COMPACTO", "MINIMAL", "CLASSICO", "CARROSSEL"};
 
 bool has_control(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
@@ -59,10 +56,8 @@ Result<std::string> check_preset_value(std::string_view key, std::string_view va
   }
   if (key == "template") {
     auto id = upper(value);
-    if (std::find(kTemplates.begin(), kTemplates.end(), id) != kTemplates.end()) return id;
-    return failure(
-        "must be one of HORIZONTAL, VERTICAL, GRID, FOCUS, SPLIT, MODERNO, COMPACTO, "
-        "MINIMAL, CLASSICO, CARROSSEL");
+    if (std::find(kTemplateIds.begin(), kTemplateIds.end(), id) != kTemplateIds.end()) return id;
+    return failure("must be one of " + std::string(kTemplateIdList));
   }
   if (key == "monitor") {
     if (is_monitor_id(value)) return std::string(value);

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/preset_contract.hpp"
 #include "core/result.hpp"
 
 namespace quorvo::core {
 
 inline constexpr const char* kPresetGroup = "painel";
-inline constexpr std::array<std::string_view, 6> kPresetKeys{"ambiente", "cliente",  "painel",
-                                                             "unidade",  "template", "monitor"};
+// kPresetKeys and kTemplateIds come from the list the document reads too.
 
 // Key -> value, only valid keys. A later file's keys replace an earlier one's.
 using Preset = std::map<std::string, std::string>;

@@ -3,10 +3,10 @@
 // answers through the controller's `httpPost`; the host (sound, voice,
 // displays, title) is a recorder; the document offers the overlay's form
 // fields and plain elements (and, as the shell's, takes its notices);
-// storage is a map; interval timers are recorded, never run. The screen's renderers are replaced on the controller, so a
-// draw is seen by name and touches no document.
+// storage is a map; interval timers are recorded, never run. The render pass
+// is given a way of drawing that records each part by name and touches no
+// document (`desenharParte`, which a test may replace for one part).
 import { montarPainel } from '../../../panel/app/painel.js';
-import { PARTES } from '../../../panel/app/tela.js';
 
 /**
  * A document holding form fields (`campos`: element id → value) and plain
@@ -62,7 +62,7 @@ function armazenamentoEmMemoria() {
  *   plataforma?: object, shell?: boolean, quebrados?: string[]}} opcoes the state record, the cloud's answer
  *   to each request, the form's fields, host services replacing the recorded ones, whether the document is
  *   the shell's, element ids whose look-up throws
- * @returns {{painel: object, passos: string[], erros: string[],
+ * @returns {{painel: object, desenhos: Record<string, (parte: string) => unknown>, passos: string[], erros: string[],
  *   armazenamento: ReturnType<typeof armazenamentoEmMemoria>, documento: ReturnType<typeof documento>,
  *   desenhado: () => Promise<void>, desmontar: () => void}} `passos` holds, in order, each request
  *   (`pedido ACAO`), log and console line, host call, notice to the shell (`aviso cmd args`), interval timer
@@ -98,9 +98,17 @@ export function montarSemPagina({ estado, nuvem, campos = {}, plataforma = {}, s
   const anotar = (nome) => (...args) => {
     passos.push([nome, ...args.map((a) => (typeof a === 'object' ? JSON.stringify(a) : a))].join(' '));
   };
+  const enderecos = { API_URL_NOVA: 'https://nuvem.test/api.php', API_URL_LEGADA: 'https://nuvem.test/sincronizar.php' };
+  const desenhos = { padrao: (parte) => passos.push(`desenho ${parte}`) };
   const painel = montarPainel({
     estado,
-    enderecos: { API_URL_NOVA: 'https://nuvem.test/api.php', API_URL_LEGADA: 'https://nuvem.test/sincronizar.php' },
+    enderecos,
+    httpPost: async (url, corpo) => {
+      const legada = url === painel.API_URL_LEGADA;
+      passos.push(`pedido ${legada ? 'legada ' : ''}${corpo.tipo ? `${corpo.acao}:${corpo.tipo}` : corpo.acao}`);
+      return nuvem(url, corpo);
+    },
+    desenharParte: (parte) => (desenhos[parte] ?? desenhos.padrao)(parte),
     plataforma: {
       tocarChime: anotar('chime'),
       falar: async (p) => anotar('falar')(p),
@@ -111,14 +119,10 @@ export function montarSemPagina({ estado, nuvem, campos = {}, plataforma = {}, s
       ...plataforma,
     },
   });
-  painel.httpPost = async (url, corpo) => {
-    const legada = url === painel.API_URL_LEGADA;
-    passos.push(`pedido ${legada ? 'legada ' : ''}${corpo.tipo ? `${corpo.acao}:${corpo.tipo}` : corpo.acao}`);
-    return nuvem(url, corpo);
-  };
-  for (const [parte, nome] of PARTES) painel[nome] = () => passos.push(`desenho ${parte}`);
   return {
     painel,
+    /** How a part is drawn, by part; `padrao` records it. */
+    desenhos,
     passos,
     erros,
     armazenamento,
