@@ -6,9 +6,6 @@ namespace quorvo::core {
 namespace {
 
 constexpr std::size_t kMaxValue = 200;
-constexpr std::array<std::string_view, 10> kTemplates{
-    "HORIZONTAL", "VERTICAL", "GRID",    "FOCUS",    "SPLIT",
-    "MODERNO",    "COMPACTO", "MINIMAL", "CLASSICO", "CARROSSEL"};
 
 bool has_control(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
@@ -42,6 +39,10 @@ std::string upper(std::string_view text) {
 
 }  // namespace
 
+bool is_password_key(std::string_view key) {
+  return key == "senha" || key == "password" || key == "pass";
+}
+
 Result<std::string> check_preset_value(std::string_view key, std::string_view value) {
   if (key == "ambiente") {
     if (value == "prod" || value == "test") return std::string(value);
@@ -59,7 +60,7 @@ Result<std::string> check_preset_value(std::string_view key, std::string_view va
   }
   if (key == "template") {
     auto id = upper(value);
-    if (std::find(kTemplates.begin(), kTemplates.end(), id) != kTemplates.end()) return id;
+    if (std::find(kTemplateIds.begin(), kTemplateIds.end(), id) != kTemplateIds.end()) return id;
     return failure(
         "must be one of HORIZONTAL, VERTICAL, GRID, FOCUS, SPLIT, MODERNO, COMPACTO, "
         "MINIMAL, CLASSICO, CARROSSEL");
@@ -68,7 +69,7 @@ Result<std::string> check_preset_value(std::string_view key, std::string_view va
     if (is_monitor_id(value)) return std::string(value);
     return failure("must be a monitor id as the settings list them (number:model)");
   }
-  if (key == "senha" || key == "password" || key == "pass") {
+  if (is_password_key(key)) {
     return failure("passwords never go in this file; the preset needs none");
   }
   return failure("unknown key");

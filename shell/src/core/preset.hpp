@@ -16,9 +16,16 @@ namespace quorvo::core {
 inline constexpr const char* kPresetGroup = "painel";
 inline constexpr std::array<std::string_view, 6> kPresetKeys{"ambiente", "cliente",  "painel",
                                                              "unidade",  "template", "monitor"};
+// The layout templates the panel knows (the document's catalogue).
+inline constexpr std::array<std::string_view, 10> kTemplateIds{
+    "HORIZONTAL", "VERTICAL", "GRID",    "FOCUS",    "SPLIT",
+    "MODERNO",    "COMPACTO", "MINIMAL", "CLASSICO", "CARROSSEL"};
 
 // Key -> value, only valid keys. A later file's keys replace an earlier one's.
 using Preset = std::map<std::string, std::string>;
+
+// Names under which someone might try to preset the password.
+bool is_password_key(std::string_view key);
 
 // The value as the panel takes it (a template id upper-cased), or why it is
 // refused. The reason never quotes the value.
