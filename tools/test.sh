@@ -29,6 +29,10 @@ cmake --build "$BUILD" -j"$(nproc)"
 echo "== C++ checks (clang-tidy)"
 QUORVO_BUILD_DIR="$BUILD" tools/tidy.sh || style_status=1
 
+# The Windows program, cross-built and tested under Wine (its own display).
+echo "== Windows program (MinGW-w64, Wine)"
+tools/windows.sh || style_status=1
+
 export QUORVO_BIN="$BUILD/shell/quorvo"
 export QUORVO_CLOUDSIM="$BUILD/cloudsim/quorvo-cloudsim"
 export QUORVO_BUILD_DIR="$BUILD"
