@@ -67,6 +67,13 @@ cmake -S . -B "$OUT" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DQUORVO_BROTLI_SOURCE_DIR="$BROTLI_SRC" \
   -DQUORVO_WEBVIEW2_SDK_DIR="$SDK" -DQUORVO_EMBED_TOOL="$EMBED" >/dev/null
 cmake --build "$OUT" -j2
+
+# The installer (packaging/windows), from the program just built.
+if [ -f "$OUT/quorvo.exe" ]; then
+  echo "== Installer"
+  VERSION=$(sed -n 's/^project(quorvo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  packaging/windows/build-installer.sh "$OUT" "$OUT/quorvo-$VERSION-setup.exe"
+fi
 [ "${1:-}" = "--build" ] && exit 0
 
 echo "== Windows tests under Wine"
@@ -77,4 +84,6 @@ tools/test-session.sh bash -c '
   ctest --test-dir "$0" --output-on-failure
 ' "$OUT" || status=$?
 wineserver -k 2>/dev/null || true
+echo "== Installer under Wine (a prefix of its own)"
+tools/test-session.sh tests/windows/installer-stage.sh "$OUT" || status=1
 exit $status
