@@ -4,27 +4,15 @@
 #include <thread>
 
 #include "core/panel_status.hpp"
+#include "core/status_output.hpp"
 
 namespace quorvo::core {
 
 StatusOutput query_status(const std::filesystem::path& data_dir, const InstancePaths& paths,
                           bool as_json) {
-  using nlohmann::json;
-  json snapshot;
-  auto answer = ask_instance(paths.socket, kRequestStatus, kStatusLimit);
-  if (answer) snapshot = json::parse(answer.value(), nullptr, false);
-  if (!answer || snapshot.is_discarded() || !snapshot.is_object()) {
-    if (InstanceLock::held(paths.lock)) {
-      snapshot = json{{"running", true},
-                      {"state", "degraded"},
-                      {"problems", {"not answering"}},
-                      {"data_dir", data_dir.string()}};
-      const std::string text = "state:          degraded: running, but not answering\n";
-      return {kStatusDegraded, as_json ? snapshot.dump() + "\n" : text};
-    }
-    snapshot = json{{"running", false}, {"data_dir", data_dir.string()}};
-  }
-  return {status_exit_code(snapshot), as_json ? snapshot.dump() + "\n" : format_status(snapshot)};
+  const auto answer = ask_instance(paths.socket, kRequestStatus, kStatusLimit);
+  const bool held = InstanceLock::held(paths.lock);
+  return status_output(answer, held, data_dir.string(), as_json);
 }
 
 int status_main(const std::optional<std::filesystem::path>& data_dir_option, bool as_json,

@@ -81,4 +81,13 @@ nlohmann::json preset_json(const Preset& preset) {
   return out;
 }
 
+std::optional<std::string> preset_script(const Preset& preset) {
+  if (preset.empty()) return std::nullopt;
+  // ASCII-only JSON is also a valid script literal.
+  std::string script = "Object.defineProperty(globalThis, 'QUORVO_PRESET', {value: Object.freeze(";
+  script += preset_json(preset).dump(-1, ' ', true);
+  script += "), writable: false, configurable: false, enumerable: false});";
+  return script;
+}
+
 }  // namespace quorvo::core

@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,10 @@ Result<std::string> check_preset_value(std::string_view key, std::string_view va
 // The preset as the document reads it: {ambiente, cliente, painel, unidade,
 // template, monitor}, each only when set.
 nlohmann::json preset_json(const Preset& preset);
+
+// A script for the page's own world that defines QUORVO_PRESET read-only
+// before the document's scripts run (the document applies it at a start with
+// no stored settings and after a logout); none when the preset is empty.
+std::optional<std::string> preset_script(const Preset& preset);
 
 }  // namespace quorvo::core
