@@ -4,6 +4,7 @@
 // Windows headers after <windows.h>.
 #include <sddl.h>
 
+#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -55,7 +56,9 @@ core::Result<std::wstring> own_sid_text() {
 
 DWORD remaining_ms(Clock::time_point end) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-  return left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+  // A wait longer than a DWORD holds is no different from a very long one.
+  constexpr long long kLongest = 0x7fffffff;
+  return left.count() > 0 ? static_cast<DWORD>(std::min<long long>(left.count(), kLongest)) : 0;
 }
 
 // Waits for an overlapped operation on `file` until `end` or `stop` is set;
