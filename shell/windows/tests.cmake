@@ -29,3 +29,7 @@ add_test(NAME win_docset_test COMMAND shell_docset_test)
 # WebView2 runtime there). Needs the session's display.
 add_test(NAME win_program_test
          COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/program.sh ${CMAKE_BINARY_DIR})
+
+add_executable(win_services_test ${QUORVO_TESTS_DIR}/win_services_test.cpp)
+target_link_libraries(win_services_test PRIVATE quorvo_shell_win GTest::gtest_main)
+add_test(NAME win_services_test COMMAND win_services_test)

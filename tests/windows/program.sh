@@ -3,7 +3,8 @@
 # Windows' own DLLs and WebView2Loader.dll), its version strings and icon,
 # and, under Wine on the session's display where no WebView2 runtime exists,
 # the start-up failure: the message box appears and names the error, no
-# "Quorvo Cloud" window remains, the exit status is not 0.
+# "Quorvo Cloud" window remains, the exit status is not 0; and a second
+# start meanwhile exits 0.
 #
 #   tests/windows/program.sh BUILD_DIR [SCREENSHOT.png]
 # Runs inside tools/test-session.sh (DISPLAY set) with WINEPREFIX exported.
@@ -48,6 +49,11 @@ done
 check "the failure message box appears" '[ -n "$box" ]'
 check "no \"Quorvo Cloud\" window" '[ -z "$(xdotool search --name "Quorvo Cloud" 2>/dev/null || true)" ]'
 if [ -n "$box" ]; then
+  # A second start while the first holds the session's panel: it exits 0 at once.
+  second=0
+  wine "$EXE" || second=$?
+  check "a second start exits 0 (was $second)" '[ "$second" -eq 0 ]'
+  check "a second start shows no second box" '[ "$(xdotool search --name "^Quorvo$" 2>/dev/null | wc -l)" -eq 1 ]'
   if [ -n "$SHOT" ]; then
     sleep 0.5
     xwd -root -silent | convert xwd:- -crop "$(xdotool getwindowgeometry --shell "$box" |

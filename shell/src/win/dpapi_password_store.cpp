@@ -1,11 +1,15 @@
 #include "win/dpapi_password_store.hpp"
 
-// <windows.h> first: the other system headers build on it.
-#include <wincrypt.h>
+// clang-format off: <windows.h> first, the other system headers build on it.
 #include <windows.h>
+// clang-format on
 
+#include <wincrypt.h>
+
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 
 namespace quorvo::win {
@@ -22,6 +26,30 @@ DATA_BLOB blob_of(const std::string& bytes) {
 
 DATA_BLOB entropy() {
   return DATA_BLOB{sizeof kEntropy - 1, reinterpret_cast<BYTE*>(const_cast<char*>(kEntropy))};
+}
+
+// What is sealed: a mark, the password and its checksum, so that a damaged
+// blob that still decrypts (not every DPAPI checks its own integrity, Wine's
+// does not) is not taken for a password.
+constexpr std::string_view kMark = "quorvo-senha-1:";
+
+std::string checksum(std::string_view text) {
+  std::uint32_t hash = 2166136261U;  // FNV-1a
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+  std::string out(4, '\0');
+  for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>(hash >> (8 * i));
+  return out;
+}
+
+std::string seal_text(const std::string& password) {
+  return std::string(kMark) + password + checksum(password);
+}
+
+std::optional<std::string> unseal_text(const std::string& text) {
+  if (text.size() < kMark.size() + 4 || !text.starts_with(kMark)) return std::nullopt;
+  auto password = text.substr(kMark.size(), text.size() - kMark.size() - 4);
+  if (checksum(password) != text.substr(text.size() - 4)) return std::nullopt;
+  return password;
 }
 
 std::string take(DATA_BLOB& out) {
@@ -53,11 +81,17 @@ void DpapiPasswordStore::read_impl(ReadDone done) {
     done(core::failure("senha guardada ilegível"));
     return;
   }
-  done(std::optional<std::string>(take(output)));
+  auto password = unseal_text(take(output));
+  if (!password) {
+    done(core::failure("senha guardada ilegível"));
+    return;
+  }
+  done(std::move(password));
 }
 
 void DpapiPasswordStore::store_impl(const std::string& password, Done done) {
-  DATA_BLOB input = blob_of(password);
+  auto text = seal_text(password);
+  DATA_BLOB input = blob_of(text);
   DATA_BLOB extra = entropy();
   DATA_BLOB output{};
   if (CryptProtectData(&input, L"Quorvo", &extra, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
@@ -65,6 +99,7 @@ void DpapiPasswordStore::store_impl(const std::string& password, Done done) {
     done(core::failure("proteção de dados indisponível"));
     return;
   }
+  SecureZeroMemory(text.data(), text.size());
   const std::string sealed = take(output);
   // A new file replaces the old one whole: a crash leaves one or the other.
   auto partial = file_;

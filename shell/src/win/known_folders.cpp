@@ -1,9 +1,11 @@
 #include "win/known_folders.hpp"
 
-// <windows.h> first: the other system headers build on it.
+// clang-format off: <windows.h> first, the other system headers build on it.
+#include <windows.h>
+// clang-format on
+
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include "core/data_dir.hpp"
 #include "win/wide_text.hpp"

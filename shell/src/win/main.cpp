@@ -1,9 +1,11 @@
 // quorvo.exe: the panel on a Windows PC. One panel per user session; the
 // engine is started before any window exists, so a PC without the WebView2
 // runtime gets the failure message and no window at all.
-// <windows.h> first: the other system headers build on it.
-#include <objbase.h>
+// clang-format off: <windows.h> first, the other system headers build on it.
 #include <windows.h>
+// clang-format on
+
+#include <objbase.h>
 
 #include <memory>
 #include <optional>

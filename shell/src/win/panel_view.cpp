@@ -1,8 +1,10 @@
 #include "win/panel_view.hpp"
 
-// <windows.h> first: the other system headers build on it.
-#include <shlwapi.h>
+// clang-format off: <windows.h> first, the other system headers build on it.
 #include <windows.h>
+// clang-format on
+
+#include <shlwapi.h>
 
 #include <array>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,10 @@
 #include "win/shell_link_opener.hpp"
 
-// <windows.h> first: the other system headers build on it.
-#include <shellapi.h>
+// clang-format off: <windows.h> first, the other system headers build on it.
 #include <windows.h>
+// clang-format on
+
+#include <shellapi.h>
 
 #include "win/wide_text.hpp"
 
