@@ -56,8 +56,9 @@ if [ -n "$box" ]; then
   check "a second start shows no second box" '[ "$(xdotool search --name "^Quorvo$" 2>/dev/null | wc -l)" -eq 1 ]'
   if [ -n "$SHOT" ]; then
     sleep 0.5
-    xwd -root -silent | convert xwd:- -crop "$(xdotool getwindowgeometry --shell "$box" |
-      awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}/^X/{x=$2}/^Y/{y=$2}END{print w"x"h"+"x"+"y}')" +repage "$SHOT" || true
+    # The box with the window manager's frame around it.
+    frame=$(xwininfo -id "$box" -tree | sed -n 's/^  Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    xwd -id "${frame:-$box}" -silent | convert xwd:- "$SHOT" || true
   fi
   xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
 fi
