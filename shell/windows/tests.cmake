@@ -24,3 +24,12 @@ target_compile_definitions(shell_docset_test PRIVATE
   QUORVO_API_PROD="${QUORVO_API_PROD}"
   QUORVO_API_TEST="${QUORVO_API_TEST}")
 add_test(NAME win_docset_test COMMAND shell_docset_test)
+
+# quorvo.exe itself: PE checks, and the start-up failure under Wine (no
+# WebView2 runtime there). Needs the session's display.
+add_test(NAME win_program_test
+         COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/program.sh ${CMAKE_BINARY_DIR})
+
+add_executable(win_services_test ${QUORVO_TESTS_DIR}/win_services_test.cpp)
+target_link_libraries(win_services_test PRIVATE quorvo_shell_win GTest::gtest_main)
+add_test(NAME win_services_test COMMAND win_services_test)
