@@ -72,7 +72,8 @@ cmake --build "$OUT" -j2
 if [ -f "$OUT/quorvo.exe" ]; then
   echo "== Installer"
   VERSION=$(sed -n 's/^project(quorvo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-  packaging/windows/build-installer.sh "$OUT" "$OUT/quorvo-$VERSION-setup.exe"
+  packaging/windows/build-installer.sh "$OUT" "$OUT/quorvo-$VERSION-setup.exe" \
+    "$OUT/shell/windows/generated/quorvo.ico"
 fi
 [ "${1:-}" = "--build" ] && exit 0
 
