@@ -30,6 +30,8 @@ namespace {
 
 using namespace quorvo;
 
+constexpr int kEngineLostStatus = 2;
+
 int run(HINSTANCE instance) {
   const win::SingleInstance instance_lock;
   if (!instance_lock.first()) {
@@ -85,6 +87,7 @@ int run(HINSTANCE instance) {
     DispatchMessageW(&message);
   }
   if (failure) return win::report_startup_failure(*failure);
+  if (panel.engine_lost()) return kEngineLostStatus;
   core::log_line("the main window was closed");
   return 0;
 }

@@ -44,6 +44,8 @@ class PanelView final : public core::DocumentKeeper {
   void close();
 
   core::VideoSurface& video();
+  // The engine's browser process ended under the panel.
+  bool engine_lost() const { return engine_lost_; }
 
  protected:
   void timer_alive_impl() override {}
@@ -76,6 +78,7 @@ class PanelView final : public core::DocumentKeeper {
   unsigned long long document_number_ = 0;
   bool reload_pending_ = false;
   bool closing_ = false;
+  bool engine_lost_ = false;
 };
 
 }  // namespace quorvo::win
