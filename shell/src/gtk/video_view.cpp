@@ -8,12 +8,13 @@
 #include "core/shell_log.hpp"
 #include "gtk/acceleration_policy.hpp"
 #include "gtk/page_guard.hpp"
+#include "gtk/process_end.hpp"
 #include "gtk/web_process_ping.hpp"
 
 namespace quorvo::gtk {
 namespace {
 
-using Clock = core::DocumentWatch::Clock;
+using Clock = core::LoadRecovery::Clock;
 
 // A world of the shell's own in the video page, for the pings.
 constexpr const char* kPingWorld = "quorvo-video";
@@ -21,12 +22,16 @@ constexpr const char* kPingWorld = "quorvo-video";
 constexpr guint kMemoryLimitMb = 768;
 // The page is pinged every 2 s and ended after 6 s without an answer: a hung
 // player shows a frozen picture, nothing worse, so the bound can be short.
-constexpr core::WatchBounds kBounds{std::chrono::milliseconds(2000),
-                                    std::chrono::milliseconds(6000), std::chrono::hours(24)};
 // The engine waits on a page's server without limit. A server that takes a
 // request and never answers would leave the region empty until the shell
-// restarts: past this bound, the load is stopped and made again.
-constexpr std::chrono::seconds kArriveWithin(30);
+// restarts: past 30 s, the load is stopped and made again. A page that
+// never arrived (its server reset the connection, or was not up yet) would
+// leave the engine's error text in the region: the region stays empty
+// instead, and the page is loaded again, with backoff.
+const core::LoadRecoveryRules kRules{
+    {std::chrono::milliseconds(2000), std::chrono::milliseconds(6000), std::chrono::hours(24)},
+    std::chrono::seconds(30),
+    true};
 
 std::string_view text_of(const char* text) { return text != nullptr ? text : ""; }
 
@@ -59,14 +64,12 @@ WebKitWebContext* make_context() {
 // visibility are logged, so a test compares numbers instead of pictures.
 bool reports_placement() { return core::process_env("QUORVO_REPORT_VIDEO_PLACE").has_value(); }
 
-long long seconds(std::chrono::milliseconds span) {
-  return std::chrono::duration_cast<std::chrono::seconds>(span).count();
-}
-
 }  // namespace
 
 VideoView::VideoView()
-    : watch_(kBounds), pings_(g_cancellable_new()), reports_placement_(reports_placement()) {}
+    : recovery_({true, ""}, kRules),
+      pings_(g_cancellable_new()),
+      reports_placement_(reports_placement()) {}
 
 VideoView::~VideoView() { stop_impl(); }
 
@@ -102,12 +105,13 @@ void VideoView::show_impl(const std::string& uri, bool muted) {
   stop_impl();
   if (overlay_ == nullptr) return;
   uri_ = uri;
+  recovery_.set_origin(origin());
   muted_ = muted;
   build_view();
   load();
   update_visibility();
   tick_timer_ = glib::Timeout::repeating(std::chrono::milliseconds(1000),
-                                         [this] { apply(watch_.tick(Clock::now())); });
+                                         [this] { carry_out(recovery_.tick(Clock::now())); });
 }
 
 void VideoView::place_impl(const core::VideoArea& area) {
@@ -125,8 +129,7 @@ void VideoView::stop_impl() {
   pings_ = GObjectPtr<GCancellable>(g_cancellable_new());
   tick_timer_ = glib::Timeout();
   reload_timer_ = glib::Timeout();
-  arrival_timer_ = glib::Timeout();
-  watch_.process_ended();
+  recovery_.stop();
   if (view_ != nullptr) {
     // Destroying the view ends its web process.
     gtk_widget_destroy(GTK_WIDGET(view_));
@@ -169,16 +172,7 @@ void VideoView::build_view() {
 }
 
 void VideoView::load() {
-  top_loaded_ = false;
-  // Cleared when the page commits, a reload is scheduled or the view stops.
-  arrival_timer_ = glib::Timeout(kArriveWithin, [this] {
-    arrival_timer_ = glib::Timeout();
-    core::log_line("the video page at " + origin() + " did not arrive within " +
-                   std::to_string(kArriveWithin.count()) + " s");
-    // Reported as cancelled, which is not counted as a failure of the server.
-    webkit_web_view_stop_loading(view_);
-    schedule_reload();
-  });
+  recovery_.load_requested(Clock::now());
   webkit_web_view_load_uri(view_, uri_.c_str());
 }
 
@@ -214,41 +208,19 @@ gboolean VideoView::on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangl
 
 std::string VideoView::origin() const { return core::origin_for_log(uri_); }
 
-void VideoView::apply(core::DocumentWatch::Action action) {
+void VideoView::carry_out(const core::LoadRecovery::Step& step) {
   if (view_ == nullptr) return;
-  switch (action) {
-    case core::DocumentWatch::Action::kPing:
-      send_ping(watch_.ping_number());
-      return;
-    case core::DocumentWatch::Action::kEndProcess:
-      core::log_line("the video page at " + origin() + " did not answer for " +
-                     std::to_string(seconds(watch_.bounds().answer_within)) +
-                     " s; ending its web process");
-      webkit_web_view_terminate_web_process(view_);
-      schedule_reload();  // in case the ending is never reported
-      return;
-    case core::DocumentWatch::Action::kNone:
-    case core::DocumentWatch::Action::kReload:
-      return;
+  for (const auto& line : step.lines) core::log_line(line.text);
+  if (step.stop_loading) webkit_web_view_stop_loading(view_);
+  if (step.end_process) webkit_web_view_terminate_web_process(view_);
+  if (step.ping) ping_web_process(view_, kPingWorld, pings_.get(), recovery_, *step.ping);
+  if (step.reload_in) {
+    reload_timer_ = glib::Timeout(*step.reload_in, [this] {
+      reload_timer_ = glib::Timeout();
+      recovery_.reload_due();
+      load();
+    });
   }
-}
-
-void VideoView::send_ping(std::uint64_t number) {
-  ping_web_process(view_, kPingWorld, pings_.get(), watch_, number);
-}
-
-void VideoView::schedule_reload() {
-  // The load under way is given up: a backoff longer than the arrival bound
-  // must not report it as not arrived.
-  arrival_timer_ = glib::Timeout();
-  if (reload_timer_ || view_ == nullptr) return;
-  const auto delay = backoff_.next(core::RestartBackoff::Clock::now());
-  core::log_line("reloading the video page at " + origin() + " in " +
-                 std::to_string(delay.count()) + " ms");
-  reload_timer_ = glib::Timeout(delay, [this] {
-    reload_timer_ = glib::Timeout();
-    load();
-  });
 }
 
 gboolean VideoView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -272,7 +244,7 @@ gboolean VideoView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       const auto uri = uri_of(webkit_response_policy_decision_get_request(response));
       if (webkit_response_policy_decision_is_main_frame_main_resource(response) != FALSE &&
-          video->top_loaded_) {
+          video->recovery_.page_in()) {
         // The page may change what its frames hold, never what the view holds.
         return refuse(decision, "to navigate the video page away to", uri);
       }
@@ -286,41 +258,32 @@ gboolean VideoView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
 
 void VideoView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* video = static_cast<VideoView*>(self);
-  if (event == WEBKIT_LOAD_STARTED) video->watch_.document_started(Clock::now());
-  if (event == WEBKIT_LOAD_COMMITTED) {
-    video->top_loaded_ = true;
-    video->arrival_timer_ = glib::Timeout();
-  }
+  if (event == WEBKIT_LOAD_STARTED) video->recovery_.started(Clock::now());
+  if (event == WEBKIT_LOAD_COMMITTED) video->recovery_.committed();
 }
 
-// A page that never arrived (its server reset the connection, or was not up
-// yet) would leave the engine's error text in the region until the shell
-// restarts: the region stays empty instead, and the page is loaded again,
-// with backoff. Refusals and stops are not failures of the server, and once
-// the page is in, its own loads are its business.
 gboolean VideoView::on_load_failed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error,
                                    gpointer self) {
   auto* video = static_cast<VideoView*>(self);
-  if (video->top_loaded_ || error == nullptr || error->domain == WEBKIT_POLICY_ERROR ||
-      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) != FALSE) {
-    return FALSE;
-  }
-  core::log_line("the video page at " + video->origin() + " did not load (" +
-                 g_quark_to_string(error->domain) + ' ' + std::to_string(error->code) + ')');
-  video->schedule_reload();
+  if (error == nullptr) return FALSE;
+  using Failure = core::LoadRecovery::Failure;
+  const auto failure =
+      error->domain == WEBKIT_POLICY_ERROR ? Failure::kRefused
+      : g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) != FALSE
+          ? Failure::kCancelled
+          : Failure::kOther;
+  const auto step = video->recovery_.failed(
+      failure, std::string(g_quark_to_string(error->domain)) + ' ' + std::to_string(error->code),
+      Clock::now());
+  if (step.lines.empty()) return FALSE;
+  video->carry_out(step);
   return TRUE;
 }
 
 void VideoView::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                               gpointer self) {
   auto* video = static_cast<VideoView*>(self);
-  const char* what = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
-                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                         ? "exceeded its memory limit"
-                         : "was terminated";
-  core::log_line("the video page's web process at " + video->origin() + ' ' + what);
-  video->watch_.process_ended();
-  video->schedule_reload();
+  video->carry_out(video->recovery_.process_ended(process_end(reason), Clock::now()));
 }
 
 }  // namespace quorvo::gtk

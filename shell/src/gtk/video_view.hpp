@@ -13,8 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/document_watch.hpp"
-#include "core/restart_backoff.hpp"
+#include "core/load_recovery.hpp"
 #include "core/video_surface.hpp"
 #include "glib/main_context.hpp"
 #include "gtk/gobject_ptr.hpp"
@@ -43,9 +42,7 @@ class VideoView final : public core::VideoSurface {
   void build_view();
   void load();
   void update_visibility();
-  void apply(core::DocumentWatch::Action action);
-  void send_ping(std::uint64_t number);
-  void schedule_reload();
+  void carry_out(const core::LoadRecovery::Step& step);
   std::string origin() const;
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -64,14 +61,11 @@ class VideoView final : public core::VideoSurface {
   std::string uri_;
   bool muted_ = true;
   core::VideoArea area_;
-  bool top_loaded_ = false;  // the top frame holds its page: no more top navigation
-  core::DocumentWatch watch_;
-  core::RestartBackoff backoff_;
+  core::LoadRecovery recovery_;
   GObjectPtr<GCancellable> pings_;
   glib::Timeout tick_timer_;
   glib::Timeout reload_timer_;
-  glib::Timeout arrival_timer_;  // bounds a load that neither arrives nor fails
-  bool reports_placement_;       // logs where the view is put (screen tests)
+  bool reports_placement_;  // logs where the view is put (screen tests)
   GdkRectangle reported_{};
 };
 
