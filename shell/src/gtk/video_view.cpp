@@ -1,5 +1,6 @@
 #include "gtk/video_view.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -7,7 +8,7 @@
 #include "core/frame_policy.hpp"
 #include "core/shell_log.hpp"
 #include "gtk/acceleration_policy.hpp"
-#include "gtk/page_guard.hpp"
+#include "gtk/engine_processes.hpp"
 #include "gtk/process_end.hpp"
 #include "gtk/web_process_ping.hpp"
 
@@ -15,11 +16,16 @@ namespace quorvo::gtk {
 namespace {
 
 using Clock = core::LoadRecovery::Clock;
+using Kind = core::PageNoise::Kind;
 
 // A world of the shell's own in the video page, for the pings.
 constexpr const char* kPingWorld = "quorvo-video";
 // A player needs a few hundred MiB; a page that grows past this is ended.
 constexpr guint kMemoryLimitMb = 768;
+// What the page keeps (Blobs, IndexedDB, Cache API, local storage) lives in
+// its context's network process, in memory only; a player keeps next to
+// nothing there. Past this, the context is dropped with all it holds.
+constexpr long long kStorageLimitKib = 384LL * 1024;
 // The page is pinged every 2 s and ended after 6 s without an answer: a hung
 // player shows a frozen picture, nothing worse, so the bound can be short.
 // The engine waits on a page's server without limit. A server that takes a
@@ -39,14 +45,9 @@ std::string_view uri_of(WebKitURIRequest* request) {
   return text_of(request != nullptr ? webkit_uri_request_get_uri(request) : nullptr);
 }
 
-gboolean refuse(WebKitPolicyDecision* decision, std::string_view what, std::string_view uri) {
-  core::log_line("refused " + std::string(what) + ' ' + core::origin_for_log(uri));
-  webkit_policy_decision_ignore(decision);
-  return TRUE;
-}
-
-// An ephemeral context (nothing of the page is kept on disk) whose web
-// processes are ended above the memory limit.
+// An ephemeral context (nothing of the page is kept on disk, and all it
+// keeps goes with the context) whose web processes are ended above the
+// memory limit.
 WebKitWebContext* make_context() {
   const GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
@@ -60,18 +61,71 @@ WebKitWebContext* make_context() {
   return context;
 }
 
+core::CpuBound cpu_bound() {
+  const auto text = core::process_env("QUORVO_VIDEO_CPU_BOUND");
+  if (!text) return {};
+  if (auto bound = core::parse_cpu_bound(*text)) return *bound;
+  core::log_line("ignoring QUORVO_VIDEO_CPU_BOUND: not seconds or seconds,percent");
+  return {};
+}
+
 // For the shell's screen tests only: with this set, the view's placement and
 // visibility are logged, so a test compares numbers instead of pictures.
 bool reports_placement() { return core::process_env("QUORVO_REPORT_VIDEO_PLACE").has_value(); }
+
+// A response the engine would turn into a download: an attachment, or a
+// type it cannot show.
+bool is_download(WebKitResponsePolicyDecision* decision) {
+  if (webkit_response_policy_decision_is_mime_type_supported(decision) == FALSE) return true;
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  SoupMessageHeaders* headers =
+      response != nullptr ? webkit_uri_response_get_http_headers(response) : nullptr;
+  const char* disposition =
+      headers != nullptr ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  return disposition != nullptr && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
+}
+
+Kind dialog_kind(WebKitScriptDialogType type) {
+  switch (type) {
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+      return Kind::kAlert;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+      return Kind::kConfirm;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:
+      return Kind::kPrompt;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      return Kind::kLeaveConfirm;
+  }
+  return Kind::kAlert;
+}
 
 }  // namespace
 
 VideoView::VideoView()
     : recovery_({true, ""}, kRules),
+      cpu_(cpu_bound()),
       pings_(g_cancellable_new()),
       reports_placement_(reports_placement()) {}
 
-VideoView::~VideoView() { stop_impl(); }
+VideoView::~VideoView() {
+  stop_impl();
+  disconnect(context_handlers_);
+  if (overlay_ != nullptr) disconnect(window_handlers_);
+}
+
+void VideoView::connect(std::vector<Handler>& into, gpointer instance, const char* signal,
+                        GCallback callback) {
+  into.push_back({instance, g_signal_connect(instance, signal, callback, this)});
+}
+
+void VideoView::disconnect(std::vector<Handler>& handlers) {
+  for (const auto& h : handlers) {
+    if (g_signal_handler_is_connected(h.instance, h.id) != FALSE) {
+      g_signal_handler_disconnect(h.instance, h.id);
+    }
+  }
+  handlers.clear();
+}
 
 void VideoView::attach(GtkWindow* window) {
   GtkWidget* content = gtk_bin_get_child(GTK_BIN(window));
@@ -81,19 +135,26 @@ void VideoView::attach(GtkWindow* window) {
   gtk_container_add(GTK_CONTAINER(overlay_), content);
   g_object_unref(content);
   gtk_container_add(GTK_CONTAINER(window), overlay_);
-  g_signal_connect(overlay_, "get-child-position", G_CALLBACK(&VideoView::on_child_position), this);
-  g_signal_connect(overlay_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-                     auto* video = static_cast<VideoView*>(self);
-                     video->stop_impl();
-                     video->overlay_ = nullptr;
-                   }),
-                   this);
+  connect(window_handlers_, overlay_, "get-child-position",
+          G_CALLBACK(&VideoView::on_child_position));
+  // The overlay holds the panel's view too: both handlers go before either
+  // is finalized.
+  connect(window_handlers_, overlay_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+            auto* video = static_cast<VideoView*>(self);
+            video->stop_impl();
+            disconnect(video->window_handlers_);
+            video->overlay_ = nullptr;
+          }));
   if (WEBKIT_IS_WEB_VIEW(content)) {
-    g_signal_connect(content, "load-changed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                       if (event == WEBKIT_LOAD_STARTED) static_cast<VideoView*>(self)->stop_impl();
-                     }),
-                     this);
+    // The panel's view is the document guard's to watch; this handler only
+    // learns that a new document started there (which says again what the
+    // video region shows). It cannot outlive the view: the view is a child
+    // of the overlay, whose destroy handler disconnects it, and so does the
+    // destructor.
+    connect(window_handlers_, content, "load-changed",
+            G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+              if (event == WEBKIT_LOAD_STARTED) static_cast<VideoView*>(self)->stop_impl();
+            }));
   }
 }
 
@@ -110,8 +171,12 @@ void VideoView::show_impl(const std::string& uri, bool muted) {
   build_view();
   load();
   update_visibility();
-  tick_timer_ = glib::Timeout::repeating(std::chrono::milliseconds(1000),
-                                         [this] { carry_out(recovery_.tick(Clock::now())); });
+  tick_timer_ = glib::Timeout::repeating(std::chrono::milliseconds(1000), [this] {
+    const auto now = Clock::now();
+    carry_out(recovery_.tick(now));
+    watch_processes();
+    for (const auto& line : noise_.due(now)) core::log_line(line);
+  });
 }
 
 void VideoView::place_impl(const core::VideoArea& area) {
@@ -130,18 +195,28 @@ void VideoView::stop_impl() {
   tick_timer_ = glib::Timeout();
   reload_timer_ = glib::Timeout();
   recovery_.stop();
-  if (view_ != nullptr) {
-    // Destroying the view ends its web process.
-    gtk_widget_destroy(GTK_WIDGET(view_));
-    view_ = nullptr;
-  }
+  end_view();
   uri_.clear();
 }
 
+void VideoView::end_view() {
+  if (view_ == nullptr) return;
+  disconnect(view_handlers_);
+  // Destroying the view ends its web process.
+  gtk_widget_destroy(GTK_WIDGET(view_));
+  view_ = nullptr;
+  cpu_.restart();
+}
+
 void VideoView::build_view() {
+  const auto before = pids_of(engine_processes());
   // Made at the first page shown: a context brings its own network process,
   // which a template without a video region never needs.
-  if (!context_) context_ = GObjectPtr<WebKitWebContext>(make_context());
+  if (!context_) {
+    context_ = GObjectPtr<WebKitWebContext>(make_context());
+    connect(context_handlers_, context_.get(), "download-started",
+            G_CALLBACK(&VideoView::on_download));
+  }
   const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_hardware_acceleration_policy(settings.get(), acceleration_policy());
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
@@ -158,23 +233,81 @@ void VideoView::build_view() {
   webkit_web_view_set_is_muted(view_, muted_ ? TRUE : FALSE);
   // The operator's keys stay with the panel; clicks fall through to it.
   gtk_widget_set_can_focus(GTK_WIDGET(view_), FALSE);
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(&VideoView::on_decide_policy), this);
-  g_signal_connect(view_, "load-changed", G_CALLBACK(&VideoView::on_load_changed), this);
-  g_signal_connect(view_, "load-failed", G_CALLBACK(&VideoView::on_load_failed), this);
-  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&VideoView::on_terminated), this);
-  g_signal_connect(view_, "context-menu",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
-                                  WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
-                   nullptr);
-  refuse_dialogs_and_windows(view_);
+  connect(view_handlers_, view_, "decide-policy", G_CALLBACK(&VideoView::on_decide_policy));
+  connect(view_handlers_, view_, "load-changed", G_CALLBACK(&VideoView::on_load_changed));
+  connect(view_handlers_, view_, "load-failed", G_CALLBACK(&VideoView::on_load_failed));
+  connect(view_handlers_, view_, "web-process-terminated", G_CALLBACK(&VideoView::on_terminated));
+  connect(view_handlers_, view_, "context-menu",
+          G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                         gpointer) -> gboolean { return TRUE; }));
+  connect(view_handlers_, view_, "script-dialog", G_CALLBACK(&VideoView::on_script_dialog));
+  connect(view_handlers_, view_, "print", G_CALLBACK(&VideoView::on_print));
+  connect(view_handlers_, view_, "create", G_CALLBACK(&VideoView::on_create));
+  connect(view_handlers_, view_, "authenticate", G_CALLBACK(&VideoView::on_authenticate));
+  connect(view_handlers_, view_, "permission-request", G_CALLBACK(&VideoView::on_permission));
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), GTK_WIDGET(view_));
   gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay_), GTK_WIDGET(view_), TRUE);
+  for (const auto pid : pids_of(engine_processes())) {
+    if (!before.contains(pid)) processes_.insert(pid);
+  }
 }
 
 void VideoView::load() {
+  // The engine starts the view's web process (again, after one ended) as
+  // the load is asked for: what appears meanwhile is this view's.
+  const auto before = pids_of(engine_processes());
   recovery_.load_requested(Clock::now());
   webkit_web_view_load_uri(view_, uri_.c_str());
+  for (const auto pid : pids_of(engine_processes())) {
+    if (!before.contains(pid)) processes_.insert(pid);
+  }
 }
+
+// Ends the view and its context, with everything the page kept there, and
+// starts a new one, which the reload then loads.
+void VideoView::renew_context() {
+  end_view();
+  disconnect(context_handlers_);
+  context_.reset();
+  build_view();
+  update_visibility();
+}
+
+void VideoView::watch_processes() {
+  if (view_ == nullptr || recovery_.reload_pending() || !recovery_.page_in()) return;
+  const auto now = Clock::now();
+  std::chrono::milliseconds cpu{0};
+  long long stored_kib = 0;
+  std::set<pid_t> alive;
+  for (const auto& p : engine_processes()) {
+    if (!processes_.contains(p.pid)) continue;
+    alive.insert(p.pid);
+    if (p.network()) {
+      stored_kib += p.rss_kib;
+    } else {
+      cpu += p.cpu;
+    }
+  }
+  if (alive != processes_) cpu_.restart();  // one ended: the sum starts over
+  processes_ = std::move(alive);
+  if (stored_kib > kStorageLimitKib) {
+    auto step = recovery_.overused(core::LoadRecovery::Overuse::kStorage, now);
+    // Ending the web process would keep what the page stored: the context goes.
+    step.end_process = false;
+    renew_context();
+    carry_out(step);
+    return;
+  }
+  if (cpu_.over(cpu, now)) carry_out(recovery_.overused(core::LoadRecovery::Overuse::kCpu, now));
+}
+
+void VideoView::note(Kind kind, std::string first) {
+  if (auto line = noise_.noted(kind, std::move(first), origin(), Clock::now())) {
+    core::log_line(*line);
+  }
+}
+
+void VideoView::note(Kind kind) { note(kind, core::noise_line(kind, origin())); }
 
 void VideoView::update_visibility() {
   if (view_ == nullptr) return;
@@ -225,19 +358,24 @@ void VideoView::carry_out(const core::LoadRecovery::Step& step) {
 
 gboolean VideoView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self) {
-  const auto* video = static_cast<VideoView*>(self);
+  auto* video = static_cast<VideoView*>(self);
+  const auto refuse = [&](Kind kind, std::string_view what, std::string_view uri) {
+    video->note(kind, "refused " + std::string(what) + ' ' + core::origin_for_log(uri));
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  };
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const auto uri = uri_of(webkit_navigation_action_get_request(action));
       if (core::video_page_may_load(uri)) return FALSE;
-      return refuse(decision, "a navigation in the video page to", uri);
+      return refuse(Kind::kLoad, "a navigation in the video page to", uri);
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      return refuse(decision, "a new window from the video page for",
+      return refuse(Kind::kWindow, "a new window from the video page for",
                     uri_of(webkit_navigation_action_get_request(action)));
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
@@ -246,10 +384,17 @@ gboolean VideoView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
       if (webkit_response_policy_decision_is_main_frame_main_resource(response) != FALSE &&
           video->recovery_.page_in()) {
         // The page may change what its frames hold, never what the view holds.
-        return refuse(decision, "to navigate the video page away to", uri);
+        return refuse(Kind::kLoad, "to navigate the video page away to", uri);
       }
-      if (core::video_page_may_load(uri)) return FALSE;
-      return refuse(decision, "to load in the video page", uri);
+      if (!core::video_page_may_load(uri)) {
+        return refuse(Kind::kLoad, "to load in the video page", uri);
+      }
+      if (is_download(response)) {
+        video->note(Kind::kDownload);
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
     }
     default:
       return FALSE;
@@ -284,6 +429,51 @@ void VideoView::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason 
                               gpointer self) {
   auto* video = static_cast<VideoView*>(self);
   video->carry_out(video->recovery_.process_ended(process_end(reason), Clock::now()));
+}
+
+// Answered at once without showing anything: a modal dialog would freeze the
+// page, and its text is the page's, never logged. confirm() answers false
+// and prompt() null; leaving the page is always allowed, so no page can hold
+// off a reload.
+gboolean VideoView::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
+  const auto type = webkit_script_dialog_get_dialog_type(dialog);
+  if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+  }
+  static_cast<VideoView*>(self)->note(dialog_kind(type));
+  return TRUE;
+}
+
+gboolean VideoView::on_print(WebKitWebView*, WebKitPrintOperation*, gpointer self) {
+  static_cast<VideoView*>(self)->note(Kind::kPrint);
+  return TRUE;
+}
+
+GtkWidget* VideoView::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self) {
+  static_cast<VideoView*>(self)->note(Kind::kWindow);
+  return nullptr;
+}
+
+// No prompt: the engine's own would appear in the video region and take the
+// operator's keys, and what was typed would go to the page's server.
+gboolean VideoView::on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
+                                    gpointer self) {
+  webkit_authentication_request_cancel(request);
+  static_cast<VideoView*>(self)->note(Kind::kAuthentication);
+  return TRUE;
+}
+
+gboolean VideoView::on_permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {
+  webkit_permission_request_deny(request);
+  static_cast<VideoView*>(self)->note(Kind::kPermission);
+  return TRUE;
+}
+
+// Whatever starts a download in the page's context (an attachment, a link
+// with `download`), nothing reaches the disk.
+void VideoView::on_download(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+  webkit_download_cancel(download);
+  static_cast<VideoView*>(self)->note(Kind::kDownload);
 }
 
 }  // namespace quorvo::gtk
