@@ -162,9 +162,9 @@ function memoriaMiB(pid) {
 test('a video page that fills Blobs, IndexedDB and the Cache API grows no process of the panel',
   { skip: motivo ?? false }, async () => {
     await comPagina('guardar', async ({ shell, avisos, origem }) => {
-      // The panel's processes started first: the lowest ids of their kind.
+      // The panel's web process started first: the lowest id of its kind.
       const [web] = processosWeb(shell.proc.pid).sort((a, b) => a - b);
-      const [rede] = processosWeb(shell.proc.pid, /^WebKitNetwork/).sort((a, b) => a - b);
+      const [rede] = processosWeb(shell.proc.pid, /^WebKitNetwork/);
       const antes = { web: memoriaMiB(web), rede: memoriaMiB(rede) };
       let pico = { ...antes };
       const medir = () => {
@@ -176,10 +176,15 @@ test('a video page that fills Blobs, IndexedDB and the Cache API grows no proces
         return shell.erros.some((l) => linha.test(l));
       }, 'the page\'s storage was ended', 300000);
       await esperarQue(() => { medir(); return avisos('carregou') >= 2; }, 'the page loaded again');
-      // Filled again for a while after the reload.
-      const guardados = avisos('guardou');
-      await esperarQue(() => { medir(); return avisos('guardou') >= guardados + 3; }, 'the page filled its storage again');
+      // Loaded again, it fills its storage again, and is ended again.
+      await esperarQue(() => {
+        medir();
+        return shell.erros.filter((l) => linha.test(l)).length >= 2;
+      }, 'the page\'s storage was ended again', 300000);
       assert.ok(pico.web - antes.web < 150, `the panel's web process grew from ${antes.web} to ${pico.web} MiB`);
-      assert.ok(pico.rede - antes.rede < 150, `the panel's network process grew from ${antes.rede} to ${pico.rede} MiB`);
+      // WebKitGTK keeps every context's stored data in the one network
+      // process: the page's context is dropped once it has grown that process
+      // by 128 MiB. Unchecked, the page grows it by about 100 MiB a second.
+      assert.ok(pico.rede - antes.rede < 400, `the panel's network process grew from ${antes.rede} to ${pico.rede} MiB`);
     });
   });

@@ -23,9 +23,11 @@ constexpr const char* kPingWorld = "quorvo-video";
 // A player needs a few hundred MiB; a page that grows past this is ended.
 constexpr guint kMemoryLimitMb = 768;
 // What the page keeps (Blobs, IndexedDB, Cache API, local storage) lives in
-// its context's network process, in memory only; a player keeps next to
-// nothing there. Past this, the context is dropped with all it holds.
-constexpr long long kStorageLimitKib = 384LL * 1024;
+// memory of the engine's network process, which WebKitGTK shares between
+// contexts: the panel's requests go through it too. A player keeps next to
+// nothing there; when that process grows by this much while the page is in,
+// the page's context is dropped with all it stored there.
+constexpr long long kStorageGrowthKib = 128LL * 1024;
 // The page is pinged every 2 s and ended after 6 s without an answer: a hung
 // player shows a frozen picture, nothing worse, so the bound can be short.
 // The engine waits on a page's server without limit. A server that takes a
@@ -197,6 +199,7 @@ void VideoView::stop_impl() {
   recovery_.stop();
   end_view();
   uri_.clear();
+  network_base_kib_.reset();
 }
 
 void VideoView::end_view() {
@@ -277,20 +280,20 @@ void VideoView::watch_processes() {
   if (view_ == nullptr || recovery_.reload_pending() || !recovery_.page_in()) return;
   const auto now = Clock::now();
   std::chrono::milliseconds cpu{0};
-  long long stored_kib = 0;
+  long long network_kib = 0;
   std::set<pid_t> alive;
   for (const auto& p : engine_processes()) {
-    if (!processes_.contains(p.pid)) continue;
+    if (p.network()) network_kib += p.rss_kib;
+    if (!processes_.contains(p.pid) || p.network()) continue;
     alive.insert(p.pid);
-    if (p.network()) {
-      stored_kib += p.rss_kib;
-    } else {
-      cpu += p.cpu;
-    }
+    cpu += p.cpu;
   }
   if (alive != processes_) cpu_.restart();  // one ended: the sum starts over
   processes_ = std::move(alive);
-  if (stored_kib > kStorageLimitKib) {
+  if (!network_base_kib_ || network_kib < *network_base_kib_) network_base_kib_ = network_kib;
+  if (network_kib - *network_base_kib_ > kStorageGrowthKib) {
+    // What the process holds now is the base for the next page.
+    network_base_kib_ = network_kib;
     auto step = recovery_.overused(core::LoadRecovery::Overuse::kStorage, now);
     // Ending the web process would keep what the page stored: the context goes.
     step.end_process = false;

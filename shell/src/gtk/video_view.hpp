@@ -1,11 +1,12 @@
 // The video region's page in a web view of its own (see core/video_surface):
-// its own web context, web process and network process, placed over the
+// its own web context and web process, placed over the
 // panel's view in a GtkOverlay at the rectangle the document gives. It gets
 // the panel's frame rules (http(s) pages only, no top navigation after the
 // first load, no windows, dialogs or printing), no console output, and more
 // walls than the panel needs, since the page is anyone's: authentication
 // requests, downloads and permission requests are refused, what the page
-// keeps lives only in memory of its own context, and the refusals reach the
+// keeps lives only in memory of its own ephemeral context, dropped when the
+// shared network process grows with it, and the refusals reach the
 // log at most once a minute with their count (core/page_noise). A watchdog
 // of its own (core/load_recovery) ends and reloads this view alone, with
 // backoff, on a hang, a crash, runaway memory or storage, a processor held
@@ -17,6 +18,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -99,8 +101,11 @@ class VideoView final : public core::VideoSurface {
   core::LoadRecovery recovery_;
   core::PageNoise noise_;
   core::CpuWatch cpu_;
-  std::set<pid_t> processes_;  // the engine processes this view's context started
-  bool renew_ = false;         // the next reload starts a new context
+  std::set<pid_t> processes_;  // the web processes this view's context started
+  // The network process's memory when this page came in (or after its
+  // context was last dropped).
+  std::optional<long long> network_base_kib_;
+  bool renew_ = false;  // the next reload starts a new context
   GObjectPtr<GCancellable> pings_;
   glib::Timeout tick_timer_;
   glib::Timeout reload_timer_;
