@@ -9,7 +9,7 @@ export default [
   },
   {
     // Scripts the shell injects into documents: classic scripts in the page.
-    files: ['shell/scripts/*.js'],
+    files: ['shell/scripts/*.js', 'shell/windows/scripts/*.js'],
     languageOptions: { sourceType: 'script', globals: { ...globals.browser } },
   },
   {

@@ -194,6 +194,9 @@ TEST(ContentType, StandardTypesByExtension) {
   for (const auto& [name, type] : cases) EXPECT_EQ(content_type_for(name), type) << name;
 }
 
+#ifndef _WIN32
+// The XDG rules of Linux; the Windows shell asks the system for the local
+// application-data folder instead (win/known_folders.cpp).
 TEST(DataDir, OverrideThenXdgThenHome) {
   const auto env_of = [](const std::map<std::string, std::string>& vars) -> EnvLookup {
     return [vars](const char* name) -> std::optional<std::string> {
@@ -213,6 +216,7 @@ TEST(DataDir, OverrideThenXdgThenHome) {
       "/h/.local/share/com.kavrell.quorvo");
   EXPECT_FALSE(resolve_data_dir(std::nullopt, env_of({})).ok());
 }
+#endif
 
 class TempDir : public ::testing::Test {
  protected:
@@ -232,8 +236,10 @@ TEST_F(DataDirCreation, CreatesMissingFolderOwnerOnly) {
   const auto dir = dir_ / "a" / "com.kavrell.quorvo";
   ASSERT_TRUE(ensure_data_dir(dir).ok());
   EXPECT_TRUE(std::filesystem::is_directory(dir));
+#ifndef _WIN32  // on Windows the folder inherits the user profile's private access list
   EXPECT_EQ(std::filesystem::status(dir).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
+#endif
   EXPECT_TRUE(ensure_data_dir(dir).ok());  // second start: already there
 }
 

@@ -4,7 +4,8 @@
 // in rounds, a few times over, on the loaded test machine.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, teclas } from './shell.mjs';
+import { existsSync, readFileSync } from 'node:fs';
+import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, teclas, processosWeb } from './shell.mjs';
 import { GerenteSystemd, semGerente } from './systemd-usuario.mjs';
 
 const motivo = semAmbiente();
@@ -78,6 +79,39 @@ test('every way of stopping the shell exits 0, reports no crash and keeps the la
       }
     }
   } finally {
+    docs.limpar();
+  }
+});
+
+/** Whether process `pid` still exists (and is not a zombie left to its reaper). */
+function vivo(pid) {
+  if (!existsSync(`/proc/${pid}/stat`)) return false;
+  try {
+    return !/^\d+ \(.*\) Z/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+  } catch {
+    return false;
+  }
+}
+
+test('engine processes stopped with SIGSTOP are continued and ended when the shell exits', { skip: motivo ?? false }, async () => {
+  const docs = pastaDeDocumentos('parada.html');
+  const dados = pastaTemporaria();
+  const shell = iniciar(dados.dir, docs.dir);
+  let motor = [];
+  try {
+    await shell.esperarConsole(GRAVADO, { quantas: 2 });
+    motor = processosWeb(shell.proc.pid, /^WebKit/);
+    assert.ok(motor.length >= 2, `engine processes: ${motor.join(' ')}`);
+    for (const pid of motor) process.kill(pid, 'SIGSTOP');
+    shell.proc.kill('SIGTERM');
+    assert.deepEqual(await shell.saida, { code: 0, signal: null }, shell.erros.join('\n'));
+    for (let i = 0; i < 300 && motor.some(vivo); i++) await pausa(100);
+    assert.deepEqual(motor.filter(vivo), [], 'engine processes left behind, stopped');
+  } finally {
+    await shell.encerrar().catch(() => {});
+    // Whatever a failure left behind goes.
+    for (const pid of motor.filter(vivo)) process.kill(pid, 'SIGKILL');
+    dados.limpar();
     docs.limpar();
   }
 });

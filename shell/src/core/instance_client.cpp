@@ -4,41 +4,19 @@
 #include <thread>
 
 #include "core/panel_status.hpp"
+#include "core/status_output.hpp"
 
 namespace quorvo::core {
 
 StatusOutput query_status(const std::filesystem::path& data_dir, const InstancePaths& paths,
                           bool as_json) {
-  using nlohmann::json;
-  StatusOutput out{kStatusNotRunning, {}, {}};
-  const auto degraded = [&](const std::string& problem) {
-    const json snapshot{{"running", true},
-                        {"state", "degraded"},
-                        {"problems", {problem}},
-                        {"data_dir", data_dir.string()}};
-    out.exit_code = kStatusDegraded;
-    out.text = as_json ? snapshot.dump(-1, ' ', false, json::error_handler_t::replace) + "\n"
-                       : "state:          degraded: running, but " + problem + "\n";
-    return out;
-  };
-  auto folder = own_socket_folder(paths);
-  auto answer = folder ? ask_instance(paths.socket, kRequestStatus, kStatusLimit)
-                       : Result<std::string>(folder.error());
+  const auto folder = own_socket_folder(paths);
+  const auto answer = folder ? ask_instance(paths.socket, kRequestStatus, kStatusLimit)
+                             : Result<std::string>(folder.error());
+  auto out = status_output(answer, InstanceLock::held(paths.lock), data_dir.string(), as_json);
   if (!answer && (!folder || answer.error().message == kAnotherUser)) {
     out.error = "quorvo: " + answer.error().message + "\n";
   }
-  if (answer && !answer.value().empty()) {
-    const auto snapshot = json::parse(answer.value(), nullptr, false);
-    // Something of this user's answered, but not as the panel does.
-    if (!well_formed_snapshot(snapshot)) return degraded("malformed answer");
-    out.exit_code = status_exit_code(snapshot);
-    out.text = as_json ? snapshot.dump() + "\n" : format_status(snapshot);
-    return out;
-  }
-  if (InstanceLock::held(paths.lock)) return degraded("not answering");
-  const json snapshot{{"running", false}, {"data_dir", data_dir.string()}};
-  out.text = as_json ? snapshot.dump(-1, ' ', false, json::error_handler_t::replace) + "\n"
-                     : format_status(snapshot);
   return out;
 }
 

@@ -11,17 +11,12 @@
 
 #include "core/instance_channel.hpp"
 #include "core/result.hpp"
+#include "core/status_output.hpp"
 
 namespace quorvo::core {
 
 // Status checks answer well within a second, whatever the panel is doing.
 inline constexpr std::chrono::milliseconds kStatusLimit{800};
-
-struct StatusOutput {
-  int exit_code;
-  std::string text;   // for standard output
-  std::string error;  // for standard error: why the panel could not be asked safely
-};
 
 // Asks the panel running on `data_dir` how it is: JSON or text for a person,
 // with the monitoring exit code. A lock held by a panel that does not answer

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <sstream>
 
+#include "core/calendar.hpp"
+
 namespace quorvo::core {
 namespace {
 
@@ -69,9 +71,7 @@ std::string local_time(const json& iso) {
   std::istringstream in(text);
   in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%SZ");
   if (in.fail()) return text;
-  const std::time_t t = ::timegm(&tm);
-  std::tm local{};
-  ::localtime_r(&t, &local);
+  const std::tm local = local_calendar(utc_seconds(tm));
   std::array<char, 32> buffer{};
   std::strftime(buffer.data(), buffer.size(), "%Y-%m-%d %H:%M:%S", &local);
   return buffer.data();
@@ -303,8 +303,7 @@ std::string format_status(const json& snapshot) {
 
 std::string iso_utc(std::int64_t ms_since_epoch) {
   const std::time_t t = static_cast<std::time_t>(ms_since_epoch / 1000);
-  std::tm tm{};
-  ::gmtime_r(&t, &tm);
+  const std::tm tm = utc_calendar(t);
   std::array<char, 32> buffer{};
   std::strftime(buffer.data(), buffer.size(), "%Y-%m-%dT%H:%M:%SZ", &tm);
   return buffer.data();

@@ -39,6 +39,10 @@ std::string upper(std::string_view text) {
 
 }  // namespace
 
+bool is_password_key(std::string_view key) {
+  return key == "senha" || key == "password" || key == "pass";
+}
+
 Result<std::string> check_preset_value(std::string_view key, std::string_view value) {
   if (key == "ambiente") {
     if (value == "prod" || value == "test") return std::string(value);
@@ -63,7 +67,7 @@ Result<std::string> check_preset_value(std::string_view key, std::string_view va
     if (is_monitor_id(value)) return std::string(value);
     return failure("must be a monitor id as the settings list them (number:model)");
   }
-  if (key == "senha" || key == "password" || key == "pass") {
+  if (is_password_key(key)) {
     return failure("passwords never go in this file; the preset needs none");
   }
   return failure("unknown key");
@@ -73,6 +77,15 @@ nlohmann::json preset_json(const Preset& preset) {
   auto out = nlohmann::json::object();
   for (const auto& [key, value] : preset) out[key] = value;
   return out;
+}
+
+std::optional<std::string> preset_script(const Preset& preset) {
+  if (preset.empty()) return std::nullopt;
+  // ASCII-only JSON is also a valid script literal.
+  std::string script = "Object.defineProperty(globalThis, 'QUORVO_PRESET', {value: Object.freeze(";
+  script += preset_json(preset).dump(-1, ' ', true);
+  script += "), writable: false, configurable: false, enumerable: false});";
+  return script;
 }
 
 }  // namespace quorvo::core

@@ -20,12 +20,13 @@ inline constexpr std::size_t kMaxLogRecord = 512;
 // not fit in kMaxLogRecord, cut between two characters with a visible mark.
 std::string log_record(std::string_view text);
 
-// Writes the whole record to the descriptor: retries interrupted and partial
-// writes, and splits a record the descriptor refuses as too long. Never
-// raises SIGPIPE. False when the descriptor will not take it.
+// POSIX (core/shell_log_stderr.cpp). Writes the whole record to the descriptor: retries interrupted
+// and partial writes, and splits a record the descriptor refuses as too long. Never raises SIGPIPE.
+// False when the descriptor will not take it.
 bool write_record(int fd, std::string_view record);
 
-// One line of the shell's own log on standard error.
+// One line of the shell's own log: on standard error on Linux, in the
+// data folder's log file on Windows (win/log_file.cpp).
 void log_line(std::string_view text);
 
 }  // namespace quorvo::core

@@ -6,12 +6,13 @@
 
 #include "core/data_dir.hpp"
 #include "core/shell_log.hpp"
+#include "gtk/process_end.hpp"
 #include "gtk/web_process_ping.hpp"
 
 namespace quorvo::gtk {
 namespace {
 
-using Clock = core::DocumentWatch::Clock;
+using Clock = core::LoadRecovery::Clock;
 
 // The shell's isolated world (see main_window.cpp): the page can neither
 // hide the ping nor see the scripts there.
@@ -27,15 +28,11 @@ WebKitUserScript* recovery_mark_script() {
       kShellWorld, kAllow, nullptr);
 }
 
-long long seconds(core::DocumentWatch::ms span) {
-  return std::chrono::duration_cast<std::chrono::seconds>(span).count();
-}
-
 }  // namespace
 
 DocumentGuard::DocumentGuard(const core::ShellLife& life, core::DocumentWatch::Bounds bounds)
     : life_(life),
-      watch_(bounds),
+      recovery_({}, {bounds, std::nullopt, false}),
       pings_(g_cancellable_new()),
       recovery_mark_(recovery_mark_script()) {}
 
@@ -48,6 +45,7 @@ void DocumentGuard::stop() {
   g_cancellable_cancel(pings_.get());
   tick_timer_ = glib::Timeout();
   reload_timer_ = glib::Timeout();
+  recovery_.stop();
   if (view_ != nullptr) {
     for (const gulong id : {load_handler_, terminated_handler_, destroy_handler_})
       if (id != 0) g_signal_handler_disconnect(view_, id);
@@ -67,48 +65,27 @@ void DocumentGuard::guard(WebKitWebView* view, std::string address) {
                                         static_cast<DocumentGuard*>(self)->stop();
                                       }),
                                       this);
-  const auto every = std::min(watch_.bounds().ping_every, core::DocumentWatch::ms(1000));
-  tick_timer_ = glib::Timeout::repeating(every, [this] { apply(watch_.tick(Clock::now())); });
-}
-
-void DocumentGuard::apply(core::DocumentWatch::Action action) {
-  if (view_ == nullptr || !life_.process_end_is_fault()) return;
-  switch (action) {
-    case core::DocumentWatch::Action::kNone:
-      return;
-    case core::DocumentWatch::Action::kPing:
-      send_ping(watch_.ping_number());
-      return;
-    case core::DocumentWatch::Action::kEndProcess:
-      core::log_line("the panel did not answer for " +
-                     std::to_string(seconds(watch_.bounds().answer_within)) +
-                     " s; ending its web process");
-      webkit_web_view_terminate_web_process(view_);
-      schedule_reload();  // in case the ending is never reported
-      return;
-    case core::DocumentWatch::Action::kReload:
-      core::log_line("the panel's refresh timer did not report for " +
-                     std::to_string(seconds(watch_.bounds().alive_within)) +
-                     " s; reloading the panel");
-      schedule_reload();
-      return;
-  }
-}
-
-void DocumentGuard::send_ping(std::uint64_t number) {
-  ping_web_process(view_, kShellWorld, pings_.get(), watch_, number);
-}
-
-void DocumentGuard::schedule_reload() {
-  if (reload_timer_ || view_ == nullptr || !life_.process_end_is_fault()) return;
-  const auto delay = backoff_.next(core::RestartBackoff::Clock::now());
-  core::log_line("reloading the panel in " + std::to_string(delay.count()) + " ms");
-  reload_timer_ = glib::Timeout(delay, [this] {
-    reload_timer_ = glib::Timeout();
-    mark_recovery_load(true);
-    statuses_.recovery_load_started();
-    webkit_web_view_load_uri(view_, address_.c_str());
+  const auto every = std::min(recovery_.rules().bounds.ping_every, core::LoadRecovery::ms(1000));
+  tick_timer_ = glib::Timeout::repeating(every, [this] {
+    if (view_ != nullptr && life_.process_end_is_fault()) carry_out(recovery_.tick(Clock::now()));
   });
+}
+
+void DocumentGuard::carry_out(const core::LoadRecovery::Step& step) {
+  if (view_ == nullptr || !life_.process_end_is_fault()) return;
+  for (const auto& line : step.lines) core::log_line(line.text);
+  if (step.end_process) webkit_web_view_terminate_web_process(view_);
+  if (step.ping) ping_web_process(view_, kShellWorld, pings_.get(), recovery_, *step.ping);
+  if (step.reload_in) reload_timer_ = glib::Timeout(*step.reload_in, [this] { reload(); });
+}
+
+void DocumentGuard::reload() {
+  reload_timer_ = glib::Timeout();
+  recovery_.reload_due();
+  recovery_.load_requested(Clock::now());
+  mark_recovery_load(true);
+  statuses_.recovery_load_started();
+  webkit_web_view_load_uri(view_, address_.c_str());
 }
 
 void DocumentGuard::mark_recovery_load(bool on) {
@@ -126,9 +103,10 @@ void DocumentGuard::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoin
   auto* guard = static_cast<DocumentGuard*>(self);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
-      guard->watch_.document_started(Clock::now());
+      guard->recovery_.started(Clock::now());
       break;
     case WEBKIT_LOAD_COMMITTED:
+      guard->recovery_.committed();
       guard->statuses_.document_committed();
       break;
     case WEBKIT_LOAD_FINISHED:
@@ -145,15 +123,10 @@ void DocumentGuard::on_terminated(WebKitWebView*, WebKitWebProcessTerminationRea
   auto* guard = static_cast<DocumentGuard*>(self);
   // The shell is closing: its engine's processes end with it.
   if (!guard->life_.process_end_is_fault()) return;
-  core::log_line(std::string("web process ") + (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
-                                                : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                                                    ? "exceeded its memory limit"
-                                                    : "was terminated"));
-  guard->watch_.process_ended();
-  guard->schedule_reload();
+  guard->carry_out(guard->recovery_.process_ended(process_end(reason), Clock::now()));
 }
 
-void DocumentGuard::timer_alive_impl() { watch_.timer_alive(Clock::now()); }
+void DocumentGuard::timer_alive_impl() { recovery_.timer_alive(Clock::now()); }
 
 core::Status DocumentGuard::keep_call_statuses_impl(const CallStatuses& statuses) {
   return statuses_.keep(statuses);

@@ -2,7 +2,7 @@
 // backoff) when its web process ends, ends a web process that stops
 // answering pings, reloads a document whose refresh timer stopped reporting,
 // and hands a document reloaded for recovery the call statuses its
-// predecessor reported (see core/document_watch.hpp and
+// predecessor reported (see core/load_recovery.hpp and
 // core/call_status_handoff.hpp for the rules).
 #pragma once
 
@@ -13,8 +13,8 @@
 
 #include "core/call_status_handoff.hpp"
 #include "core/document_watch.hpp"
+#include "core/load_recovery.hpp"
 #include "core/platform.hpp"
-#include "core/restart_backoff.hpp"
 #include "core/shell_life.hpp"
 #include "glib/main_context.hpp"
 #include "gtk/gobject_ptr.hpp"
@@ -41,9 +41,8 @@ class DocumentGuard final : public core::DocumentKeeper {
 
  private:
   void stop();
-  void apply(core::DocumentWatch::Action action);
-  void send_ping(std::uint64_t number);
-  void schedule_reload();
+  void carry_out(const core::LoadRecovery::Step& step);
+  void reload();
   void mark_recovery_load(bool on);
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
@@ -51,9 +50,8 @@ class DocumentGuard final : public core::DocumentKeeper {
                             gpointer self);
 
   const core::ShellLife& life_;
-  core::DocumentWatch watch_;
+  core::LoadRecovery recovery_;
   core::CallStatusHandoff statuses_;
-  core::RestartBackoff backoff_;
   WebKitWebView* view_ = nullptr;  // not owned; forgotten when it is destroyed
   std::string address_;
   GObjectPtr<GCancellable> pings_;

@@ -20,12 +20,7 @@ std::optional<std::string> monitor_or_preset(std::optional<std::string> chosen,
 }
 
 std::optional<std::string> preset_script(const core::Preset& preset) {
-  if (preset.empty()) return std::nullopt;
-  // ASCII-only JSON is also a valid script literal.
-  std::string script = "Object.defineProperty(globalThis, 'QUORVO_PRESET', {value: Object.freeze(";
-  script += core::preset_json(preset).dump(-1, ' ', true);
-  script += "), writable: false, configurable: false, enumerable: false});";
-  return script;
+  return core::preset_script(preset);
 }
 
 }  // namespace quorvo::gtk

@@ -11,6 +11,7 @@
 #include "core/embedded.hpp"
 #include "core/shell_log.hpp"
 #include "gtk/display_keep_awake.hpp"
+#include "gtk/engine_processes.hpp"
 #include "gtk/panel_channel.hpp"
 #include "gtk/panel_preset.hpp"
 #include "gtk/secret_password_store.hpp"
@@ -86,6 +87,7 @@ core::Status ShellApp::start() {
 core::Status ShellApp::run() {
   if (auto started = start(); !started) return started;
   gtk_main();
+  continue_and_end_stopped_engine_processes();
   return core::success();
 }
 

@@ -1,5 +1,6 @@
 #include "gtk/video_view.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -7,26 +8,38 @@
 #include "core/frame_policy.hpp"
 #include "core/shell_log.hpp"
 #include "gtk/acceleration_policy.hpp"
-#include "gtk/page_guard.hpp"
+#include "gtk/engine_processes.hpp"
+#include "gtk/process_end.hpp"
 #include "gtk/web_process_ping.hpp"
 
 namespace quorvo::gtk {
 namespace {
 
-using Clock = core::DocumentWatch::Clock;
+using Clock = core::LoadRecovery::Clock;
+using Kind = core::PageNoise::Kind;
 
 // A world of the shell's own in the video page, for the pings.
 constexpr const char* kPingWorld = "quorvo-video";
 // A player needs a few hundred MiB; a page that grows past this is ended.
 constexpr guint kMemoryLimitMb = 768;
+// What the page keeps (Blobs, IndexedDB, Cache API, local storage) lives in
+// memory of the engine's network process, which WebKitGTK shares between
+// contexts: the panel's requests go through it too. A player keeps next to
+// nothing there; when that process grows by this much while the page is in,
+// the page's context is dropped with all it stored there.
+constexpr long long kStorageGrowthKib = 128LL * 1024;
 // The page is pinged every 2 s and ended after 6 s without an answer: a hung
 // player shows a frozen picture, nothing worse, so the bound can be short.
-constexpr core::WatchBounds kBounds{std::chrono::milliseconds(2000),
-                                    std::chrono::milliseconds(6000), std::chrono::hours(24)};
 // The engine waits on a page's server without limit. A server that takes a
 // request and never answers would leave the region empty until the shell
-// restarts: past this bound, the load is stopped and made again.
-constexpr std::chrono::seconds kArriveWithin(30);
+// restarts: past 30 s, the load is stopped and made again. A page that
+// never arrived (its server reset the connection, or was not up yet) would
+// leave the engine's error text in the region: the region stays empty
+// instead, and the page is loaded again, with backoff.
+const core::LoadRecoveryRules kRules{
+    {std::chrono::milliseconds(2000), std::chrono::milliseconds(6000), std::chrono::hours(24)},
+    std::chrono::seconds(30),
+    true};
 
 std::string_view text_of(const char* text) { return text != nullptr ? text : ""; }
 
@@ -34,14 +47,9 @@ std::string_view uri_of(WebKitURIRequest* request) {
   return text_of(request != nullptr ? webkit_uri_request_get_uri(request) : nullptr);
 }
 
-gboolean refuse(WebKitPolicyDecision* decision, std::string_view what, std::string_view uri) {
-  core::log_line("refused " + std::string(what) + ' ' + core::origin_for_log(uri));
-  webkit_policy_decision_ignore(decision);
-  return TRUE;
-}
-
-// An ephemeral context (nothing of the page is kept on disk) whose web
-// processes are ended above the memory limit.
+// An ephemeral context (nothing of the page is kept on disk, and all it
+// keeps goes with the context) whose web processes are ended above the
+// memory limit.
 WebKitWebContext* make_context() {
   const GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
@@ -55,20 +63,71 @@ WebKitWebContext* make_context() {
   return context;
 }
 
+core::CpuBound cpu_bound() {
+  const auto text = core::process_env("QUORVO_VIDEO_CPU_BOUND");
+  if (!text) return {};
+  if (auto bound = core::parse_cpu_bound(*text)) return *bound;
+  core::log_line("ignoring QUORVO_VIDEO_CPU_BOUND: not seconds or seconds,percent");
+  return {};
+}
+
 // For the shell's screen tests only: with this set, the view's placement and
 // visibility are logged, so a test compares numbers instead of pictures.
 bool reports_placement() { return core::process_env("QUORVO_REPORT_VIDEO_PLACE").has_value(); }
 
-long long seconds(std::chrono::milliseconds span) {
-  return std::chrono::duration_cast<std::chrono::seconds>(span).count();
+// A response the engine would turn into a download: an attachment, or a
+// type it cannot show.
+bool is_download(WebKitResponsePolicyDecision* decision) {
+  if (webkit_response_policy_decision_is_mime_type_supported(decision) == FALSE) return true;
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  SoupMessageHeaders* headers =
+      response != nullptr ? webkit_uri_response_get_http_headers(response) : nullptr;
+  const char* disposition =
+      headers != nullptr ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  return disposition != nullptr && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
+}
+
+Kind dialog_kind(WebKitScriptDialogType type) {
+  switch (type) {
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+      return Kind::kAlert;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+      return Kind::kConfirm;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:
+      return Kind::kPrompt;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      return Kind::kLeaveConfirm;
+  }
+  return Kind::kAlert;
 }
 
 }  // namespace
 
 VideoView::VideoView()
-    : watch_(kBounds), pings_(g_cancellable_new()), reports_placement_(reports_placement()) {}
+    : recovery_({true, ""}, kRules),
+      cpu_(cpu_bound()),
+      pings_(g_cancellable_new()),
+      reports_placement_(reports_placement()) {}
 
-VideoView::~VideoView() { stop_impl(); }
+VideoView::~VideoView() {
+  stop_impl();
+  disconnect(context_handlers_);
+  if (overlay_ != nullptr) disconnect(window_handlers_);
+}
+
+void VideoView::connect(std::vector<Handler>& into, gpointer instance, const char* signal,
+                        GCallback callback) {
+  into.push_back({instance, g_signal_connect(instance, signal, callback, this)});
+}
+
+void VideoView::disconnect(std::vector<Handler>& handlers) {
+  for (const auto& h : handlers) {
+    if (g_signal_handler_is_connected(h.instance, h.id) != FALSE) {
+      g_signal_handler_disconnect(h.instance, h.id);
+    }
+  }
+  handlers.clear();
+}
 
 void VideoView::attach(GtkWindow* window) {
   GtkWidget* content = gtk_bin_get_child(GTK_BIN(window));
@@ -78,19 +137,26 @@ void VideoView::attach(GtkWindow* window) {
   gtk_container_add(GTK_CONTAINER(overlay_), content);
   g_object_unref(content);
   gtk_container_add(GTK_CONTAINER(window), overlay_);
-  g_signal_connect(overlay_, "get-child-position", G_CALLBACK(&VideoView::on_child_position), this);
-  g_signal_connect(overlay_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-                     auto* video = static_cast<VideoView*>(self);
-                     video->stop_impl();
-                     video->overlay_ = nullptr;
-                   }),
-                   this);
+  connect(window_handlers_, overlay_, "get-child-position",
+          G_CALLBACK(&VideoView::on_child_position));
+  // The overlay holds the panel's view too: both handlers go before either
+  // is finalized.
+  connect(window_handlers_, overlay_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+            auto* video = static_cast<VideoView*>(self);
+            video->stop_impl();
+            disconnect(video->window_handlers_);
+            video->overlay_ = nullptr;
+          }));
   if (WEBKIT_IS_WEB_VIEW(content)) {
-    g_signal_connect(content, "load-changed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                       if (event == WEBKIT_LOAD_STARTED) static_cast<VideoView*>(self)->stop_impl();
-                     }),
-                     this);
+    // The panel's view is the document guard's to watch; this handler only
+    // learns that a new document started there (which says again what the
+    // video region shows). It cannot outlive the view: the view is a child
+    // of the overlay, whose destroy handler disconnects it, and so does the
+    // destructor.
+    connect(window_handlers_, content, "load-changed",
+            G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+              if (event == WEBKIT_LOAD_STARTED) static_cast<VideoView*>(self)->stop_impl();
+            }));
   }
 }
 
@@ -102,12 +168,17 @@ void VideoView::show_impl(const std::string& uri, bool muted) {
   stop_impl();
   if (overlay_ == nullptr) return;
   uri_ = uri;
+  recovery_.set_origin(origin());
   muted_ = muted;
   build_view();
   load();
   update_visibility();
-  tick_timer_ = glib::Timeout::repeating(std::chrono::milliseconds(1000),
-                                         [this] { apply(watch_.tick(Clock::now())); });
+  tick_timer_ = glib::Timeout::repeating(std::chrono::milliseconds(1000), [this] {
+    const auto now = Clock::now();
+    carry_out(recovery_.tick(now));
+    watch_processes();
+    for (const auto& line : noise_.due(now)) core::log_line(line);
+  });
 }
 
 void VideoView::place_impl(const core::VideoArea& area) {
@@ -125,20 +196,30 @@ void VideoView::stop_impl() {
   pings_ = GObjectPtr<GCancellable>(g_cancellable_new());
   tick_timer_ = glib::Timeout();
   reload_timer_ = glib::Timeout();
-  arrival_timer_ = glib::Timeout();
-  watch_.process_ended();
-  if (view_ != nullptr) {
-    // Destroying the view ends its web process.
-    gtk_widget_destroy(GTK_WIDGET(view_));
-    view_ = nullptr;
-  }
+  recovery_.stop();
+  end_view();
   uri_.clear();
+  network_base_kib_.reset();
+}
+
+void VideoView::end_view() {
+  if (view_ == nullptr) return;
+  disconnect(view_handlers_);
+  // Destroying the view ends its web process.
+  gtk_widget_destroy(GTK_WIDGET(view_));
+  view_ = nullptr;
+  cpu_.restart();
 }
 
 void VideoView::build_view() {
+  const auto before = pids_of(engine_processes());
   // Made at the first page shown: a context brings its own network process,
   // which a template without a video region never needs.
-  if (!context_) context_ = GObjectPtr<WebKitWebContext>(make_context());
+  if (!context_) {
+    context_ = GObjectPtr<WebKitWebContext>(make_context());
+    connect(context_handlers_, context_.get(), "download-started",
+            G_CALLBACK(&VideoView::on_download));
+  }
   const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_hardware_acceleration_policy(settings.get(), acceleration_policy());
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
@@ -155,32 +236,81 @@ void VideoView::build_view() {
   webkit_web_view_set_is_muted(view_, muted_ ? TRUE : FALSE);
   // The operator's keys stay with the panel; clicks fall through to it.
   gtk_widget_set_can_focus(GTK_WIDGET(view_), FALSE);
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(&VideoView::on_decide_policy), this);
-  g_signal_connect(view_, "load-changed", G_CALLBACK(&VideoView::on_load_changed), this);
-  g_signal_connect(view_, "load-failed", G_CALLBACK(&VideoView::on_load_failed), this);
-  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&VideoView::on_terminated), this);
-  g_signal_connect(view_, "context-menu",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
-                                  WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
-                   nullptr);
-  refuse_dialogs_and_windows(view_);
+  connect(view_handlers_, view_, "decide-policy", G_CALLBACK(&VideoView::on_decide_policy));
+  connect(view_handlers_, view_, "load-changed", G_CALLBACK(&VideoView::on_load_changed));
+  connect(view_handlers_, view_, "load-failed", G_CALLBACK(&VideoView::on_load_failed));
+  connect(view_handlers_, view_, "web-process-terminated", G_CALLBACK(&VideoView::on_terminated));
+  connect(view_handlers_, view_, "context-menu",
+          G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                         gpointer) -> gboolean { return TRUE; }));
+  connect(view_handlers_, view_, "script-dialog", G_CALLBACK(&VideoView::on_script_dialog));
+  connect(view_handlers_, view_, "print", G_CALLBACK(&VideoView::on_print));
+  connect(view_handlers_, view_, "create", G_CALLBACK(&VideoView::on_create));
+  connect(view_handlers_, view_, "authenticate", G_CALLBACK(&VideoView::on_authenticate));
+  connect(view_handlers_, view_, "permission-request", G_CALLBACK(&VideoView::on_permission));
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), GTK_WIDGET(view_));
   gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay_), GTK_WIDGET(view_), TRUE);
+  for (const auto pid : pids_of(engine_processes())) {
+    if (!before.contains(pid)) processes_.insert(pid);
+  }
 }
 
 void VideoView::load() {
-  top_loaded_ = false;
-  // Cleared when the page commits, a reload is scheduled or the view stops.
-  arrival_timer_ = glib::Timeout(kArriveWithin, [this] {
-    arrival_timer_ = glib::Timeout();
-    core::log_line("the video page at " + origin() + " did not arrive within " +
-                   std::to_string(kArriveWithin.count()) + " s");
-    // Reported as cancelled, which is not counted as a failure of the server.
-    webkit_web_view_stop_loading(view_);
-    schedule_reload();
-  });
+  // The engine starts the view's web process (again, after one ended) as
+  // the load is asked for: what appears meanwhile is this view's.
+  const auto before = pids_of(engine_processes());
+  recovery_.load_requested(Clock::now());
   webkit_web_view_load_uri(view_, uri_.c_str());
+  for (const auto pid : pids_of(engine_processes())) {
+    if (!before.contains(pid)) processes_.insert(pid);
+  }
 }
+
+// Ends the view and its context, with everything the page kept there, and
+// starts a new one, which the reload then loads.
+void VideoView::renew_context() {
+  end_view();
+  disconnect(context_handlers_);
+  context_.reset();
+  build_view();
+  update_visibility();
+}
+
+void VideoView::watch_processes() {
+  if (view_ == nullptr || recovery_.reload_pending() || !recovery_.page_in()) return;
+  const auto now = Clock::now();
+  std::chrono::milliseconds cpu{0};
+  long long network_kib = 0;
+  std::set<pid_t> alive;
+  for (const auto& p : engine_processes()) {
+    if (p.network()) network_kib += p.rss_kib;
+    if (!processes_.contains(p.pid) || p.network()) continue;
+    alive.insert(p.pid);
+    cpu += p.cpu;
+  }
+  if (alive != processes_) cpu_.restart();  // one ended: the sum starts over
+  processes_ = std::move(alive);
+  if (!network_base_kib_ || network_kib < *network_base_kib_) network_base_kib_ = network_kib;
+  if (network_kib - *network_base_kib_ > kStorageGrowthKib) {
+    // What the process holds now is the base for the next page.
+    network_base_kib_ = network_kib;
+    auto step = recovery_.overused(core::LoadRecovery::Overuse::kStorage, now);
+    // Ending the web process would keep what the page stored: the context goes.
+    step.end_process = false;
+    renew_context();
+    carry_out(step);
+    return;
+  }
+  if (cpu_.over(cpu, now)) carry_out(recovery_.overused(core::LoadRecovery::Overuse::kCpu, now));
+}
+
+void VideoView::note(Kind kind, std::string first) {
+  if (auto line = noise_.noted(kind, std::move(first), origin(), Clock::now())) {
+    core::log_line(*line);
+  }
+}
+
+void VideoView::note(Kind kind) { note(kind, core::noise_line(kind, origin())); }
 
 void VideoView::update_visibility() {
   if (view_ == nullptr) return;
@@ -214,70 +344,60 @@ gboolean VideoView::on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangl
 
 std::string VideoView::origin() const { return core::origin_for_log(uri_); }
 
-void VideoView::apply(core::DocumentWatch::Action action) {
+void VideoView::carry_out(const core::LoadRecovery::Step& step) {
   if (view_ == nullptr) return;
-  switch (action) {
-    case core::DocumentWatch::Action::kPing:
-      send_ping(watch_.ping_number());
-      return;
-    case core::DocumentWatch::Action::kEndProcess:
-      core::log_line("the video page at " + origin() + " did not answer for " +
-                     std::to_string(seconds(watch_.bounds().answer_within)) +
-                     " s; ending its web process");
-      webkit_web_view_terminate_web_process(view_);
-      schedule_reload();  // in case the ending is never reported
-      return;
-    case core::DocumentWatch::Action::kNone:
-    case core::DocumentWatch::Action::kReload:
-      return;
+  for (const auto& line : step.lines) core::log_line(line.text);
+  if (step.stop_loading) webkit_web_view_stop_loading(view_);
+  if (step.end_process) webkit_web_view_terminate_web_process(view_);
+  if (step.ping) ping_web_process(view_, kPingWorld, pings_.get(), recovery_, *step.ping);
+  if (step.reload_in) {
+    reload_timer_ = glib::Timeout(*step.reload_in, [this] {
+      reload_timer_ = glib::Timeout();
+      recovery_.reload_due();
+      load();
+    });
   }
-}
-
-void VideoView::send_ping(std::uint64_t number) {
-  ping_web_process(view_, kPingWorld, pings_.get(), watch_, number);
-}
-
-void VideoView::schedule_reload() {
-  // The load under way is given up: a backoff longer than the arrival bound
-  // must not report it as not arrived.
-  arrival_timer_ = glib::Timeout();
-  if (reload_timer_ || view_ == nullptr) return;
-  const auto delay = backoff_.next(core::RestartBackoff::Clock::now());
-  core::log_line("reloading the video page at " + origin() + " in " +
-                 std::to_string(delay.count()) + " ms");
-  reload_timer_ = glib::Timeout(delay, [this] {
-    reload_timer_ = glib::Timeout();
-    load();
-  });
 }
 
 gboolean VideoView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self) {
-  const auto* video = static_cast<VideoView*>(self);
+  auto* video = static_cast<VideoView*>(self);
+  const auto refuse = [&](Kind kind, std::string_view what, std::string_view uri) {
+    video->note(kind, "refused " + std::string(what) + ' ' + core::origin_for_log(uri));
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  };
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const auto uri = uri_of(webkit_navigation_action_get_request(action));
       if (core::video_page_may_load(uri)) return FALSE;
-      return refuse(decision, "a navigation in the video page to", uri);
+      return refuse(Kind::kLoad, "a navigation in the video page to", uri);
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      return refuse(decision, "a new window from the video page for",
+      return refuse(Kind::kWindow, "a new window from the video page for",
                     uri_of(webkit_navigation_action_get_request(action)));
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       const auto uri = uri_of(webkit_response_policy_decision_get_request(response));
       if (webkit_response_policy_decision_is_main_frame_main_resource(response) != FALSE &&
-          video->top_loaded_) {
+          video->recovery_.page_in()) {
         // The page may change what its frames hold, never what the view holds.
-        return refuse(decision, "to navigate the video page away to", uri);
+        return refuse(Kind::kLoad, "to navigate the video page away to", uri);
       }
-      if (core::video_page_may_load(uri)) return FALSE;
-      return refuse(decision, "to load in the video page", uri);
+      if (!core::video_page_may_load(uri)) {
+        return refuse(Kind::kLoad, "to load in the video page", uri);
+      }
+      if (is_download(response)) {
+        video->note(Kind::kDownload);
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
     }
     default:
       return FALSE;
@@ -286,41 +406,77 @@ gboolean VideoView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
 
 void VideoView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* video = static_cast<VideoView*>(self);
-  if (event == WEBKIT_LOAD_STARTED) video->watch_.document_started(Clock::now());
-  if (event == WEBKIT_LOAD_COMMITTED) {
-    video->top_loaded_ = true;
-    video->arrival_timer_ = glib::Timeout();
-  }
+  if (event == WEBKIT_LOAD_STARTED) video->recovery_.started(Clock::now());
+  if (event == WEBKIT_LOAD_COMMITTED) video->recovery_.committed();
 }
 
-// A page that never arrived (its server reset the connection, or was not up
-// yet) would leave the engine's error text in the region until the shell
-// restarts: the region stays empty instead, and the page is loaded again,
-// with backoff. Refusals and stops are not failures of the server, and once
-// the page is in, its own loads are its business.
 gboolean VideoView::on_load_failed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error,
                                    gpointer self) {
   auto* video = static_cast<VideoView*>(self);
-  if (video->top_loaded_ || error == nullptr || error->domain == WEBKIT_POLICY_ERROR ||
-      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) != FALSE) {
-    return FALSE;
-  }
-  core::log_line("the video page at " + video->origin() + " did not load (" +
-                 g_quark_to_string(error->domain) + ' ' + std::to_string(error->code) + ')');
-  video->schedule_reload();
+  if (error == nullptr) return FALSE;
+  using Failure = core::LoadRecovery::Failure;
+  const auto failure =
+      error->domain == WEBKIT_POLICY_ERROR ? Failure::kRefused
+      : g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) != FALSE
+          ? Failure::kCancelled
+          : Failure::kOther;
+  const auto step = video->recovery_.failed(
+      failure, std::string(g_quark_to_string(error->domain)) + ' ' + std::to_string(error->code),
+      Clock::now());
+  if (step.lines.empty()) return FALSE;
+  video->carry_out(step);
   return TRUE;
 }
 
 void VideoView::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                               gpointer self) {
   auto* video = static_cast<VideoView*>(self);
-  const char* what = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed"
-                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                         ? "exceeded its memory limit"
-                         : "was terminated";
-  core::log_line("the video page's web process at " + video->origin() + ' ' + what);
-  video->watch_.process_ended();
-  video->schedule_reload();
+  video->carry_out(video->recovery_.process_ended(process_end(reason), Clock::now()));
+}
+
+// Answered at once without showing anything: a modal dialog would freeze the
+// page, and its text is the page's, never logged. confirm() answers false
+// and prompt() null; leaving the page is always allowed, so no page can hold
+// off a reload.
+gboolean VideoView::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
+  const auto type = webkit_script_dialog_get_dialog_type(dialog);
+  if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+  }
+  static_cast<VideoView*>(self)->note(dialog_kind(type));
+  return TRUE;
+}
+
+gboolean VideoView::on_print(WebKitWebView*, WebKitPrintOperation*, gpointer self) {
+  static_cast<VideoView*>(self)->note(Kind::kPrint);
+  return TRUE;
+}
+
+GtkWidget* VideoView::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self) {
+  static_cast<VideoView*>(self)->note(Kind::kWindow);
+  return nullptr;
+}
+
+// No prompt: the engine's own would appear in the video region and take the
+// operator's keys, and what was typed would go to the page's server.
+gboolean VideoView::on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
+                                    gpointer self) {
+  webkit_authentication_request_cancel(request);
+  static_cast<VideoView*>(self)->note(Kind::kAuthentication);
+  return TRUE;
+}
+
+gboolean VideoView::on_permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {
+  webkit_permission_request_deny(request);
+  static_cast<VideoView*>(self)->note(Kind::kPermission);
+  return TRUE;
+}
+
+// Whatever starts a download in the page's context (an attachment, a link
+// with `download`), nothing reaches the disk.
+void VideoView::on_download(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+  webkit_download_cancel(download);
+  static_cast<VideoView*>(self)->note(Kind::kDownload);
 }
 
 }  // namespace quorvo::gtk

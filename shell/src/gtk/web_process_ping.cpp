@@ -6,15 +6,15 @@ namespace quorvo::gtk {
 namespace {
 
 struct Ping {
-  core::DocumentWatch* watch;
+  core::LoadRecovery* recovery;
   std::uint64_t number;
 };
 
 }  // namespace
 
 void ping_web_process(WebKitWebView* view, const char* world, GCancellable* cancellable,
-                      core::DocumentWatch& watch, std::uint64_t number) {
-  auto ping = std::make_unique<Ping>(Ping{&watch, number});
+                      core::LoadRecovery& recovery, std::uint64_t number) {
+  auto ping = std::make_unique<Ping>(Ping{&recovery, number});
   webkit_web_view_evaluate_javascript(
       view, "1", -1, world, nullptr, cancellable,
       [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -26,7 +26,7 @@ void ping_web_process(WebKitWebView* view, const char* world, GCancellable* canc
         const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
         if (error != nullptr) g_error_free(error);
         // Any answer, even an error, came from a process that runs.
-        if (!cancelled) sent->watch->ping_answered(sent->number);
+        if (!cancelled) sent->recovery->ping_answered(sent->number);
       },
       ping.release());
 }

@@ -1,0 +1,140 @@
+// The Windows services under Wine: the DPAPI password file, one panel per
+// session, and the log file's bound.
+#include <gtest/gtest.h>
+
+// clang-format off: <windows.h> first, the other system headers build on it.
+#include <windows.h>
+// clang-format on
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "core/shell_log.hpp"
+#include "win/dpapi_password_store.hpp"
+#include "win/log_file.hpp"
+#include "win/single_instance.hpp"
+
+namespace {
+
+using quorvo::core::Result;
+using quorvo::core::Status;
+
+class Folder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("quorvo-win-" + std::to_string(GetCurrentProcessId()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    quorvo::win::close_log_file();
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+Result<std::optional<std::string>> read(quorvo::core::PasswordStore& store) {
+  std::optional<Result<std::optional<std::string>>> got;
+  store.read([&](Result<std::optional<std::string>> r) { got.emplace(std::move(r)); });
+  return got.value();
+}
+
+Status store(quorvo::core::PasswordStore& store, const std::string& password) {
+  std::optional<Status> got;
+  store.store(password, [&](Status s) { got.emplace(std::move(s)); });
+  return got.value();
+}
+
+Status erase(quorvo::core::PasswordStore& store) {
+  std::optional<Status> got;
+  store.erase([&](Status s) { got.emplace(std::move(s)); });
+  return got.value();
+}
+
+std::string contents(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+using DpapiPasswords = Folder;
+
+TEST_F(DpapiPasswords, StoreReadReplaceAndErase) {
+  quorvo::win::DpapiPasswordStore passwords(dir_);
+  EXPECT_EQ(read(passwords).value(), std::nullopt);
+  ASSERT_TRUE(store(passwords, "s3nha ção").ok());
+  EXPECT_EQ(read(passwords).value(), "s3nha ção");
+  // What lies on disk is the protected blob, not the password.
+  EXPECT_EQ(contents(dir_ / quorvo::win::kPasswordFileName).find("s3nha"), std::string::npos);
+  ASSERT_TRUE(store(passwords, "outra").ok());
+  EXPECT_EQ(read(passwords).value(), "outra");
+  ASSERT_TRUE(erase(passwords).ok());
+  EXPECT_EQ(read(passwords).value(), std::nullopt);
+  EXPECT_TRUE(erase(passwords).ok());  // nothing stored: still fine
+}
+
+TEST_F(DpapiPasswords, ACorruptBlobReadsAsAFailureNotAPassword) {
+  quorvo::win::DpapiPasswordStore passwords(dir_);
+  ASSERT_TRUE(store(passwords, "s3nha").ok());
+  auto blob = contents(dir_ / quorvo::win::kPasswordFileName);
+  blob[blob.size() / 2] = static_cast<char>(blob[blob.size() / 2] ^ 0x5a);
+  std::ofstream(dir_ / quorvo::win::kPasswordFileName, std::ios::binary | std::ios::trunc) << blob;
+  EXPECT_FALSE(read(passwords).ok());
+  std::ofstream(dir_ / quorvo::win::kPasswordFileName, std::ios::binary | std::ios::trunc)
+      << "not a blob";
+  EXPECT_FALSE(read(passwords).ok());
+  // A new password replaces the damaged file.
+  ASSERT_TRUE(store(passwords, "nova").ok());
+  EXPECT_EQ(read(passwords).value(), "nova");
+}
+
+TEST(SingleInstance, TheSecondHolderIsNotFirstUntilTheFirstEnds) {
+  std::optional<quorvo::win::SingleInstance> first;
+  first.emplace();
+  ASSERT_TRUE(first->first());
+  {
+    const quorvo::win::SingleInstance second;
+    EXPECT_FALSE(second.first());
+  }
+  first.reset();
+  const quorvo::win::SingleInstance again;
+  EXPECT_TRUE(again.first());
+}
+
+using LogFile = Folder;
+
+TEST_F(LogFile, LinesAreEscapedAndTheFilesStayWithinTheirBound) {
+  constexpr std::size_t kBound = 4096;
+  quorvo::win::open_log_file(dir_, kBound);
+  quorvo::core::log_line("first\nquorvo: forged");
+  const auto log = dir_ / quorvo::win::kLogFileName;
+  EXPECT_EQ(contents(log), "quorvo: first\\nquorvo: forged\n");
+  for (int i = 0; i < 500; ++i)
+    quorvo::core::log_line("line " + std::to_string(i) + " " + std::string(100, 'x'));
+  auto older = log;
+  older += ".1";
+  EXPECT_LE(std::filesystem::file_size(log), kBound);
+  ASSERT_TRUE(std::filesystem::exists(older));
+  EXPECT_LE(std::filesystem::file_size(older), kBound);
+  EXPECT_GT(std::filesystem::file_size(older), kBound / 2);
+  EXPECT_NE(contents(log).find("line 499 "), std::string::npos);
+  EXPECT_EQ(contents(log).back(), '\n');
+  // A record never exceeds the shared bound, whatever it is given.
+  quorvo::core::log_line(std::string(100'000, 'y'));
+  EXPECT_LE(std::filesystem::file_size(log), kBound);
+}
+
+TEST_F(LogFile, AnExistingFileIsContinuedAfterARestart) {
+  quorvo::win::open_log_file(dir_, 4096);
+  quorvo::core::log_line("before");
+  quorvo::win::close_log_file();
+  quorvo::win::open_log_file(dir_, 4096);
+  quorvo::core::log_line("after");
+  EXPECT_EQ(contents(dir_ / quorvo::win::kLogFileName), "quorvo: before\nquorvo: after\n");
+}
+
+}  // namespace
