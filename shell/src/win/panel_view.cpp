@@ -24,7 +24,8 @@ namespace {
 constexpr UINT_PTR kReloadTimer = 1;
 
 // The shell's scripts, in order, before the document's own: the channel
-// WebView2 needs under the bridge, the bridge, the link opener.
+// WebView2 needs under the bridge, the bridge, the link opener (then the
+// preset, when the policy gives one).
 constexpr std::array<const char*, 3> kScripts = {"webview2-channel.js", "bridge.js",
                                                  "link-opener.js"};
 
@@ -140,17 +141,23 @@ void PanelView::configure(Failed /*failed*/) {
                        statuses_.document_committed();
                        return S_OK;
                      });
+  scripts_.clear();
+  for (const char* name : kScripts) {
+    auto script = carried_script(name);
+    if (script.empty()) core::log_line(std::string("missing shell script ") + name);
+    scripts_.push_back(std::move(script));
+  }
+  if (setup_.preset_script) scripts_.push_back(widen(*setup_.preset_script));
   add_scripts(0);
 }
 
 // One after the other, each once the last is in place, then the document.
 void PanelView::add_scripts(std::size_t index) {
-  if (index == kScripts.size()) {
+  if (index == scripts_.size()) {
     view_->Navigate(widen(core::kDocumentIndex).c_str());
     return;
   }
-  const auto script = carried_script(kScripts.at(index));
-  if (script.empty()) core::log_line(std::string("missing shell script ") + kScripts.at(index));
+  const auto& script = scripts_.at(index);
   auto* added = ScriptAdded::make([this, index](HRESULT, LPCWSTR) {
     add_scripts(index + 1);
     return S_OK;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/call_status_handoff.hpp"
 #include "core/commands.hpp"
@@ -28,6 +29,8 @@ class PanelView final : public core::DocumentKeeper {
   struct Setup {
     std::filesystem::path data_folder;
     const core::DocumentSource* documents;
+    // The policy preset, added after the shell's own scripts; none: no preset.
+    std::optional<std::string> preset_script;
   };
   using Failed = std::function<void(std::string error)>;
 
@@ -73,6 +76,7 @@ class PanelView final : public core::DocumentKeeper {
   VideoView video_;
   core::CallStatusHandoff statuses_;
   core::RestartBackoff backoff_;
+  std::vector<std::wstring> scripts_;
   std::wstring recovery_script_id_;
   // Answers for a document that has since been replaced are dropped.
   unsigned long long document_number_ = 0;
