@@ -17,7 +17,6 @@
 #include "core/data_dir.hpp"
 #include "core/embedded.hpp"
 #include "core/monitor_choice.hpp"
-#include "core/no_speech.hpp"
 #include "core/panel_status.hpp"
 #include "core/shell_log.hpp"
 #include "win/display_monitors.hpp"
@@ -28,6 +27,7 @@
 #include "win/main_window.hpp"
 #include "win/panel_preset.hpp"
 #include "win/panel_view.hpp"
+#include "win/sapi_speech.hpp"
 #include "win/shell_link_opener.hpp"
 #include "win/single_instance.hpp"
 #include "win/startup_failure.hpp"
@@ -91,7 +91,9 @@ int run(HINSTANCE instance) {
 
   const auto documents = core::make_embedded_source(generated::document_set());
   win::DpapiPasswordStore passwords(folder);
-  core::NoSpeech speech;
+  // The document speaks with the engine's voice when it has one for the
+  // language; otherwise it asks the shell, which speaks through SAPI.
+  win::SapiSpeech speech;
   win::DisplayMonitors monitors;
   core::MonitorChoice monitor_choice(folder / "monitor.json");
   win::ShellLinkOpener links;
