@@ -6,6 +6,7 @@
 #include <windows.h>
 // clang-format on
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "core/shell_log.hpp"
 #include "win/dpapi_password_store.hpp"
 #include "win/log_file.hpp"
+#include "win/sapi_speech.hpp"
 #include "win/single_instance.hpp"
 
 namespace {
@@ -103,6 +105,27 @@ TEST(SingleInstance, TheSecondHolderIsNotFirstUntilTheFirstEnds) {
   first.reset();
   const quorvo::win::SingleInstance again;
   EXPECT_TRUE(again.first());
+}
+
+// `quorvo.exe --status` asks whether a panel holds the mutex without taking it.
+TEST(SingleInstance, PanelRunningWhileTheMutexIsHeldOnly) {
+  EXPECT_FALSE(quorvo::win::panel_running());
+  {
+    const quorvo::win::SingleInstance panel;
+    ASSERT_TRUE(panel.first());
+    EXPECT_TRUE(quorvo::win::panel_running());
+    EXPECT_TRUE(quorvo::win::panel_running());  // asking leaves it held
+  }
+  EXPECT_FALSE(quorvo::win::panel_running());
+}
+
+TEST(SapiRate, WebRatesMapOntoSapisScale) {
+  const struct {
+    double web;
+    long sapi;
+  } cases[] = {{1.0, 0}, {3.0, 10}, {1.0 / 3.0, -10},  {9.0, 10}, {0.1, -10},
+               {0.0, 0}, {-2.0, 0}, {std::nan(""), 0}, {1.5, 4},  {0.75, -3}};
+  for (const auto& c : cases) EXPECT_EQ(quorvo::win::sapi_rate(c.web), c.sapi) << c.web;
 }
 
 using LogFile = Folder;

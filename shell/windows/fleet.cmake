@@ -29,3 +29,6 @@ if(QUORVO_BUILD_TESTS AND BUILD_TESTING)
            COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/status-pipe.sh
                    $<TARGET_FILE:quorvo-status-probe>)
 endif()
+
+# The program reads the policy preset and answers `--status` with these.
+target_link_libraries(quorvo PRIVATE quorvo_win_fleet)

@@ -25,6 +25,8 @@ add_library(quorvo_shell_win STATIC
   ${win_dir}/main_window.cpp
   ${win_dir}/page_walls.cpp
   ${win_dir}/panel_view.cpp
+  ${win_dir}/render_process_end.cpp
+  ${win_dir}/sapi_speech.cpp
   ${win_dir}/shell_link_opener.cpp
   ${win_dir}/single_instance.cpp
   ${win_dir}/startup_failure.cpp

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks of quorvo.exe: its PE headers (graphical subsystem; imports only
 # Windows' own DLLs and WebView2Loader.dll), its version strings and icon,
-# and, under Wine on the session's display where no WebView2 runtime exists,
+# `--status` with no panel running (exit status 2, "running":false), and,
+# under Wine on the session's display where no WebView2 runtime exists,
 # the start-up failure: the message box appears and names the error, no
 # "Quorvo Cloud" window remains, the exit status is not 0; and a second
 # start meanwhile exits 0.
@@ -32,6 +33,16 @@ check "product name and description Quorvo" '[ "$(grep -cx Quorvo <<<"$strings_e
 check "version 0.20.0" 'grep -qx "0.20.0" <<<"$strings_el"'
 check "icon resource" 'x86_64-w64-mingw32-objdump -h "$EXE" | grep -q "\.rsrc" &&
   grep -q "IHDR" <(x86_64-w64-mingw32-objcopy -O binary --only-section=.rsrc "$EXE" /dev/stdout)'
+
+# `--status` with no panel running: answered at once, before any window or
+# engine, "not running" with exit status 2.
+status_json=$(wine "$EXE" --status --json 2>/dev/null | tr -d '\r') && code=0 || code=$?
+check "--status --json with no panel: exit status 2 (was $code)" '[ "$code" -eq 2 ]'
+check "--status --json with no panel: running false" '[[ $status_json == *"\"running\":false"* ]]'
+code=0
+wine "$EXE" --status >/dev/null 2>&1 || code=$?
+check "--status with no panel: exit status 2 (was $code)" '[ "$code" -eq 2 ]'
+check "--status opens no window" '[ -z "$(xdotool search --name "^Quorvo" 2>/dev/null || true)" ]'
 
 # The program with no WebView2 runtime.
 user_dir=$(find "$WINEPREFIX/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -n 1)

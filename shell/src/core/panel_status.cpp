@@ -133,13 +133,17 @@ Result<PanelReport> parse_panel_report(const json& args) {
 
 json StatusBoard::snapshot(WallClock::time_point now) const {
   const auto now_ms = ms_of(now);
+  const auto report = [this] {
+    const std::lock_guard<std::mutex> lock(guard_);
+    return report_;
+  }();
   json out{{"running", true},
            {"pid", static_cast<std::int64_t>(::getpid())},
            {"version", version_},
            {"running_since", iso_utc(ms_of(started_))},
            {"display_awake", awake_ ? awake_() : std::vector<std::string>{}}};
-  if (report_) {
-    const auto& r = *report_;
+  if (report) {
+    const auto& r = *report;
     out["environment"] = r.environment.empty() ? json(nullptr) : json(r.environment);
     out["tenant"] = r.tenant ? json(*r.tenant) : json(nullptr);
     out["panel"] = r.panel ? json(*r.panel) : json(nullptr);

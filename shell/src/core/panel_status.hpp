@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -52,7 +53,12 @@ class StatusBoard {
   StatusBoard(std::string version, WallClock::time_point started, AwakeList awake)
       : version_(std::move(version)), started_(started), awake_(std::move(awake)) {}
 
-  void keep(PanelReport report) { report_ = std::move(report); }
+  // Safe to call from any thread: the Windows program answers on a thread
+  // of its own while the main loop keeps the document's reports.
+  void keep(PanelReport report) {
+    const std::lock_guard<std::mutex> lock(guard_);
+    report_ = std::move(report);
+  }
   // The answer to a status request at `now`.
   nlohmann::json snapshot(WallClock::time_point now) const;
 
@@ -60,6 +66,7 @@ class StatusBoard {
   std::string version_;
   WallClock::time_point started_;
   AwakeList awake_;
+  mutable std::mutex guard_;
   std::optional<PanelReport> report_;
 };
 

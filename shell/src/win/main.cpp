@@ -6,14 +6,18 @@
 // clang-format on
 
 #include <objbase.h>
+#include <shellapi.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/data_dir.hpp"
 #include "core/embedded.hpp"
 #include "core/monitor_choice.hpp"
-#include "core/no_speech.hpp"
+#include "core/panel_status.hpp"
 #include "core/shell_log.hpp"
 #include "win/display_monitors.hpp"
 #include "win/dpapi_password_store.hpp"
@@ -21,16 +25,55 @@
 #include "win/known_folders.hpp"
 #include "win/log_file.hpp"
 #include "win/main_window.hpp"
+#include "win/panel_preset.hpp"
 #include "win/panel_view.hpp"
+#include "win/sapi_speech.hpp"
 #include "win/shell_link_opener.hpp"
 #include "win/single_instance.hpp"
 #include "win/startup_failure.hpp"
+#include "win/status_pipe.hpp"
 
 namespace {
 
 using namespace quorvo;
 
 constexpr int kEngineLostStatus = 2;
+
+std::vector<std::wstring> arguments() {
+  int count = 0;
+  LPWSTR* list = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::wstring> out;
+  if (list == nullptr) return out;
+  for (int i = 1; i < count; ++i) out.emplace_back(list[i]);
+  LocalFree(list);
+  return out;
+}
+
+bool has(const std::vector<std::wstring>& args, const wchar_t* flag) {
+  for (const auto& arg : args)
+    if (arg == flag) return true;
+  return false;
+}
+
+// `quorvo.exe --status [--json]`: asks the running panel, before any window
+// or engine exists and without taking the panel's place.
+int status(bool as_json) {
+  auto folder = win::data_folder();
+  const std::string data_dir = folder ? folder.value().string() : std::string();
+  return win::status_command(as_json, win::panel_running, data_dir);
+}
+
+// The status pipe answers from the board the document's reports fill; a
+// panel whose pipe cannot be served still runs, and says so in its log.
+std::unique_ptr<win::StatusPipeServer> serve_status(const core::StatusBoard& board) {
+  auto server = win::StatusPipeServer::start(
+      [&board] { return board.snapshot(core::WallClock::now()).dump(); });
+  if (!server) {
+    core::log_line(server.error().message + "; --status cannot reach this panel");
+    return nullptr;
+  }
+  return std::move(server).value();
+}
 
 int run(HINSTANCE instance) {
   const win::SingleInstance instance_lock;
@@ -48,14 +91,20 @@ int run(HINSTANCE instance) {
 
   const auto documents = core::make_embedded_source(generated::document_set());
   win::DpapiPasswordStore passwords(folder);
-  core::NoSpeech speech;
+  // The document speaks with the engine's voice when it has one for the
+  // language; otherwise it asks the shell, which speaks through SAPI.
+  win::SapiSpeech speech;
   win::DisplayMonitors monitors;
   core::MonitorChoice monitor_choice(folder / "monitor.json");
   win::ShellLinkOpener links;
   const win::KeepAwake awake;
+  core::StatusBoard board(QUORVO_VERSION, core::WallClock::now(),
+                          [&awake] { return awake.in_effect(); });
+  const auto status_server = serve_status(board);
 
   std::optional<std::string> failure;
-  win::PanelView panel(win::PanelView::Setup{folder, documents.get()});
+  win::PanelView panel(
+      win::PanelView::Setup{folder, documents.get(), win::preset_script_from_policy()});
   win::MainWindow window({
       .resized = [&](RECT client) { panel.resize(client); },
       .closing = [&] { panel.close(); },
@@ -68,8 +117,8 @@ int run(HINSTANCE instance) {
     if (window.handle() != nullptr) DestroyWindow(window.handle());
     PostQuitMessage(win::kStartupFailureStatus);
   };
-  const core::Services services{passwords, speech,           monitors,     monitor_choice,
-                                links,     panel /*keeper*/, panel.video()};
+  const core::Services services{passwords, speech,           monitors,      monitor_choice,
+                                links,     panel /*keeper*/, panel.video(), &board};
   auto started = panel.start_engine(
       [&] {
         if (auto made = window.create(instance, win::monitor_rect(monitor_choice.load())); !made) {
@@ -96,6 +145,7 @@ int run(HINSTANCE instance) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*command_line*/,
                     int /*show*/) {
+  if (const auto args = arguments(); has(args, L"--status")) return status(has(args, L"--json"));
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
   const int status = run(instance);

@@ -6,6 +6,7 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,7 @@
 #include "core/shell_log.hpp"
 #include "win/environment_options.hpp"
 #include "win/page_walls.hpp"
+#include "win/render_process_end.hpp"
 #include "win/webview2_handlers.hpp"
 #include "win/wide_text.hpp"
 
@@ -22,9 +24,31 @@ namespace quorvo::win {
 namespace {
 
 constexpr UINT_PTR kReloadTimer = 1;
+constexpr UINT_PTR kTickTimer = 2;
+
+using Clock = core::LoadRecovery::Clock;
+using ProcessEnd = core::LoadRecovery::ProcessEnd;
+
+// How the engine says a renderer ended, in the recovery's terms.
+ProcessEnd process_end(ICoreWebView2ProcessFailedEventArgs* args) {
+  ComPtr<ICoreWebView2ProcessFailedEventArgs> held(args);
+  auto with_reason =
+      query<ICoreWebView2ProcessFailedEventArgs2>(held, IID_ICoreWebView2ProcessFailedEventArgs2);
+  COREWEBVIEW2_PROCESS_FAILED_REASON reason = COREWEBVIEW2_PROCESS_FAILED_REASON_UNEXPECTED;
+  if (with_reason) with_reason->get_Reason(&reason);
+  switch (reason) {
+    case COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY:
+      return ProcessEnd::kExceededMemory;
+    case COREWEBVIEW2_PROCESS_FAILED_REASON_TERMINATED:
+      return ProcessEnd::kTerminated;
+    default:
+      return ProcessEnd::kCrashed;
+  }
+}
 
 // The shell's scripts, in order, before the document's own: the channel
-// WebView2 needs under the bridge, the bridge, the link opener.
+// WebView2 needs under the bridge, the bridge, the link opener (then the
+// preset, when the policy gives one).
 constexpr std::array<const char*, 3> kScripts = {"webview2-channel.js", "bridge.js",
                                                  "link-opener.js"};
 
@@ -126,31 +150,54 @@ void PanelView::configure(Failed /*failed*/) {
   watch_processes();
   on<NavigationCompleted>(
       [&](auto* h, auto* t) { return view_->add_NavigationCompleted(h, t); },
-      [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+      [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
         // The mark has reached the recovery document; later loads go unmarked.
         if (!recovery_script_id_.empty()) {
           view_->RemoveScriptToExecuteOnDocumentCreated(recovery_script_id_.c_str());
           recovery_script_id_.clear();
+        }
+        BOOL success = TRUE;
+        if (SUCCEEDED(args->get_IsSuccess(&success)) && success == FALSE) {
+          COREWEBVIEW2_WEB_ERROR_STATUS error = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+          args->get_WebErrorStatus(&error);
+          const auto kind = error == COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED
+                                ? core::LoadRecovery::Failure::kCancelled
+                                : core::LoadRecovery::Failure::kOther;
+          carry_out(
+              recovery_.failed(kind, "WebView2 web error " + std::to_string(error), Clock::now()));
         }
         return S_OK;
       });
   on<ContentLoading>([&](auto* h, auto* t) { return view_->add_ContentLoading(h, t); },
                      [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
                        ++document_number_;
+                       // WebView2 reports a new top document once it is
+                       // committed: started and committed at once.
+                       recovery_.started(Clock::now());
+                       recovery_.committed();
                        statuses_.document_committed();
                        return S_OK;
                      });
+  scripts_.clear();
+  for (const char* name : kScripts) {
+    auto script = carried_script(name);
+    if (script.empty()) core::log_line(std::string("missing shell script ") + name);
+    scripts_.push_back(std::move(script));
+  }
+  if (setup_.preset_script) scripts_.push_back(widen(*setup_.preset_script));
+  const auto every = std::min(recovery_.rules().bounds.ping_every, core::LoadRecovery::ms(1000));
+  SetTimer(window_->handle(), kTickTimer, static_cast<UINT>(every.count()), nullptr);
+  recovery_.load_requested(Clock::now());
   add_scripts(0);
 }
 
 // One after the other, each once the last is in place, then the document.
 void PanelView::add_scripts(std::size_t index) {
-  if (index == kScripts.size()) {
+  if (index == scripts_.size()) {
     view_->Navigate(widen(core::kDocumentIndex).c_str());
     return;
   }
-  const auto script = carried_script(kScripts.at(index));
-  if (script.empty()) core::log_line(std::string("missing shell script ") + kScripts.at(index));
+  const auto& script = scripts_.at(index);
   auto* added = ScriptAdded::make([this, index](HRESULT, LPCWSTR) {
     add_scripts(index + 1);
     return S_OK;
@@ -222,7 +269,8 @@ void PanelView::open_bridge() {
       });
 }
 
-// The same backoff and log lines as the Linux shell's watchdog.
+// The same rules, backoff and log lines as the Linux shell's document guard
+// (core::LoadRecovery).
 void PanelView::watch_processes() {
   on<ProcessFailed>([&](auto* h, auto* t) { return view_->add_ProcessFailed(h, t); },
                     [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
@@ -231,12 +279,11 @@ void PanelView::watch_processes() {
                       args->get_ProcessFailedKind(&kind);
                       switch (kind) {
                         case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
-                          core::log_line("web process crashed");
-                          schedule_reload();
+                          carry_out(recovery_.process_ended(process_end(args), Clock::now()));
                           break;
                         case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
-                          core::log_line("the panel did not answer");
-                          schedule_reload();
+                          // The engine's own hang report; the recovery's pings decide, with
+                          // the same bound as on Linux, when the process is ended.
                           break;
                         case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
                           // Every view of this engine is gone: the program ends with a
@@ -253,23 +300,41 @@ void PanelView::watch_processes() {
                     });
 }
 
-void PanelView::schedule_reload() {
-  if (reload_pending_ || window_ == nullptr) return;
-  reload_pending_ = true;
-  const auto delay = backoff_.next(core::RestartBackoff::Clock::now());
-  core::log_line("reloading the panel in " + std::to_string(delay.count()) + " ms");
-  SetTimer(window_->handle(), kReloadTimer, static_cast<UINT>(delay.count()), nullptr);
+void PanelView::carry_out(const core::LoadRecovery::Step& step) {
+  if (closing_ || !view_ || window_ == nullptr) return;
+  for (const auto& line : step.lines) core::log_line(line.text);
+  if (step.stop_loading) view_->Stop();
+  if (step.end_process) end_renderer_of(environment_, widen(core::kDocumentHome));
+  if (step.ping) ping(*step.ping);
+  if (step.reload_in)
+    SetTimer(window_->handle(), kReloadTimer, static_cast<UINT>(step.reload_in->count()), nullptr);
+}
+
+// A script run in the document answers once its renderer is free again.
+void PanelView::ping(std::uint64_t number) {
+  auto* done = ExecuteScriptDone::make([this, number](HRESULT result, LPCWSTR) {
+    if (SUCCEEDED(result) && !closing_) recovery_.ping_answered(number);
+    return S_OK;
+  });
+  view_->ExecuteScript(L"0", done);
+  done->Release();
 }
 
 void PanelView::on_timer(UINT_PTR id) {
+  if (window_ == nullptr) return;
+  if (id == kTickTimer) {
+    if (!closing_) carry_out(recovery_.tick(Clock::now()));
+    return;
+  }
   if (id != kReloadTimer) return;
   KillTimer(window_->handle(), kReloadTimer);
-  reload_pending_ = false;
+  recovery_.reload_due();
   reload_for_recovery();
 }
 
 void PanelView::reload_for_recovery() {
   if (!view_ || closing_) return;
+  recovery_.load_requested(Clock::now());
   statuses_.recovery_load_started();
   auto* added = ScriptAdded::make([this](HRESULT result, LPCWSTR id) {
     if (SUCCEEDED(result) && id != nullptr) recovery_script_id_ = id;
@@ -289,6 +354,11 @@ core::VideoSurface& PanelView::video() { return video_; }
 void PanelView::close() {
   if (closing_) return;
   closing_ = true;
+  recovery_.stop();
+  if (window_ != nullptr && window_->handle() != nullptr) {
+    KillTimer(window_->handle(), kTickTimer);
+    KillTimer(window_->handle(), kReloadTimer);
+  }
   video_.stop();
   if (controller_) controller_->Close();
   controller_.Reset();

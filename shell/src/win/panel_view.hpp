@@ -7,16 +7,18 @@
 #include <WebView2.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/call_status_handoff.hpp"
 #include "core/commands.hpp"
 #include "core/document_source.hpp"
-#include "core/restart_backoff.hpp"
+#include "core/load_recovery.hpp"
 #include "win/com_ptr.hpp"
 #include "win/main_window.hpp"
 #include "win/video_view.hpp"
@@ -28,10 +30,15 @@ class PanelView final : public core::DocumentKeeper {
   struct Setup {
     std::filesystem::path data_folder;
     const core::DocumentSource* documents;
+    // The policy preset, added after the shell's own scripts; none: no preset.
+    std::optional<std::string> preset_script;
+    // How the document is watched (pings, its refresh timer's reports).
+    core::WatchBounds watch_bounds{};
   };
   using Failed = std::function<void(std::string error)>;
 
-  explicit PanelView(Setup setup) : setup_(std::move(setup)) {}
+  explicit PanelView(Setup setup)
+      : setup_(std::move(setup)), recovery_({}, {setup_.watch_bounds, std::nullopt, false}) {}
   ~PanelView() override;
 
   // Starts the engine; `ready` runs once it is (the window may then be
@@ -48,7 +55,7 @@ class PanelView final : public core::DocumentKeeper {
   bool engine_lost() const { return engine_lost_; }
 
  protected:
-  void timer_alive_impl() override {}
+  void timer_alive_impl() override { recovery_.timer_alive(core::LoadRecovery::Clock::now()); }
   core::Status keep_call_statuses_impl(const CallStatuses& statuses) override {
     return statuses_.keep(statuses);
   }
@@ -60,7 +67,8 @@ class PanelView final : public core::DocumentKeeper {
   void serve_documents();
   void open_bridge();
   void watch_processes();
-  void schedule_reload();
+  void carry_out(const core::LoadRecovery::Step& step);
+  void ping(std::uint64_t number);
   void reload_for_recovery();
 
   Setup setup_;
@@ -72,11 +80,12 @@ class PanelView final : public core::DocumentKeeper {
   ComPtr<ICoreWebView2> view_;
   VideoView video_;
   core::CallStatusHandoff statuses_;
-  core::RestartBackoff backoff_;
+  // The load and recovery rules the Linux shell's document guard follows.
+  core::LoadRecovery recovery_;
+  std::vector<std::wstring> scripts_;
   std::wstring recovery_script_id_;
   // Answers for a document that has since been replaced are dropped.
   unsigned long long document_number_ = 0;
-  bool reload_pending_ = false;
   bool closing_ = false;
   bool engine_lost_ = false;
 };

@@ -10,6 +10,13 @@ SingleInstance::~SingleInstance() {
   if (mutex_ != nullptr) CloseHandle(mutex_);
 }
 
+bool panel_running() {
+  HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMutex);
+  if (mutex == nullptr) return false;
+  CloseHandle(mutex);
+  return true;
+}
+
 bool bring_first_window_forward() {
   HWND window = FindWindowW(kWindowClass, nullptr);
   if (window == nullptr) return false;

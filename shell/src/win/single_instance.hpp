@@ -25,6 +25,10 @@ class SingleInstance {
   bool first_ = true;
 };
 
+// Whether a panel of this session runs (holds the mutex); for `--status`,
+// which must not take the mutex itself.
+bool panel_running();
+
 // Restores and raises the running panel's window; false when none is found.
 bool bring_first_window_forward();
 

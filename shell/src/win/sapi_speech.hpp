@@ -1,0 +1,51 @@
+// Speech through the Windows speech API (SAPI), for a PC whose engine has no
+// Brazilian Portuguese voice: the phrase is spoken by the installed voice of
+// its language (pt-BR: language 416), asynchronously, its end reported on
+// the main loop. Without such a voice a phrase fails at once, and the
+// document speaks with its own voice.
+#pragma once
+
+// clang-format off: <windows.h> first, the other system headers build on it.
+#include <windows.h>
+// clang-format on
+
+#include <sapi.h>
+
+#include <optional>
+#include <string>
+
+#include "core/platform.hpp"
+#include "win/com_ptr.hpp"
+
+namespace quorvo::win {
+
+// The web rate (1.0 normal) as SAPI's -10..10, where 10 is three times as
+// fast and -10 a third as fast; a rate that is not a positive number is 1.0.
+long sapi_rate(double web_rate);
+
+class SapiSpeech final : public core::Synthesizer {
+ public:
+  SapiSpeech() = default;
+  ~SapiSpeech() override;
+  SapiSpeech(const SapiSpeech&) = delete;
+  SapiSpeech& operator=(const SapiSpeech&) = delete;
+
+ protected:
+  void speak_impl(const core::Phrase& phrase, SpeakDone done) override;
+  void stop_impl() override;
+
+ private:
+  bool ready();
+  bool choose_voice(const std::string& language);
+  void finish(core::Status status);
+  static void __stdcall notified(WPARAM, LPARAM self);
+  void drain_events();
+
+  ComPtr<ISpVoice> voice_;
+  bool failed_ = false;
+  std::string voice_language_;
+  ULONG stream_ = 0;
+  SpeakDone pending_;
+};
+
+}  // namespace quorvo::win
