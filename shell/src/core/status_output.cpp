@@ -15,10 +15,8 @@ std::string dump(const json& snapshot) {
 }
 
 StatusOutput degraded(const std::string& problem, const std::string& data_dir, bool as_json) {
-  const json snapshot{{"running", true},
-                      {"state", "degraded"},
-                      {"problems", {problem}},
-                      {"data_dir", data_dir}};
+  const json snapshot{
+      {"running", true}, {"state", "degraded"}, {"problems", {problem}}, {"data_dir", data_dir}};
   return {kStatusDegraded,
           as_json ? dump(snapshot) : "state:          degraded: running, but " + problem + "\n",
           {}};
