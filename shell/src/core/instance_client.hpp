@@ -15,8 +15,6 @@
 
 namespace quorvo::core {
 
-// Status checks answer well within a second, whatever the panel is doing.
-inline constexpr std::chrono::milliseconds kStatusLimit{800};
 
 // Asks the panel running on `data_dir` how it is: JSON or text for a person,
 // with the monitoring exit code. A lock held by a panel that does not answer

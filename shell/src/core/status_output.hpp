@@ -3,11 +3,15 @@
 // answer came over (a Unix socket on Linux, a named pipe on Windows).
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "core/result.hpp"
 
 namespace quorvo::core {
+
+// Status checks answer well within a second, whatever the panel is doing.
+inline constexpr std::chrono::milliseconds kStatusLimit{800};
 
 struct StatusOutput {
   int exit_code;      // kStatusWell, kStatusDegraded or kStatusNotRunning

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/instance_client.hpp"
 #include "core/status_output.hpp"
 
 namespace quorvo::win {
