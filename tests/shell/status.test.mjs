@@ -53,7 +53,10 @@ test('--status: 2 with no panel, 0 while refreshing, 1 when the cloud is gone fo
       const painel = new Shell(['--data-dir', dados, '--api-base', nuvem.base], env);
       try {
         await painel.esperarConsole(/\[CHAMADA\] 📢 /, { limiteMs: 180000 });
-        const bem = await esperarStatus(dados, (r) => r.codigo === 0 && r.json?.last_call !== null, { env: SEM_SESSAO });
+        // Between two refreshes: one under way reports its sync as "sincronizando".
+        const bem = await esperarStatus(dados, (r) => r.codigo === 0 && r.json?.last_call !== null && r.json?.sync === 'ok', {
+          env: SEM_SESSAO,
+        });
         const j = bem.json;
         assert.equal(j.running, true);
         assert.equal(j.pid, painel.proc.pid);
