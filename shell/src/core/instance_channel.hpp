@@ -14,6 +14,7 @@
 
 #include "core/data_dir.hpp"
 #include "core/result.hpp"
+#include "core/status_output.hpp"
 
 namespace quorvo::core {
 
@@ -65,8 +66,6 @@ class InstanceLock {
 // Requests a running panel answers, one line each.
 inline constexpr std::string_view kRequestPresent = "present";
 inline constexpr std::string_view kRequestStatus = "status";
-// Largest answer a client reads.
-inline constexpr std::size_t kMaxAnswer = std::size_t{64} * 1024;
 
 // Whether the process at the other end of a connected Unix socket runs as
 // `uid` (the kernel's credentials, SO_PEERCRED).

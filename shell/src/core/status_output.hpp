@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "core/result.hpp"
@@ -12,6 +13,8 @@ namespace quorvo::core {
 
 // Status checks answer well within a second, whatever the panel is doing.
 inline constexpr std::chrono::milliseconds kStatusLimit{800};
+// Largest answer a client reads.
+inline constexpr std::size_t kMaxAnswer = std::size_t{64} * 1024;
 
 struct StatusOutput {
   int exit_code;      // kStatusWell, kStatusDegraded or kStatusNotRunning
