@@ -15,7 +15,6 @@
 
 namespace quorvo::core {
 
-
 // Asks the panel running on `data_dir` how it is: JSON or text for a person,
 // with the monitoring exit code. A lock held by a panel that does not answer
 // in time counts as running but degraded, and so does an answer that is no
