@@ -1,5 +1,5 @@
 // The Windows services under Wine: the DPAPI password file, one panel per
-// session, and the log file's bound.
+// session, the speech fallback's voice search, and the log file's bound.
 #include <gtest/gtest.h>
 
 // clang-format off: <windows.h> first, the other system headers build on it.
@@ -7,15 +7,18 @@
 // clang-format on
 
 #include <cmath>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/shell_log.hpp"
 #include "win/dpapi_password_store.hpp"
 #include "win/log_file.hpp"
+#include "win/render_process_end.hpp"
 #include "win/sapi_speech.hpp"
 #include "win/single_instance.hpp"
 
@@ -126,6 +129,72 @@ TEST(SapiRate, WebRatesMapOntoSapisScale) {
   } cases[] = {{1.0, 0}, {3.0, 10}, {1.0 / 3.0, -10},  {9.0, 10}, {0.1, -10},
                {0.0, 0}, {-2.0, 0}, {std::nan(""), 0}, {1.5, 4},  {0.75, -3}};
   for (const auto& c : cases) EXPECT_EQ(quorvo::win::sapi_rate(c.web), c.sapi) << c.web;
+}
+
+// The processor time the video page's watch reads from its renderers, read
+// here from this process: it grows as the process works.
+TEST(CpuTime, GrowsWithAProcesssWorkAndIsNothingForNoProcess) {
+  const DWORD self = GetCurrentProcessId();
+  const auto before = quorvo::win::cpu_time_of(self);
+  volatile unsigned long long sum = 0;
+  // Work, a million steps at a time, until the system's count of process
+  // time moves on (it ticks every 10-16 ms); at most some seconds of work.
+  for (int chunk = 0; chunk < 5000 && quorvo::win::cpu_time_of(self) == before; ++chunk)
+    for (unsigned long long i = 0; i < 1000000; ++i) sum = sum + i;
+  EXPECT_GT(quorvo::win::cpu_time_of(self), before);
+  // No process has id 0 that a program may open.
+  EXPECT_EQ(quorvo::win::cpu_time_of(0).count(), 0);
+}
+
+// Voice tokens written into the registry of the test's Wine prefix, each
+// with the language attribute SAPI searches by, removed when the test ends.
+class VoiceTokens : public ::testing::Test {
+ protected:
+  static constexpr const wchar_t* kSapi = L"SOFTWARE\\Microsoft\\Speech\\Voices\\Tokens\\";
+  static constexpr const wchar_t* kOneCore =
+      L"SOFTWARE\\Microsoft\\Speech_OneCore\\Voices\\Tokens\\";
+
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))); }
+  void TearDown() override {
+    for (const auto& key : made_) RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.c_str());
+    CoUninitialize();
+  }
+  // A voice named `name` in the category under `tokens`, speaking `language` (hex LANGID).
+  void add(const wchar_t* tokens, const std::wstring& name, const wchar_t* language) {
+    const std::wstring key = tokens + name;
+    const std::wstring attributes = key + L"\\Attributes";
+    HKEY handle = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, attributes.c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &handle, nullptr),
+              ERROR_SUCCESS);
+    const auto bytes = static_cast<DWORD>((std::wcslen(language) + 1) * sizeof(wchar_t));
+    RegSetValueExW(handle, L"Language", 0, REG_SZ, reinterpret_cast<const BYTE*>(language), bytes);
+    RegCloseKey(handle);
+    made_.push_back(key);
+  }
+  static std::wstring id_of(const wchar_t* tokens, const std::wstring& name) {
+    return L"HKEY_LOCAL_MACHINE\\" + std::wstring(tokens) + name;
+  }
+
+ private:
+  std::vector<std::wstring> made_;
+};
+
+TEST_F(VoiceTokens, ABrazilianVoiceIsFoundAmongOneCoreVoicesWhenSapiHasNone) {
+  const std::wstring mark = L"QuorvoTest" + std::to_wstring(GetCurrentProcessId());
+  add(kOneCore, mark + L"Spanish", L"c0a");
+  add(kOneCore, mark + L"Brazilian", L"416");
+  add(kSapi, mark + L"English", L"409");
+  EXPECT_EQ(quorvo::win::voice_id(quorvo::win::find_voice("pt-BR")),
+            id_of(kOneCore, mark + L"Brazilian"));
+  EXPECT_EQ(quorvo::win::voice_id(quorvo::win::find_voice("pt")),
+            id_of(kOneCore, mark + L"Brazilian"));
+  // SAPI's own voice comes first where it has one.
+  add(kSapi, mark + L"BrazilianSapi", L"416");
+  EXPECT_EQ(quorvo::win::voice_id(quorvo::win::find_voice("pt-BR")),
+            id_of(kSapi, mark + L"BrazilianSapi"));
+  // No voice of the language in either: nothing.
+  EXPECT_FALSE(quorvo::win::find_voice("fi-FI"));
 }
 
 using LogFile = Folder;

@@ -25,20 +25,8 @@ set(resource_entries
     bridge.js=${QUORVO_SHELL_DIR}/scripts/bridge.js
     link-opener.js=${QUORVO_SHELL_DIR}/scripts/link-opener.js
     icon.png=${QUORVO_SHELL_DIR}/icons/icon.png)
-set(resource_args)
-set(resource_deps)
-foreach(entry IN LISTS resource_entries)
-  list(APPEND resource_args --file ${entry})
-  string(REGEX REPLACE "^[^=]*=" "" path ${entry})
-  list(APPEND resource_deps ${path})
-endforeach()
-add_custom_command(
-  OUTPUT ${QUORVO_RESOURCES_CPP}
-  COMMAND ${QUORVO_EMBED_TOOL} --output ${QUORVO_RESOURCES_CPP} --function shell_resources
-          ${resource_args}
-  DEPENDS ${QUORVO_EMBED_TOOL} ${resource_deps}
-  COMMENT "Compressing the shell's scripts and icon"
-  VERBATIM)
+include(${PROJECT_SOURCE_DIR}/cmake/embed-files.cmake)
+quorvo_embed_files(${QUORVO_RESOURCES_CPP} ${QUORVO_EMBED_TOOL} shell_resources ${resource_entries})
 
 add_library(quorvo_carried STATIC ${QUORVO_DOCSET_CPP} ${QUORVO_RESOURCES_CPP})
 target_include_directories(quorvo_carried PUBLIC ${QUORVO_SHELL_DIR}/src)

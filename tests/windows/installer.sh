@@ -34,10 +34,25 @@ check() {  # what command...
   shift
   if "$@" >/dev/null 2>&1; then pass "$what"; else fail "$what"; fi
 }
-# The data of one registry value (64-bit view), or nothing.
+# The data of one registry value (64-bit view), or nothing. reg answers
+# with the value, or with status 1 and its own message when the key or value
+# is not there; anything else means the query did not run (a wine process
+# started as the last wineserver was shutting down reaches no server): it is
+# made again once that server has gone, a few times at most.
 value() {
-  wine reg query "$1" /v "$2" /reg:64 2>/dev/null | tr -d '\r' |
-    awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  */, ""); print }'
+  local out code tries
+  for tries in 1 2 3 4 5; do
+    out=$(wine reg query "$1" /v "$2" /reg:64 2>"$WORK/reg-query.err")
+    code=$?
+    if [ $code -eq 0 ] || { [ $code -eq 1 ] && grep -qi 'unable to find' "$WORK/reg-query.err"; }; then
+      printf '%s\n' "$out" | tr -d '\r' |
+        awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  */, ""); print }'
+      return 0
+    fi
+    echo "reg query $1 /v $2 did not run (try $tries, status $code): $(tr -d '\r' <"$WORK/reg-query.err")" >&2
+    wineserver -w
+  done
+  return 1
 }
 expect_value() {  # key name expected
   local got

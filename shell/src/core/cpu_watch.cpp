@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "core/data_dir.hpp"
+#include "core/shell_log.hpp"
+
 namespace quorvo::core {
 
 bool CpuWatch::over(Cpu used, Clock::time_point now) {
@@ -46,6 +49,14 @@ std::optional<CpuBound> parse_cpu_bound(std::string_view text) {
     bound.share = static_cast<double>(*percent) / 100.0;
   }
   return bound;
+}
+
+CpuBound video_cpu_bound() {
+  const auto text = process_env("QUORVO_VIDEO_CPU_BOUND");
+  if (!text) return {};
+  if (auto bound = parse_cpu_bound(*text)) return *bound;
+  log_line("ignoring QUORVO_VIDEO_CPU_BOUND: not seconds or seconds,percent");
+  return {};
 }
 
 }  // namespace quorvo::core

@@ -51,4 +51,8 @@ class CpuWatch {
 // "S,P", S seconds and P percent of a core; nothing when invalid.
 std::optional<CpuBound> parse_cpu_bound(std::string_view text);
 
+// The video page's bound: QUORVO_VIDEO_CPU_BOUND's, or the default (with a
+// log line when the variable holds something else).
+CpuBound video_cpu_bound();
+
 }  // namespace quorvo::core

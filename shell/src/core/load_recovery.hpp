@@ -37,6 +37,19 @@ struct LoadRecoveryRules {
   bool reload_failed_loads = false;
 };
 
+// The video region's page, on every platform: pinged every 2 s and ended
+// after 6 s without an answer (a hung player shows a frozen picture, nothing
+// worse, so the bound can be short). The engine waits on a page's server
+// without limit: a server that takes a request and never answers would leave
+// the region empty until the shell restarts, so past 30 s the load is
+// stopped and made again. A page that never arrived (its server reset the
+// connection, or was not up yet) is loaded again, with backoff, and the
+// region stays empty meanwhile rather than show the engine's error text.
+inline const LoadRecoveryRules kVideoPageRules{
+    {std::chrono::milliseconds(2000), std::chrono::milliseconds(6000), std::chrono::hours(24)},
+    std::chrono::seconds(30),
+    true};
+
 class LoadRecovery {
  public:
   using Clock = std::chrono::steady_clock;

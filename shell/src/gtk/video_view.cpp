@@ -22,25 +22,6 @@ using Kind = core::PageNoise::Kind;
 constexpr const char* kPingWorld = "quorvo-video";
 // A player needs a few hundred MiB; a page that grows past this is ended.
 constexpr guint kMemoryLimitMb = 768;
-// What the page keeps (Blobs, IndexedDB, Cache API, local storage) lives in
-// memory of the engine's network process, which WebKitGTK shares between
-// contexts: the panel's requests go through it too. A player keeps next to
-// nothing there; when that process grows by this much while the page is in,
-// the page's context is dropped with all it stored there.
-constexpr long long kStorageGrowthKib = 128LL * 1024;
-// The page is pinged every 2 s and ended after 6 s without an answer: a hung
-// player shows a frozen picture, nothing worse, so the bound can be short.
-// The engine waits on a page's server without limit. A server that takes a
-// request and never answers would leave the region empty until the shell
-// restarts: past 30 s, the load is stopped and made again. A page that
-// never arrived (its server reset the connection, or was not up yet) would
-// leave the engine's error text in the region: the region stays empty
-// instead, and the page is loaded again, with backoff.
-const core::LoadRecoveryRules kRules{
-    {std::chrono::milliseconds(2000), std::chrono::milliseconds(6000), std::chrono::hours(24)},
-    std::chrono::seconds(30),
-    true};
-
 std::string_view text_of(const char* text) { return text != nullptr ? text : ""; }
 
 std::string_view uri_of(WebKitURIRequest* request) {
@@ -61,14 +42,6 @@ WebKitWebContext* make_context() {
                                       "memory-pressure-settings", memory, nullptr));
   webkit_memory_pressure_settings_free(memory);
   return context;
-}
-
-core::CpuBound cpu_bound() {
-  const auto text = core::process_env("QUORVO_VIDEO_CPU_BOUND");
-  if (!text) return {};
-  if (auto bound = core::parse_cpu_bound(*text)) return *bound;
-  core::log_line("ignoring QUORVO_VIDEO_CPU_BOUND: not seconds or seconds,percent");
-  return {};
 }
 
 // For the shell's screen tests only: with this set, the view's placement and
@@ -104,8 +77,8 @@ Kind dialog_kind(WebKitScriptDialogType type) {
 }  // namespace
 
 VideoView::VideoView()
-    : recovery_({true, ""}, kRules),
-      cpu_(cpu_bound()),
+    : recovery_({true, ""}, core::kVideoPageRules),
+      cpu_(core::video_cpu_bound()),
       pings_(g_cancellable_new()),
       reports_placement_(reports_placement()) {}
 
@@ -199,7 +172,7 @@ void VideoView::stop_impl() {
   recovery_.stop();
   end_view();
   uri_.clear();
-  network_base_kib_.reset();
+  storage_.restart();
 }
 
 void VideoView::end_view() {
@@ -290,10 +263,12 @@ void VideoView::watch_processes() {
   }
   if (alive != processes_) cpu_.restart();  // one ended: the sum starts over
   processes_ = std::move(alive);
-  if (!network_base_kib_ || network_kib < *network_base_kib_) network_base_kib_ = network_kib;
-  if (network_kib - *network_base_kib_ > kStorageGrowthKib) {
-    // What the process holds now is the base for the next page.
-    network_base_kib_ = network_kib;
+  // What the page keeps (Blobs, IndexedDB, Cache API, local storage) lives
+  // in memory of the engine's network process, which WebKitGTK shares
+  // between contexts: the panel's requests go through it too. When that
+  // process grows past the bound while the page is in, the page's context is
+  // dropped with all it stored there.
+  if (storage_.over(network_kib)) {
     auto step = recovery_.overused(core::LoadRecovery::Overuse::kStorage, now);
     // Ending the web process would keep what the page stored: the context goes.
     step.end_process = false;

@@ -18,7 +18,6 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
-#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,6 +26,7 @@
 #include "core/cpu_watch.hpp"
 #include "core/load_recovery.hpp"
 #include "core/page_noise.hpp"
+#include "core/storage_watch.hpp"
 #include "core/video_surface.hpp"
 #include "glib/main_context.hpp"
 #include "gtk/gobject_ptr.hpp"
@@ -102,9 +102,8 @@ class VideoView final : public core::VideoSurface {
   core::PageNoise noise_;
   core::CpuWatch cpu_;
   std::set<pid_t> processes_;  // the web processes this view's context started
-  // The network process's memory when this page came in (or after its
-  // context was last dropped).
-  std::optional<long long> network_base_kib_;
+  // The network process's memory against the bound on what the page stores.
+  core::StorageWatch storage_;
   bool renew_ = false;  // the next reload starts a new context
   GObjectPtr<GCancellable> pings_;
   glib::Timeout tick_timer_;

@@ -2,9 +2,10 @@
 
 #include <objbase.h>
 
-#include <atomic>
 #include <cwchar>
 #include <string>
+
+#include "win/com_object.hpp"
 
 namespace quorvo::win {
 namespace {
@@ -19,25 +20,10 @@ HRESULT copy_out(const std::wstring& value, LPWSTR* out) {
   return S_OK;
 }
 
-class SchemeRegistration final : public ICoreWebView2CustomSchemeRegistration {
+class SchemeRegistration final
+    : public ComObject<Implements<ICoreWebView2CustomSchemeRegistration,
+                                  IID_ICoreWebView2CustomSchemeRegistration>> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (!IsEqualIID(iid, IID_IUnknown) &&
-        !IsEqualIID(iid, IID_ICoreWebView2CustomSchemeRegistration)) {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    *out = static_cast<ICoreWebView2CustomSchemeRegistration*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE get_SchemeName(LPWSTR* name) override {
     return copy_out(kAppScheme, name);
   }
@@ -62,39 +48,19 @@ class SchemeRegistration final : public ICoreWebView2CustomSchemeRegistration {
   HRESULT STDMETHODCALLTYPE put_HasAuthorityComponent(BOOL /*value*/) override { return E_NOTIMPL; }
 
  private:
-  std::atomic<ULONG> references_{1};
+  ~SchemeRegistration() override = default;
 };
 
-class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
-                                 public ICoreWebView2EnvironmentOptions4 {
+class EnvironmentOptions final
+    : public ComObject<
+          Implements<ICoreWebView2EnvironmentOptions, IID_ICoreWebView2EnvironmentOptions>,
+          Implements<ICoreWebView2EnvironmentOptions4, IID_ICoreWebView2EnvironmentOptions4>> {
  public:
-  EnvironmentOptions() : scheme_(new SchemeRegistration) {}
-  ~EnvironmentOptions() { scheme_->Release(); }
-  EnvironmentOptions(const EnvironmentOptions&) = delete;
-  EnvironmentOptions& operator=(const EnvironmentOptions&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (out == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ICoreWebView2EnvironmentOptions)) {
-      *out = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-    } else if (IsEqualIID(iid, IID_ICoreWebView2EnvironmentOptions4)) {
-      *out = static_cast<ICoreWebView2EnvironmentOptions4*>(this);
-    } else {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  explicit EnvironmentOptions(EngineOptions engine)
+      : engine_(engine), scheme_(engine.app_scheme ? new SchemeRegistration : nullptr) {}
 
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
-    return copy_out(kEngineArguments, value);
+    return copy_out(engine_.arguments, value);
   }
   HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR /*value*/) override {
     return E_NOTIMPL;
@@ -120,6 +86,9 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
   // The engine takes its own references to what it is given.
   HRESULT STDMETHODCALLTYPE GetCustomSchemeRegistrations(
       UINT32* count, ICoreWebView2CustomSchemeRegistration*** registrations) override {
+    *count = 0;
+    *registrations = nullptr;
+    if (scheme_ == nullptr) return S_OK;
     auto** list = static_cast<ICoreWebView2CustomSchemeRegistration**>(
         CoTaskMemAlloc(sizeof(ICoreWebView2CustomSchemeRegistration*)));
     if (list == nullptr) return E_OUTOFMEMORY;
@@ -135,14 +104,18 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
   }
 
  private:
-  std::atomic<ULONG> references_{1};
+  ~EnvironmentOptions() override {
+    if (scheme_ != nullptr) scheme_->Release();
+  }
+
+  EngineOptions engine_;
   ICoreWebView2CustomSchemeRegistration* scheme_;
 };
 
 }  // namespace
 
-ICoreWebView2EnvironmentOptions* make_environment_options() {
-  return static_cast<ICoreWebView2EnvironmentOptions*>(new EnvironmentOptions);
+ICoreWebView2EnvironmentOptions* make_environment_options(EngineOptions engine) {
+  return static_cast<ICoreWebView2EnvironmentOptions*>(new EnvironmentOptions(engine));
 }
 
 }  // namespace quorvo::win

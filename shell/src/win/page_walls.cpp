@@ -21,14 +21,6 @@ void refused(std::string_view what, std::string_view uri) {
   core::log_line("refused " + std::string(what) + ' ' + core::origin_for_log(uri));
 }
 
-template <typename Handler, typename Add>
-void on(Add add, typename Handler::Function function) {
-  auto* handler = Handler::make(std::move(function));
-  EventRegistrationToken token{};
-  add(handler, &token);
-  handler->Release();
-}
-
 std::string page_of(ICoreWebView2* sender) {
   CoText uri;
   if (sender == nullptr || FAILED(sender->get_Source(uri.out()))) return {};

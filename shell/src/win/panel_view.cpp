@@ -27,24 +27,6 @@ constexpr UINT_PTR kReloadTimer = 1;
 constexpr UINT_PTR kTickTimer = 2;
 
 using Clock = core::LoadRecovery::Clock;
-using ProcessEnd = core::LoadRecovery::ProcessEnd;
-
-// How the engine says a renderer ended, in the recovery's terms.
-ProcessEnd process_end(ICoreWebView2ProcessFailedEventArgs* args) {
-  ComPtr<ICoreWebView2ProcessFailedEventArgs> held(args);
-  auto with_reason =
-      query<ICoreWebView2ProcessFailedEventArgs2>(held, IID_ICoreWebView2ProcessFailedEventArgs2);
-  COREWEBVIEW2_PROCESS_FAILED_REASON reason = COREWEBVIEW2_PROCESS_FAILED_REASON_UNEXPECTED;
-  if (with_reason) with_reason->get_Reason(&reason);
-  switch (reason) {
-    case COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY:
-      return ProcessEnd::kExceededMemory;
-    case COREWEBVIEW2_PROCESS_FAILED_REASON_TERMINATED:
-      return ProcessEnd::kTerminated;
-    default:
-      return ProcessEnd::kCrashed;
-  }
-}
 
 // The shell's scripts, in order, before the document's own: the channel
 // WebView2 needs under the bridge, the bridge, the link opener (then the
@@ -61,14 +43,6 @@ std::wstring carried_script(const char* name) {
   if (file == nullptr) return {};
   auto text = core::decode_embedded(*file);
   return text ? widen(text.value()) : std::wstring();
-}
-
-template <typename Handler, typename Add>
-void on(Add add, typename Handler::Function function) {
-  auto* handler = Handler::make(std::move(function));
-  EventRegistrationToken token{};
-  add(handler, &token);
-  handler->Release();
 }
 
 // "/lib/x.js" of "app://panel/lib/x.js?v=1#top"; nothing for another host.
@@ -115,7 +89,8 @@ void PanelView::attach(MainWindow& window, core::Services services, Failed faile
   window_ = &window;
   services_.emplace(services);
   router_ = std::make_unique<core::CommandRouter>(*services_);
-  video_.bind(window.handle(), environment_);
+  // The video page's engine keeps its data apart from the panel's.
+  video_.bind(window.handle(), setup_.data_folder / "video");
   auto* created =
       ControllerCreated::make([this, failed](HRESULT result, ICoreWebView2Controller* controller) {
         if (FAILED(result) || controller == nullptr) {
@@ -171,6 +146,8 @@ void PanelView::configure(Failed /*failed*/) {
   on<ContentLoading>([&](auto* h, auto* t) { return view_->add_ContentLoading(h, t); },
                      [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
                        ++document_number_;
+                       // The new document says again what the video region shows.
+                       video_.stop();
                        // WebView2 reports a new top document once it is
                        // committed: started and committed at once.
                        recovery_.started(Clock::now());
@@ -279,7 +256,7 @@ void PanelView::watch_processes() {
                       args->get_ProcessFailedKind(&kind);
                       switch (kind) {
                         case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
-                          carry_out(recovery_.process_ended(process_end(args), Clock::now()));
+                          carry_out(recovery_.process_ended(process_end_of(args), Clock::now()));
                           break;
                         case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
                           // The engine's own hang report; the recovery's pings decide, with
@@ -321,7 +298,7 @@ void PanelView::ping(std::uint64_t number) {
 }
 
 void PanelView::on_timer(UINT_PTR id) {
-  if (window_ == nullptr) return;
+  if (window_ == nullptr || video_.on_timer(id)) return;
   if (id == kTickTimer) {
     if (!closing_) carry_out(recovery_.tick(Clock::now()));
     return;

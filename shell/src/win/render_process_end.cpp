@@ -41,10 +41,7 @@ void terminate(UINT32 index, ICoreWebView2ProcessExtendedInfoCollection* list,
       FAILED(process->get_Kind(&kind)) || kind != COREWEBVIEW2_PROCESS_KIND_RENDERER ||
       FAILED(process->get_ProcessId(&id)) || !serves_main_frame(info.Get(), prefix))
     return;
-  if (HANDLE handle = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(id))) {
-    TerminateProcess(handle, 1);
-    CloseHandle(handle);
-  }
+  end_process(static_cast<DWORD>(id));
 }
 
 }  // namespace
@@ -63,6 +60,67 @@ void end_renderer_of(const ComPtr<ICoreWebView2Environment>& environment,
       });
   listing->GetProcessExtendedInfos(listed);
   listed->Release();
+}
+
+std::set<DWORD> renderers_of(const ComPtr<ICoreWebView2Environment>& environment) {
+  std::set<DWORD> ids;
+  auto listing = query<ICoreWebView2Environment8>(environment, IID_ICoreWebView2Environment8);
+  ComPtr<ICoreWebView2ProcessInfoCollection> list;
+  UINT32 count = 0;
+  if (!listing || FAILED(listing->GetProcessInfos(list.GetAddressOf())) || !list ||
+      FAILED(list->get_Count(&count)))
+    return ids;
+  for (UINT32 i = 0; i < count; ++i) {
+    ComPtr<ICoreWebView2ProcessInfo> process;
+    COREWEBVIEW2_PROCESS_KIND kind{};
+    INT32 id = 0;
+    if (SUCCEEDED(list->GetValueAtIndex(i, process.GetAddressOf())) && process &&
+        SUCCEEDED(process->get_Kind(&kind)) && kind == COREWEBVIEW2_PROCESS_KIND_RENDERER &&
+        SUCCEEDED(process->get_ProcessId(&id)))
+      ids.insert(static_cast<DWORD>(id));
+  }
+  return ids;
+}
+
+std::chrono::milliseconds cpu_time_of(DWORD process) {
+  HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+  if (handle == nullptr) return {};
+  FILETIME created{};
+  FILETIME exited{};
+  FILETIME kernel{};
+  FILETIME user{};
+  const BOOL read = GetProcessTimes(handle, &created, &exited, &kernel, &user);
+  CloseHandle(handle);
+  if (read == FALSE) return {};
+  // FILETIME counts 100 ns.
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32U) | t.dwLowDateTime;
+  };
+  return std::chrono::milliseconds((ticks(kernel) + ticks(user)) / 10000);
+}
+
+void end_process(DWORD process) {
+  if (HANDLE handle = OpenProcess(PROCESS_TERMINATE, FALSE, process)) {
+    TerminateProcess(handle, 1);
+    CloseHandle(handle);
+  }
+}
+
+core::LoadRecovery::ProcessEnd process_end_of(ICoreWebView2ProcessFailedEventArgs* args) {
+  using ProcessEnd = core::LoadRecovery::ProcessEnd;
+  ComPtr<ICoreWebView2ProcessFailedEventArgs> held(args);
+  auto with_reason =
+      query<ICoreWebView2ProcessFailedEventArgs2>(held, IID_ICoreWebView2ProcessFailedEventArgs2);
+  COREWEBVIEW2_PROCESS_FAILED_REASON reason = COREWEBVIEW2_PROCESS_FAILED_REASON_UNEXPECTED;
+  if (with_reason) with_reason->get_Reason(&reason);
+  switch (reason) {
+    case COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY:
+      return ProcessEnd::kExceededMemory;
+    case COREWEBVIEW2_PROCESS_FAILED_REASON_TERMINATED:
+      return ProcessEnd::kTerminated;
+    default:
+      return ProcessEnd::kCrashed;
+  }
 }
 
 }  // namespace quorvo::win

@@ -27,6 +27,33 @@ std::optional<std::wstring> language_attribute(const std::string& tag) {
 
 }  // namespace
 
+ComPtr<ISpObjectToken> find_voice(const std::string& language) {
+  const auto attribute = language_attribute(language);
+  if (!attribute) return {};
+  for (const wchar_t* id : kVoiceCategories) {
+    ComPtr<ISpObjectTokenCategory> category;
+    ComPtr<IEnumSpObjectTokens> tokens;
+    ComPtr<ISpObjectToken> token;
+    // A category missing from this PC's registry is passed over.
+    if (SUCCEEDED(CoCreateInstance(CLSID_SpObjectTokenCategory, nullptr, CLSCTX_ALL,
+                                   __uuidof(ISpObjectTokenCategory),
+                                   reinterpret_cast<void**>(category.GetAddressOf()))) &&
+        SUCCEEDED(category->SetId(id, FALSE)) &&
+        SUCCEEDED(category->EnumTokens(attribute->c_str(), nullptr, tokens.GetAddressOf())) &&
+        tokens && tokens->Next(1, token.GetAddressOf(), nullptr) == S_OK && token)
+      return token;
+  }
+  return {};
+}
+
+std::wstring voice_id(const ComPtr<ISpObjectToken>& voice) {
+  LPWSTR id = nullptr;
+  if (!voice || FAILED(voice->GetId(&id)) || id == nullptr) return {};
+  std::wstring text(id);
+  CoTaskMemFree(id);
+  return text;
+}
+
 long sapi_rate(double web_rate) {
   if (!(web_rate > 0) || !std::isfinite(web_rate)) web_rate = 1.0;
   const double steps = 10.0 * std::log(web_rate) / std::log(3.0);
@@ -63,19 +90,8 @@ bool SapiSpeech::ready() {
 
 bool SapiSpeech::choose_voice(const std::string& language) {
   if (language == voice_language_) return true;
-  const auto attribute = language_attribute(language);
-  if (!attribute) return false;
-  ComPtr<ISpObjectTokenCategory> category;
-  ComPtr<IEnumSpObjectTokens> tokens;
-  ComPtr<ISpObjectToken> token;
-  if (FAILED(CoCreateInstance(CLSID_SpObjectTokenCategory, nullptr, CLSCTX_ALL,
-                              __uuidof(ISpObjectTokenCategory),
-                              reinterpret_cast<void**>(category.GetAddressOf()))) ||
-      FAILED(category->SetId(SPCAT_VOICES, FALSE)) ||
-      FAILED(category->EnumTokens(attribute->c_str(), nullptr, tokens.GetAddressOf())) || !tokens ||
-      tokens->Next(1, token.GetAddressOf(), nullptr) != S_OK || !token ||
-      FAILED(voice_->SetVoice(token.Get())))
-    return false;
+  const auto voice = find_voice(language);
+  if (!voice || FAILED(voice_->SetVoice(voice.Get()))) return false;
   voice_language_ = language;
   return true;
 }

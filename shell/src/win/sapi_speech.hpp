@@ -1,8 +1,10 @@
 // Speech through the Windows speech API (SAPI), for a PC whose engine has no
 // Brazilian Portuguese voice: the phrase is spoken by the installed voice of
 // its language (pt-BR: language 416), asynchronously, its end reported on
-// the main loop. Without such a voice a phrase fails at once, and the
-// document speaks with its own voice.
+// the main loop. The voice is looked for among SAPI's own voices, then among
+// the voices Windows installs for its own speech (OneCore: Settings, Time &
+// language, Speech), which SAPI speaks with too. Without such a voice a
+// phrase fails at once, and the document speaks with its own voice.
 #pragma once
 
 // clang-format off: <windows.h> first, the other system headers build on it.
@@ -11,6 +13,7 @@
 
 #include <sapi.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -22,6 +25,17 @@ namespace quorvo::win {
 // The web rate (1.0 normal) as SAPI's -10..10, where 10 is three times as
 // fast and -10 a third as fast; a rate that is not a positive number is 1.0.
 long sapi_rate(double web_rate);
+
+// Where voices are looked for, in order: SAPI's own category, then OneCore's.
+inline constexpr std::array<const wchar_t*, 2> kVoiceCategories = {
+    SPCAT_VOICES, L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Speech_OneCore\\Voices"};
+
+// The first voice of `language` (a language tag; a bare "pt" is pt-BR) in the
+// first category that has one; nothing when none has. COM must be set up.
+ComPtr<ISpObjectToken> find_voice(const std::string& language);
+// A voice's token id: its registry key, e.g.
+// "HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Speech_OneCore\Voices\Tokens\…".
+std::wstring voice_id(const ComPtr<ISpObjectToken>& voice);
 
 class SapiSpeech final : public core::Synthesizer {
  public:

@@ -1,7 +1,10 @@
-// The WebView2 callbacks the shell uses, as Handler types (win/com_handler.hpp).
+// The WebView2 callbacks the shell uses, as Handler types (win/com_handler.hpp),
+// and how an event handler is added.
 #pragma once
 
 #include <WebView2.h>
+
+#include <utility>
 
 #include "win/com_handler.hpp"
 
@@ -59,5 +62,17 @@ using AcceleratorKeyPressed =
             ICoreWebView2AcceleratorKeyPressedEventArgs*>;
 using ExecuteScriptDone = Handler<ICoreWebView2ExecuteScriptCompletedHandler,
                                   IID_ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>;
+using BrowsingDataCleared = Handler<ICoreWebView2ClearBrowsingDataCompletedHandler,
+                                    IID_ICoreWebView2ClearBrowsingDataCompletedHandler, HRESULT>;
+
+// Adds `function` as a handler of an event through `add` (a call such as
+// view->add_NavigationStarting); the handlers live as long as the view.
+template <typename Event, typename Add>
+void on(Add add, typename Event::Function function) {
+  auto* handler = Event::make(std::move(function));
+  EventRegistrationToken token{};
+  add(handler, &token);
+  handler->Release();
+}
 
 }  // namespace quorvo::win
