@@ -172,8 +172,9 @@ class VoiceTokens : public ::testing::Test {
     RegCloseKey(handle);
     made_.push_back(key);
   }
-  static std::wstring id_of(const wchar_t* tokens, const std::wstring& name) {
-    return L"HKEY_LOCAL_MACHINE\\" + std::wstring(tokens) + name;
+  // Which voice was found, by its token's name (the end of its id).
+  static bool found(const std::string& language, const std::wstring& name) {
+    return quorvo::win::voice_id(quorvo::win::find_voice(language)).ends_with(name);
   }
 
  private:
@@ -185,16 +186,27 @@ TEST_F(VoiceTokens, ABrazilianVoiceIsFoundAmongOneCoreVoicesWhenSapiHasNone) {
   add(kOneCore, mark + L"Spanish", L"c0a");
   add(kOneCore, mark + L"Brazilian", L"416");
   add(kSapi, mark + L"English", L"409");
-  EXPECT_EQ(quorvo::win::voice_id(quorvo::win::find_voice("pt-BR")),
-            id_of(kOneCore, mark + L"Brazilian"));
-  EXPECT_EQ(quorvo::win::voice_id(quorvo::win::find_voice("pt")),
-            id_of(kOneCore, mark + L"Brazilian"));
+  EXPECT_TRUE(found("pt-BR", mark + L"Brazilian"));
+  EXPECT_TRUE(found("pt", mark + L"Brazilian"));
+  EXPECT_TRUE(found("es-ES", mark + L"Spanish"));
   // SAPI's own voice comes first where it has one.
-  add(kSapi, mark + L"BrazilianSapi", L"416");
-  EXPECT_EQ(quorvo::win::voice_id(quorvo::win::find_voice("pt-BR")),
-            id_of(kSapi, mark + L"BrazilianSapi"));
+  add(kSapi, mark + L"BrazilianSapi", L"416;816");
+  EXPECT_TRUE(found("pt-BR", mark + L"BrazilianSapi"));
   // No voice of the language in either: nothing.
   EXPECT_FALSE(quorvo::win::find_voice("fi-FI"));
+}
+
+TEST(VoiceLanguage, ATokensLanguageAttributeNamesItsLanguages) {
+  const LANGID pt_br = 0x416;
+  const struct {
+    const wchar_t* attribute;
+    bool speaks;
+  } cases[] = {{L"416", true},  {L"416;816", true}, {L"409;416", true}, {L"0416", true},
+               {L"816", false}, {L"4160", false},   {L"", false},       {L"416x", false},
+               {L";", false},   {L"pt-BR", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(quorvo::win::speaks(c.attribute, pt_br), c.speaks)
+        << std::string(c.attribute, c.attribute + std::wcslen(c.attribute));
 }
 
 using LogFile = Folder;

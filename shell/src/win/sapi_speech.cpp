@@ -13,35 +13,62 @@
 namespace quorvo::win {
 namespace {
 
-// The language attribute SAPI's voice tokens carry: the LCID in hex
-// ("416" for pt-BR); a bare "pt" is Brazilian Portuguese here.
-std::optional<std::wstring> language_attribute(const std::string& tag) {
+// The LANGID of a language tag; a bare "pt" is Brazilian Portuguese here.
+std::optional<LANGID> language_id(const std::string& tag) {
   std::string name = tag.empty() || tag == "pt" ? std::string("pt-BR") : tag;
   std::replace(name.begin(), name.end(), '_', '-');
   const LCID lcid = LocaleNameToLCID(widen(name).c_str(), 0);
   if (lcid == 0) return std::nullopt;
-  wchar_t text[32];
-  std::swprintf(text, 32, L"Language=%x", static_cast<unsigned>(LANGIDFROMLCID(lcid)));
-  return std::wstring(text);
+  return LANGIDFROMLCID(lcid);
+}
+
+// The Language attribute of a voice token, or nothing.
+std::wstring language_of(ISpObjectToken* token) {
+  ComPtr<ISpDataKey> attributes;
+  LPWSTR value = nullptr;
+  if (FAILED(token->OpenKey(L"Attributes", attributes.GetAddressOf())) || !attributes ||
+      FAILED(attributes->GetStringValue(L"Language", &value)) || value == nullptr)
+    return {};
+  std::wstring text(value);
+  CoTaskMemFree(value);
+  return text;
 }
 
 }  // namespace
 
+bool speaks(std::wstring_view attribute, LANGID language) {
+  while (!attribute.empty()) {
+    const auto end = attribute.find(L';');
+    const std::wstring item(attribute.substr(0, end));
+    wchar_t* parsed = nullptr;
+    const unsigned long value = std::wcstoul(item.c_str(), &parsed, 16);
+    if (!item.empty() && parsed == item.c_str() + item.size() && value == language) return true;
+    if (end == std::wstring_view::npos) break;
+    attribute.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+// Each token's attributes are read here rather than asked of SAPI's own
+// search, so the choice is the same wherever SAPI runs.
 ComPtr<ISpObjectToken> find_voice(const std::string& language) {
-  const auto attribute = language_attribute(language);
-  if (!attribute) return {};
+  const auto wanted = language_id(language);
+  if (!wanted) return {};
   for (const wchar_t* id : kVoiceCategories) {
     ComPtr<ISpObjectTokenCategory> category;
     ComPtr<IEnumSpObjectTokens> tokens;
-    ComPtr<ISpObjectToken> token;
     // A category missing from this PC's registry is passed over.
-    if (SUCCEEDED(CoCreateInstance(CLSID_SpObjectTokenCategory, nullptr, CLSCTX_ALL,
-                                   __uuidof(ISpObjectTokenCategory),
-                                   reinterpret_cast<void**>(category.GetAddressOf()))) &&
-        SUCCEEDED(category->SetId(id, FALSE)) &&
-        SUCCEEDED(category->EnumTokens(attribute->c_str(), nullptr, tokens.GetAddressOf())) &&
-        tokens && tokens->Next(1, token.GetAddressOf(), nullptr) == S_OK && token)
-      return token;
+    if (FAILED(CoCreateInstance(CLSID_SpObjectTokenCategory, nullptr, CLSCTX_ALL,
+                                __uuidof(ISpObjectTokenCategory),
+                                reinterpret_cast<void**>(category.GetAddressOf()))) ||
+        FAILED(category->SetId(id, FALSE)) ||
+        FAILED(category->EnumTokens(nullptr, nullptr, tokens.GetAddressOf())) || !tokens)
+      continue;
+    for (;;) {
+      ComPtr<ISpObjectToken> token;
+      if (tokens->Next(1, token.GetAddressOf(), nullptr) != S_OK || !token) break;
+      if (speaks(language_of(token.Get()), *wanted)) return token;
+    }
   }
   return {};
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/platform.hpp"
 #include "win/com_ptr.hpp"
@@ -30,11 +31,14 @@ long sapi_rate(double web_rate);
 inline constexpr std::array<const wchar_t*, 2> kVoiceCategories = {
     SPCAT_VOICES, L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Speech_OneCore\\Voices"};
 
+// Whether a voice token's Language attribute, one LANGID in hex or a list of
+// them ("416", "416;816"), names `language`.
+bool speaks(std::wstring_view attribute, LANGID language);
+
 // The first voice of `language` (a language tag; a bare "pt" is pt-BR) in the
 // first category that has one; nothing when none has. COM must be set up.
 ComPtr<ISpObjectToken> find_voice(const std::string& language);
-// A voice's token id: its registry key, e.g.
-// "HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Speech_OneCore\Voices\Tokens\…".
+// A voice's token id (where the voice is kept in the registry).
 std::wstring voice_id(const ComPtr<ISpObjectToken>& voice);
 
 class SapiSpeech final : public core::Synthesizer {
