@@ -44,7 +44,8 @@ value() {
   for tries in 1 2 3 4 5; do
     out=$(wine reg query "$1" /v "$2" /reg:64 2>"$WORK/reg-query.err")
     code=$?
-    if [ $code -eq 0 ] || { [ $code -eq 1 ] && grep -qi 'unable to find' "$WORK/reg-query.err"; }; then
+    # (reg writes its message to the standard output or the error output.)
+    if [ $code -eq 0 ] || { [ $code -eq 1 ] && printf '%s\n' "$out" | cat - "$WORK/reg-query.err" | grep -qi 'unable to find'; }; then
       printf '%s\n' "$out" | tr -d '\r' |
         awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  */, ""); print }'
       return 0
