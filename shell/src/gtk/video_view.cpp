@@ -71,10 +71,6 @@ core::CpuBound cpu_bound() {
   return {};
 }
 
-// For the shell's screen tests only: with this set, the view's placement and
-// visibility are logged, so a test compares numbers instead of pictures.
-bool reports_placement() { return core::process_env("QUORVO_REPORT_VIDEO_PLACE").has_value(); }
-
 // A response the engine would turn into a download: an attachment, or a
 // type it cannot show.
 bool is_download(WebKitResponsePolicyDecision* decision) {
@@ -103,11 +99,11 @@ Kind dialog_kind(WebKitScriptDialogType type) {
 
 }  // namespace
 
-VideoView::VideoView()
+VideoView::VideoView(core::MutedWriters& output)
     : recovery_({true, ""}, kRules),
+      output_(output),
       cpu_(cpu_bound()),
-      pings_(g_cancellable_new()),
-      reports_placement_(reports_placement()) {}
+      pings_(g_cancellable_new()) {}
 
 VideoView::~VideoView() {
   stop_impl();
@@ -177,6 +173,7 @@ void VideoView::show_impl(const std::string& uri, bool muted) {
     const auto now = Clock::now();
     carry_out(recovery_.tick(now));
     watch_processes();
+    note_output();
     for (const auto& line : noise_.due(now)) core::log_line(line);
   });
 }
@@ -198,6 +195,10 @@ void VideoView::stop_impl() {
   reload_timer_ = glib::Timeout();
   recovery_.stop();
   end_view();
+  // Its last lines are passed on: a process id that is free again may be
+  // taken by any process.
+  processes_.clear();
+  mute_own();
   uri_.clear();
   network_base_kib_.reset();
 }
@@ -250,9 +251,7 @@ void VideoView::build_view() {
   connect(view_handlers_, view_, "permission-request", G_CALLBACK(&VideoView::on_permission));
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), GTK_WIDGET(view_));
   gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay_), GTK_WIDGET(view_), TRUE);
-  for (const auto pid : pids_of(engine_processes())) {
-    if (!before.contains(pid)) processes_.insert(pid);
-  }
+  found_processes(before);
 }
 
 void VideoView::load() {
@@ -261,9 +260,25 @@ void VideoView::load() {
   const auto before = pids_of(engine_processes());
   recovery_.load_requested(Clock::now());
   webkit_web_view_load_uri(view_, uri_.c_str());
+  found_processes(before);
+}
+
+void VideoView::found_processes(const std::set<pid_t>& before) {
   for (const auto pid : pids_of(engine_processes())) {
     if (!before.contains(pid)) processes_.insert(pid);
   }
+  mute_own();
+}
+
+void VideoView::mute_own() {
+  output_.mute_only(std::set<int>(processes_.begin(), processes_.end()));
+}
+
+// What the view's web processes wrote since the last tick: the engine's
+// warnings, which a page can provoke by the thousand, counted by line.
+void VideoView::note_output() {
+  const auto lines = output_.take_count();
+  if (lines > 0) note(Kind::kEngineOutput, core::noise_line(Kind::kEngineOutput, origin()), lines);
 }
 
 // Ends the view and its context, with everything the page kept there, and
@@ -288,8 +303,11 @@ void VideoView::watch_processes() {
     alive.insert(p.pid);
     cpu += p.cpu;
   }
-  if (alive != processes_) cpu_.restart();  // one ended: the sum starts over
-  processes_ = std::move(alive);
+  if (alive != processes_) {
+    cpu_.restart();  // one ended: the sum starts over
+    processes_ = std::move(alive);
+    mute_own();
+  }
   if (!network_base_kib_ || network_kib < *network_base_kib_) network_base_kib_ = network_kib;
   if (network_kib - *network_base_kib_ > kStorageGrowthKib) {
     // What the process holds now is the base for the next page.
@@ -304,8 +322,8 @@ void VideoView::watch_processes() {
   if (cpu_.over(cpu, now)) carry_out(recovery_.overused(core::LoadRecovery::Overuse::kCpu, now));
 }
 
-void VideoView::note(Kind kind, std::string first) {
-  if (auto line = noise_.noted(kind, std::move(first), origin(), Clock::now())) {
+void VideoView::note(Kind kind, std::string first, std::uint64_t events) {
+  if (auto line = noise_.noted(kind, std::move(first), origin(), Clock::now(), events)) {
     core::log_line(*line);
   }
 }
@@ -315,9 +333,6 @@ void VideoView::note(Kind kind) { note(kind, core::noise_line(kind, origin())); 
 void VideoView::update_visibility() {
   if (view_ == nullptr) return;
   const bool shown = area_.visible && area_.width >= 1 && area_.height >= 1;
-  if (reports_placement_ && shown != (gtk_widget_get_visible(GTK_WIDGET(view_)) != FALSE)) {
-    core::log_line(shown ? "video view shown" : "video view hidden");
-  }
   gtk_widget_set_visible(GTK_WIDGET(view_), shown ? TRUE : FALSE);
   if (shown) gtk_widget_queue_resize(GTK_WIDGET(view_));
 }
@@ -333,12 +348,6 @@ gboolean VideoView::on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangl
   allocation->y = static_cast<int>(top);
   allocation->width = static_cast<int>(std::max(1L, std::lround(a.x + a.width) - left));
   allocation->height = static_cast<int>(std::max(1L, std::lround(a.y + a.height) - top));
-  if (video->reports_placement_ && gdk_rectangle_equal(allocation, &video->reported_) == FALSE) {
-    video->reported_ = *allocation;
-    core::log_line("video view at " + std::to_string(allocation->x) + ',' +
-                   std::to_string(allocation->y) + ' ' + std::to_string(allocation->width) + 'x' +
-                   std::to_string(allocation->height));
-  }
   return TRUE;
 }
 
