@@ -82,6 +82,24 @@ TEST(PageNoise, AThousandDialogsAMinuteGiveTwoLines) {
   EXPECT_EQ(lines, 2);
 }
 
+TEST(PageNoise, LinesTheEngineWroteAreCountedByTheBatch) {
+  PageNoise noise;
+  const auto at = [](int s) { return PageNoise::Clock::time_point{} + seconds(s); };
+  const auto first = noise_line(Kind::kEngineOutput, kOrigin);
+  EXPECT_EQ(noise.noted(Kind::kEngineOutput, first, kOrigin, at(0), 950),
+            "held back a line the web engine wrote for the page at http://video.example");
+  EXPECT_EQ(noise.noted(Kind::kEngineOutput, first, kOrigin, at(1), 1000), std::nullopt);
+  EXPECT_TRUE(noise.due(at(59)).empty());
+  EXPECT_EQ(noise.due(at(60)),
+            std::vector<std::string>{"1949 more engine lines held back in the last minute (the "
+                                     "last at http://video.example)"});
+  // A batch a minute after the count's line: the count comes with it.
+  EXPECT_EQ(noise.noted(Kind::kEngineOutput, first, kOrigin, at(61), 5), std::nullopt);
+  EXPECT_EQ(noise.noted(Kind::kEngineOutput, first, kOrigin, at(120), 7),
+            "12 more engine lines held back in the last minute (the last at "
+            "http://video.example)");
+}
+
 TEST(PageNoise, TheFirstLineIsTheCallersOwn) {
   PageNoise noise;
   EXPECT_EQ(noise.noted(Kind::kLoad, "refused a navigation in the video page to app://panel",

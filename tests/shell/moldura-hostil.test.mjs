@@ -3,59 +3,14 @@
 // patient name that tries to forge a line of the shell's output.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
-import { readFileSync } from 'node:fs';
-import { join, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { execFileSync } from 'node:child_process';
 import { setTimeout as esperar } from 'node:timers/promises';
-import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, coresNaTela, processosWeb, RAIZ } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, coresNaTela, processosWeb } from './shell.mjs';
+import { PAINEL, servidorDePaginas, cenarioDoPainel as cenario, esperarQue } from './paginas-hostis.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
 const motivo = semAmbiente();
-const PAGINAS = join(dirname(fileURLToPath(import.meta.url)), 'paginas');
-const PAINEL = 'recepcao-centro';
 const INICIO = /Painel atualiza dados a cada/;
-
-/**
- * Serves the hostile page and the page a window would open, from another
- * origin, and records the cases the page reports it acts on.
- */
-function servidor() {
-  const feitos = [];
-  const srv = createServer((req, res) => {
-    const url = new URL(req.url, 'http://x');
-    if (url.pathname === '/feito') {
-      feitos.push(url.searchParams.get('caso'));
-      res.writeHead(204).end();
-      return;
-    }
-    const nome = { '/hostil.html': 'hostil.html', '/fora.html': 'fora.html' }[url.pathname];
-    if (!nome) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(readFileSync(join(PAGINAS, nome)));
-  });
-  return new Promise((ok) => srv.listen(0, '127.0.0.1', () => ok({ srv, porta: srv.address().port, feitos })));
-}
-
-/** Waits until the hostile page has reported that it acts on `caso`. */
-async function esperarFeito(feitos, caso) {
-  for (let i = 0; i < 900; i++) {
-    if (feitos.includes(caso)) return;
-    await esperar(200);
-  }
-  assert.fail(`the hostile page never reported ${caso}`);
-}
-
-/** The demo scenario with the reception panel's members replaced. */
-function cenario(membros) {
-  const c = JSON.parse(readFileSync(join(RAIZ, 'cloudsim/scenarios/default.json'), 'utf8'));
-  const painel = c.clientes.find((t) => t.slug === 'demo').paineis.find((p) => p.url_slug === PAINEL);
-  Object.assign(painel, membros);
-  return c;
-}
 
 /** Windows of the process shown on the screen: the main window, and any dialog. */
 const janelas = (pid) => execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { encoding: 'utf8' })
@@ -109,7 +64,8 @@ function semJanelaNemLinhaForjada(shell, caso) {
 
 test('the panel\'s video page cannot leave its view, raise a dialog, print, open a window or nest the panel',
   { skip: motivo ?? false }, async () => {
-    const { srv, porta, feitos } = await servidor();
+    const srv = await servidorDePaginas();
+    const { porta } = srv;
     const nuvem = await iniciarCloudsim();
     try {
       for (const [caso, linha] of CASOS) {
@@ -118,7 +74,7 @@ test('the panel\'s video page cannot leave its view, raise a dialog, print, open
         const dados = pastaTemporaria();
         const shell = new Shell(['--data-dir', dados.dir, '--api-base', nuvem.base, '--cliente', 'demo', '--painel', PAINEL]);
         try {
-          await esperarFeito(feitos, caso);
+          await esperarQue(() => srv.eventos.some((e) => e.feito === caso), `the hostile page reported ${caso}`, 180000);
           if (linha) await esperarErro(shell, linha);
           // The page has a web process of its own, and its console goes nowhere.
           assert.ok(processosWeb(shell.proc.pid).length >= 2, `${caso}: the video page shares the panel's web process`);
@@ -143,7 +99,8 @@ test('the panel\'s video page cannot leave its view, raise a dialog, print, open
   });
 
 test('without the frame\'s sandbox, the shell alone keeps the page in place and shows nothing', { skip: motivo ?? false }, async () => {
-  const { srv, porta } = await servidor();
+  const srv = await servidorDePaginas();
+  const { porta } = srv;
   const docs = pastaDeDocumentos('moldura.html');
   try {
     for (const [caso, , linha] of CASOS) {

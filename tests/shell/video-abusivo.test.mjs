@@ -1,79 +1,39 @@
 // A video page that tries what a framed page must not do on an unattended TV
-// (ask for a password, download, raise dialogs by the thousand, hold both
-// cores) gets nothing: no dialog takes the keyboard, nothing is sent or
-// written, the log gets a line a minute at most, and a page that holds the
-// processor is ended and loaded again. Its server runs in a process of its own
-// (servidor-abusivo.mjs).
+// (ask for a password, download, raise dialogs or engine warnings by the
+// thousand, hold both cores) gets nothing: no dialog takes the keyboard,
+// nothing is sent or written, the log gets a line a minute at most, and a
+// page that holds the processor is ended and loaded again. Its server runs in a process of its own
+// (servidor-paginas.mjs).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-import { createInterface } from 'node:readline';
-import { join, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { setTimeout as esperar } from 'node:timers/promises';
-import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, teclas, arquivosSob, processosWeb, RAIZ } from './shell.mjs';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, teclas, arquivosSob, processosWeb } from './shell.mjs';
+import { PAINEL, servidorDePaginas, cenarioDoPainel, esperarQue, memoriaMiB } from './paginas-hostis.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
 const motivo = semAmbiente();
-const PAINEL = 'recepcao-centro';
 const INICIO = /Painel atualiza dados a cada/;
-
-/** Starts the page server; gathers its events. */
-async function servidor() {
-  const proc = spawn(process.execPath, [join(dirname(fileURLToPath(import.meta.url)), 'servidor-abusivo.mjs')],
-    { stdio: ['pipe', 'pipe', 'inherit'] });
-  const eventos = [];
-  const linhas = createInterface({ input: proc.stdout });
-  const porta = await new Promise((ok, falha) => {
-    proc.once('exit', (code) => falha(new Error(`the page server ended (${code})`)));
-    linhas.on('line', (linha) => {
-      const m = /^porta (\d+)$/.exec(linha);
-      if (m) ok(Number(m[1]));
-      else eventos.push(JSON.parse(linha));
-    });
-  });
-  return { porta, eventos, close: () => proc.stdin.end() };
-}
-
-/** The demo scenario with the reception panel showing the abusive page in `modo`. */
-function cenario(porta, modo) {
-  const c = JSON.parse(readFileSync(join(RAIZ, 'cloudsim/scenarios/default.json'), 'utf8'));
-  const demo = c.clientes.find((t) => t.slug === 'demo');
-  demo.atendimentos = [];
-  const painel = demo.paineis.find((p) => p.url_slug === PAINEL);
-  Object.assign(painel, {
-    layout: 'SPLIT', mostrar_video: 1, video_tipo: 'PAGINA', som_transmissao: 0,
-    video_url: `http://127.0.0.1:${porta}/abusiva.html?modo=${modo}`,
-  });
-  return c;
-}
-
-/** Waits until `condicao()` holds, checking twice a second. */
-async function esperarQue(condicao, oQue, limiteMs = 240000) {
-  for (const fim = Date.now() + limiteMs; Date.now() < fim; await esperar(500)) {
-    if (await condicao()) return;
-  }
-  assert.fail(`never happened: ${oQue}`);
-}
 
 /** One shell with the page in `modo`, its home folder a scratch one; runs `corpo`. */
 async function comPagina(modo, corpo, env = {}) {
-  const srv = await servidor();
+  const srv = await servidorDePaginas();
   const nuvem = await iniciarCloudsim();
   const casa = pastaTemporaria('quorvo-casa-');
-  await nuvem.controle('POST', 'scenario', cenario(srv.porta, modo));
+  await nuvem.controle('POST', 'scenario', cenarioDoPainel({
+    layout: 'SPLIT', mostrar_video: 1, video_tipo: 'PAGINA', som_transmissao: 0, video_url: srv.endereco('video-abusivo.html', { modo }),
+  }, { atendimentos: [] }));
   const shell = new Shell(['--data-dir', join(casa.dir, 'dados'), '--api-base', nuvem.base, '--cliente', 'demo', '--painel', PAINEL],
     { HOME: casa.dir, XDG_DOWNLOAD_DIR: join(casa.dir, 'Downloads'), ...env });
-  const avisos = (o) => srv.eventos.filter((e) => e.aviso === o).length;
+  const avisos = (o) => srv.avisos(o);
   try {
     await shell.esperarConsole(INICIO, { limiteMs: 240000 });
     await esperarQue(() => avisos('carregou') >= 1, `${modo}: the page loaded`);
     const origem = `http://127\\.0\\.0\\.1:${srv.porta}`;
-    await corpo({ shell, srv, avisos, origem, casa: casa.dir });
+    await corpo({ shell, srv, avisos, origem, casa: casa.dir, nuvem });
     // Whatever the page did, no page text or address beyond the origin reached the log.
     assert.ok(![...shell.linhas, ...shell.erros].some((l) => /Bruna|Teixeira|senha do operador/.test(l)), `${modo}: page text reached the output`);
-    assert.ok(!shell.erros.some((l) => /modo=|abusiva\.html|protegido|anexo/.test(l)), `${modo}: a log line carries more than the origin`);
+    assert.ok(!shell.erros.some((l) => /modo=|video-abusivo\.html|protegido|anexo/.test(l)), `${modo}: a log line carries more than the origin`);
     assert.ok(!shell.erros.some((l) => /the panel did not answer|reloading the panel/.test(l)), `${modo}: the panel was reloaded`);
   } finally {
     await shell.encerrar();
@@ -150,14 +110,30 @@ test('a video page that holds the processor while it answers is ended and loaded
     }, { QUORVO_VIDEO_CPU_BOUND: '8,10' });
   });
 
-/** Resident memory of a process in MiB (0 once it has ended). */
-function memoriaMiB(pid) {
-  try {
-    return Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024;
-  } catch {
-    return 0;
-  }
-}
+test('lines the engine writes for the video page reach the log as one count a minute, and the panel keeps its rhythm',
+  { skip: motivo ?? false }, async () => {
+    await comPagina('avisos', async ({ shell, origem, nuvem }) => {
+      // The page asks for camera and microphone two hundred times a second; on
+      // a machine without them the engine writes a line or two for each.
+      const primeira = new RegExp(`^quorvo: held back a line the web engine wrote for the page at ${origem}$`);
+      const contagem = new RegExp(`^quorvo: (\\d+) more engine lines held back in the last minute \\(the last at ${origem}\\)$`);
+      await shell.esperarErro(primeira, { limiteMs: 120000 });
+      const desde = shell.erros.length;
+      const inicio = Date.now();
+      const linha = await shell.esperarErro(contagem, { desde, limiteMs: 180000 });
+      const fim = Date.now();
+      const novas = shell.erros.slice(desde);
+      assert.ok(Number(contagem.exec(linha)[1]) >= 100, linha);
+      // A minute of the flood: its count, and no line of the engine's.
+      assert.ok(novas.length <= 3, `${novas.length} lines in a minute of the flood:\n${novas.join('\n')}`);
+      assert.deepEqual(shell.erros.filter((l) => !l.startsWith('quorvo: ')), [], 'the engine\'s lines reached the log');
+      // The panel polled on, beside the page (half the due polls at least, on a loaded machine).
+      const { requisicoes } = await nuvem.controle('GET', 'requisicoes');
+      const polls = requisicoes.filter((r) => r.acao === 'LER_DADOS_PAINEL' && r.corpo?.tipo === 'ATENDIMENTOS' && r.t >= inicio && r.t <= fim);
+      const devidos = Math.floor((fim - inicio) / 2000);
+      assert.ok(polls.length >= devidos / 2, `${polls.length} polls where ${devidos} were due`);
+    });
+  });
 
 test('a video page that fills Blobs, IndexedDB and the Cache API grows no process of the panel',
   { skip: motivo ?? false }, async () => {

@@ -3,17 +3,11 @@
 // its calls, and only the video view is ended and reloaded.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
-import { readFileSync } from 'node:fs';
-import { join, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { setTimeout as esperar } from 'node:timers/promises';
-import { Shell, semAmbiente, pastaTemporaria, processosWeb, RAIZ } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, processosWeb } from './shell.mjs';
+import { PAINEL, servidorDePaginas, cenarioDoPainel, esperarQue, memoriaMiB } from './paginas-hostis.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
 const motivo = semAmbiente();
-const PAGINAS = join(dirname(fileURLToPath(import.meta.url)), 'paginas');
-const PAINEL = 'recepcao-centro';
 const INICIO = /Painel atualiza dados a cada/;
 const INTERVALO_MS = 2000;
 // How long past the proof of each page's misbehaviour the panel is watched.
@@ -25,50 +19,6 @@ const ALEM_MS = 20000;
 // polls arrive.
 const SILENCIO_MAXIMO_MS = 15000;
 const FRACAO_MINIMA = 0.6;
-
-/** Serves the hostile video page and records what each mode reports. */
-function servidor() {
-  const avisos = [];
-  const srv = createServer((req, res) => {
-    const url = new URL(req.url, 'http://x');
-    if (url.pathname === '/aviso') {
-      avisos.push(`${url.searchParams.get('modo')} ${url.searchParams.get('o')}`);
-      res.writeHead(204).end();
-      return;
-    }
-    if (url.pathname !== '/video-hostil.html') {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(readFileSync(join(PAGINAS, 'video-hostil.html')));
-  });
-  return new Promise((ok) => srv.listen(0, '127.0.0.1', () => ok({ srv, porta: srv.address().port, avisos })));
-}
-
-/** The demo scenario with the reception panel showing `video_url` as a page. */
-function cenario(videoUrl) {
-  const c = JSON.parse(readFileSync(join(RAIZ, 'cloudsim/scenarios/default.json'), 'utf8'));
-  const painel = c.clientes.find((t) => t.slug === 'demo').paineis.find((p) => p.url_slug === PAINEL);
-  Object.assign(painel, { mostrar_video: 1, video_tipo: 'PAGINA', video_url: videoUrl, som_transmissao: 1 });
-  return c;
-}
-
-/** Resident memory of a process in MiB (0 when it has ended). */
-function memoriaMiB(pid) {
-  try {
-    return Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024;
-  } catch {
-    return 0;
-  }
-}
-
-/** Waits until `condicao()` holds, checking twice a second; fails after `limiteMs`. */
-async function esperarQue(condicao, oQue, limiteMs = 240000) {
-  for (const fim = Date.now() + limiteMs; Date.now() < fim; await esperar(500)) {
-    if (await condicao()) return;
-  }
-  assert.fail(`never happened: ${oQue}`);
-}
 
 /** The panel's refresh ticks (one request to the first source each) in [desde, ate]. */
 function ticks(requisicoes, desde, ate) {
@@ -83,14 +33,16 @@ function ticks(requisicoes, desde, ate) {
  * until the page has shown what it does (`provado`) and ALEM_MS more; a call
  * is staged once it has.
  */
-async function observar(modo, porta, avisos, provado) {
+async function observar(modo, srv, provado) {
   const nuvem = await iniciarCloudsim();
   const dados = pastaTemporaria();
-  await nuvem.controle('POST', 'scenario', cenario(`http://127.0.0.1:${porta}/video-hostil.html?modo=${modo}`));
+  await nuvem.controle('POST', 'scenario', cenarioDoPainel({
+    mostrar_video: 1, video_tipo: 'PAGINA', video_url: srv.endereco('video-hostil.html', { modo }), som_transmissao: 1,
+  }));
   const shell = new Shell(['--data-dir', dados.dir, '--api-base', nuvem.base, '--cliente', 'demo', '--painel', PAINEL]);
   try {
     await shell.esperarConsole(INICIO, { limiteMs: 240000 });
-    await esperarQue(() => avisos.includes(`${modo} carregou`), `${modo}: the video page loaded`);
+    await esperarQue(() => srv.avisos('carregou', { modo }) >= 1, `${modo}: the video page loaded`);
     // The panel's web process is the first one; the video's comes after it.
     const [painelWeb, ...outros] = processosWeb(shell.proc.pid).sort((a, b) => a - b);
     assert.ok(outros.length >= 1, `${modo}: the video page has no web process of its own`);
@@ -127,20 +79,20 @@ async function observar(modo, porta, avisos, provado) {
 
 test('a looping, CPU-burning or memory-eating video page neither stops the panel nor takes its memory',
   { skip: motivo ?? false }, async (t) => {
-    const { srv, porta, avisos } = await servidor();
+    const srv = await servidorDePaginas();
     try {
-      const origem = `http://127\\.0\\.0\\.1:${porta}`;
+      const origem = `http://127\\.0\\.0\\.1:${srv.porta}`;
       const recarga = new RegExp(`^quorvo: reloading the video page at ${origem} in (\\d+) ms$`);
-      const cargas = (modo) => avisos.filter((a) => a === `${modo} carregou`).length;
+      const cargas = (modo) => srv.avisos('carregou', { modo });
       // What each page must have done, and the shell answered, before its watch ends.
       const provas = {
         laco: (shell) => shell.erros.filter((l) => recarga.test(l)).length >= 2 && cargas('laco') >= 3,
-        cpu: () => avisos.filter((a) => a === 'cpu queimou').length >= 10,
+        cpu: () => srv.avisos('queimou', { modo: 'cpu' }) >= 10,
         memoria: (shell) => shell.erros.some((l) => /exceeded its memory limit$/.test(l)) && cargas('memoria') >= 2,
       };
       const modos = Object.keys(provas);
       // Side by side, each in its own shell, data folder and stand-in.
-      const resultados = await Promise.all(modos.map((m) => observar(m, porta, avisos, provas[m])));
+      const resultados = await Promise.all(modos.map((m) => observar(m, srv, provas[m])));
       for (const [i, modo] of modos.entries()) {
         const r = resultados[i];
         t.diagnostic(`${modo}: longest silence ${r.silencio} ms, ${r.recebidos}/${r.devidos} polls, panel ${Math.round(r.memoriaAntes)} → ${Math.round(r.memoriaDepois)} MiB`);

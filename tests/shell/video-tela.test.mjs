@@ -4,59 +4,16 @@
 // settings are drawn above it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { createInterface } from 'node:readline';
-import { join, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { Shell, semAmbiente, pastaTemporaria, janelaPrincipal, teclas, servidorX, tamanhoDaTela, RAIZ } from './shell.mjs';
 import { capturarTela, esperarTela, gravarPng } from './tela.mjs';
+import { PAINEL, servidorDePaginas, cenarioDoPainel, esperarQue } from './paginas-hostis.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 import { TEMPLATE_IDS } from '../../panel/lib/grid.js';
 
 const motivo = semAmbiente();
-const PAINEL = 'recepcao-centro';
 const MAGENTA = 0xff00ff;
-const POSICAO = /^quorvo: video view at (-?\d+),(-?\d+) (\d+)x(\d+)$/;
-
-/**
- * Starts the bright test page's server (servidor-video.mjs) and gathers what
- * each copy of the page reports: {caso, o, t}. The first `cortes` requests
- * for the page get their connection cut, the next `presos` are never answered.
- */
-async function servidor({ cortes = 0, presos = 0 } = {}) {
-  const proc = spawn(process.execPath, [join(dirname(fileURLToPath(import.meta.url)), 'servidor-video.mjs'),
-    '--cortes', String(cortes), '--presos', String(presos)], { stdio: ['pipe', 'pipe', 'inherit'] });
-  const avisos = [];
-  const linhas = createInterface({ input: proc.stdout });
-  const porta = await new Promise((ok, falha) => {
-    proc.once('exit', (code) => falha(new Error(`the page server ended (${code})`)));
-    linhas.on('line', (linha) => {
-      const m = /^porta (\d+)$/.exec(linha);
-      if (m) ok(Number(m[1]));
-      else avisos.push(JSON.parse(linha));
-    });
-  });
-  // Closing its input ends the server, also when this process dies.
-  return { porta, avisos, close: () => proc.stdin.end() };
-}
-
-/** The demo scenario with the reception panel in the split template, a page as its video. */
-function cenario(videoUrl) {
-  const c = JSON.parse(readFileSync(join(RAIZ, 'cloudsim/scenarios/default.json'), 'utf8'));
-  const demo = c.clientes.find((t) => t.slug === 'demo');
-  // No call before the test stages one: each would cover the video a while.
-  demo.atendimentos = [];
-  const painel = demo.paineis.find((p) => p.url_slug === PAINEL);
-  Object.assign(painel, { layout: 'SPLIT', mostrar_video: 1, video_tipo: 'PAGINA', video_url: videoUrl, som_transmissao: 0 });
-  return c;
-}
-
-/** The view's last placement the shell logged: {x, y, w, h}. */
-function posicao(shell) {
-  const m = shell.erros.map((l) => POSICAO.exec(l)).filter(Boolean).at(-1);
-  return m ? { x: Number(m[1]), y: Number(m[2]), w: Number(m[3]), h: Number(m[4]) } : null;
-}
 
 /**
  * Magenta pixels on a grid of the screen, inside and outside a rectangle (2 px
@@ -86,74 +43,6 @@ function magenta(tela, r) {
 const capturar = (tela, nome) => {
   if (process.env.QUORVO_CAPTURAS) gravarPng(tela, join(process.env.QUORVO_CAPTURAS, nome));
 };
-
-test('the video view fills its region exactly, under the call overlay and the settings, after loads cut short and unanswered',
-  { skip: motivo ?? false }, async () => {
-  // The page's server cuts the first request and never answers the second:
-  // the view loads the page again after each.
-  const srv = await servidor({ cortes: 1, presos: 1 });
-  const { porta } = srv;
-  const nuvem = await iniciarCloudsim();
-  const dados = pastaTemporaria();
-  await nuvem.controle('POST', 'scenario', cenario(`http://127.0.0.1:${porta}/video-hostil.html?modo=clara`));
-  const shell = new Shell(['--data-dir', dados.dir, '--api-base', nuvem.base, '--cliente', 'demo', '--painel', PAINEL],
-    { QUORVO_REPORT_VIDEO_PLACE: '1' });
-  try {
-    const janela = await janelaPrincipal(shell.proc.pid, 180000);
-    await shell.esperarConsole(/Painel atualiza dados a cada/, { limiteMs: 180000 });
-    // The page is drawn over the whole of the view's rectangle and nowhere else.
-    const inteira = (t) => {
-      const c = magenta(t, posicao(shell));
-      return posicao(shell) && c.pontosDentro > 0 && c.dentro === c.pontosDentro && c.fora === 0;
-    };
-    const tela = await esperarTela(inteira, { limiteMs: 180000, oQue: 'the bright page filling the video view' });
-    capturar(tela, 'video-regiao.png');
-    // Both were told by origin only, and the page loaded again after each,
-    // with backoff (a very loaded machine may need more tries after these).
-    const origem = `http://127\\.0\\.0\\.1:${porta}`;
-    const recargas = shell.erros.filter((l) => l.startsWith('quorvo: the video page at') || l.startsWith('quorvo: reloading'));
-    assert.ok(recargas.length >= 4, shell.erros.join('\n'));
-    [
-      `did not load \\([\\w-]+ \\d+\\)`, 'in 1000 ms', 'did not arrive within 30 s', 'in 2000 ms',
-    ].forEach((fim, i) => assert.match(recargas[i], new RegExp(`^quorvo: (the video page|reloading the video page) at ${origem} ${fim}$`)));
-    // The split template gives the video the right half, below the header.
-    const p = posicao(shell);
-    assert.ok(Math.abs(p.x - tela.largura / 2) <= 2 && Math.abs(p.x + p.w - tela.largura) <= 2, JSON.stringify(p));
-    assert.ok(p.y > 0 && p.h > tela.altura / 2 && p.y + p.h < tela.altura, JSON.stringify(p));
-
-    // Covered: no magenta anywhere, and the region drawn over by the panel's
-    // own overlay on at least `fracao` of it (not only left empty).
-    const coberta = (fracao) => (t) => {
-      const c = magenta(t, p);
-      return c.dentro === 0 && c.fora === 0 && c.outros >= fracao * c.pontosDentro;
-    };
-
-    // A call: the overlay covers the screen, and nothing of the page shows through.
-    const antesDaChamada = shell.erros.length;
-    await nuvem.controle('POST', 'atendimentos', {
-      slug: 'demo',
-      atendimentos: [{ id_atendimento: 778, nome_paciente: 'Caio Ramos', unidade_saude: 'UBS Centro', status_atendimento: 'EM ATENDIMENTO', tipo_atendimento: 'CRO' }],
-    });
-    await shell.esperarErro(/^quorvo: video view hidden$/, { limiteMs: 120000, desde: antesDaChamada });
-    capturar(await esperarTela(coberta(0.9), { oQue: 'the call overlay above the video' }), 'video-sob-chamada.png');
-    await esperarTela(inteira, { limiteMs: 120000, oQue: 'the video back after the call' });
-
-    // The settings (key 0): above the video too, and the video back on Esc.
-    const antesDaTecla = shell.erros.length;
-    teclas('windowactivate', '--sync', janela);
-    teclas('key', '0');
-    await shell.esperarErro(/^quorvo: video view hidden$/, { limiteMs: 60000, desde: antesDaTecla });
-    capturar(await esperarTela(coberta(0.2), { oQue: 'the settings above the video' }), 'video-sob-config.png');
-    teclas('key', 'Escape');
-    await esperarTela(inteira, { limiteMs: 60000, oQue: 'the video back after the settings' });
-    assert.ok(![...shell.linhas, ...shell.erros].some((l) => /Caio|Ramos/.test(l)), 'the name reached the output');
-  } finally {
-    assert.equal((await shell.encerrar()).code, 0);
-    await nuvem.close();
-    dados.limpar();
-    srv.close();
-  }
-});
 
 // The document marks its own boxes through the panel's style sheet from the
 // cloud: a frame just outside the video region, and a line inside the header
@@ -289,13 +178,6 @@ function videoNaTela(tela) {
   return { ...leitura, regiao: r, faltam, fora: m.n - proximas };
 }
 
-/** Polls `condicao` twice a second until it holds; fails with `oQue` after `limiteMs`. */
-async function esperarQue(condicao, oQue, limiteMs) {
-  for (const fim = Date.now() + limiteMs; !condicao(); await new Promise((r) => setTimeout(r, 500))) {
-    if (Date.now() > fim) throw new Error(`never happened: ${oQue}`);
-  }
-}
-
 const LIMITE_MS = 180000;
 
 const LADOS = ['left', 'top', 'right', 'bottom'];
@@ -330,7 +212,7 @@ async function conferirTemplate({ orientacao, template, botao }, { display, nuve
   const inicio = Date.now();
   const dados = pastaTemporaria();
   const shell = new Shell(['--data-dir', dados.dir, '--api-base', nuvem.base, '--cliente', 'demo', '--painel', caso],
-    { DISPLAY: display, QUORVO_REPORT_VIDEO_PLACE: '1' });
+    { DISPLAY: display });
   let ultima = null;
   try {
     if (comVideo) {
@@ -369,10 +251,84 @@ async function conferirTemplate({ orientacao, template, botao }, { display, nuve
   return { total: Date.now() - inicio, pagina: carregou ? carregou.t - inicio : NaN };
 }
 
+test('the video view fills its region exactly, under the call overlay and the settings, after loads cut short and unanswered',
+  { skip: motivo ?? false }, async () => {
+  // The page's server cuts the first request and never answers the second:
+  // the view loads the page again after each.
+  const srv = await servidorDePaginas({ cortes: 1, presos: 1 });
+  const nuvem = await iniciarCloudsim();
+  const dados = pastaTemporaria();
+  await nuvem.controle('POST', 'scenario', cenarioDoPainel({
+    layout: 'SPLIT', mostrar_historico: 1, mostrar_video: 1, video_tipo: 'PAGINA', som_transmissao: 0,
+    video_url: srv.endereco('video-hostil.html', { modo: 'clara' }), css_custom: MARCAS_CSS,
+  }, { atendimentos: [] }));
+  const shell = new Shell(['--data-dir', dados.dir, '--api-base', nuvem.base, '--cliente', 'demo', '--painel', PAINEL]);
+  // The page tells when it is shown and hidden (the view's visibility).
+  const ocultacoes = () => srv.avisos('hidden', { modo: 'clara' });
+  try {
+    const janela = await janelaPrincipal(shell.proc.pid, 180000);
+    await shell.esperarConsole(/Painel atualiza dados a cada/, { limiteMs: 180000 });
+    // The page is drawn over the whole of the region the document lays out
+    // (found by the frame the document draws round it) and nowhere else.
+    let leitura = null;
+    const inteira = (t) => {
+      leitura = videoNaTela(t);
+      return leitura.regiao !== null && leitura.magenta > 0 && leitura.faltam === 0 && leitura.fora === 0;
+    };
+    const tela = await esperarTela(inteira, { limiteMs: 180000, oQue: 'the bright page filling the video region' });
+    capturar(tela, 'video-regiao.png');
+    // Both were told by origin only, and the page loaded again after each,
+    // with backoff (a very loaded machine may need more tries after these).
+    const origem = `http://127\\.0\\.0\\.1:${srv.porta}`;
+    const recargas = shell.erros.filter((l) => l.startsWith('quorvo: the video page at') || l.startsWith('quorvo: reloading'));
+    assert.ok(recargas.length >= 4, shell.erros.join('\n'));
+    [
+      `did not load \\([\\w-]+ \\d+\\)`, 'in 1000 ms', 'did not arrive within 30 s', 'in 2000 ms',
+    ].forEach((fim, i) => assert.match(recargas[i], new RegExp(`^quorvo: (the video page|reloading the video page) at ${origem} ${fim}$`)));
+    // The split template gives the video the right half, below the header.
+    const r = leitura.regiao;
+    const p = { x: r.left, y: r.top, w: r.right - r.left, h: r.bottom - r.top };
+    assert.ok(Math.abs(p.x - tela.largura / 2) <= 2 && Math.abs(p.x + p.w - tela.largura) <= 2, JSON.stringify(p));
+    assert.ok(p.y > 0 && p.h > tela.altura / 2 && p.y + p.h < tela.altura, JSON.stringify(p));
+
+    // Covered: no magenta anywhere, and the region drawn over by the panel's
+    // own overlay on at least `fracao` of it (not only left empty).
+    const coberta = (fracao) => (t) => {
+      const c = magenta(t, p);
+      return c.dentro === 0 && c.fora === 0 && c.outros >= fracao * c.pontosDentro;
+    };
+
+    // A call: the overlay covers the screen, and nothing of the page shows through.
+    const antesDaChamada = ocultacoes();
+    await nuvem.controle('POST', 'atendimentos', {
+      slug: 'demo',
+      atendimentos: [{ id_atendimento: 778, nome_paciente: 'Caio Ramos', unidade_saude: 'UBS Centro', status_atendimento: 'EM ATENDIMENTO', tipo_atendimento: 'CRO' }],
+    });
+    await esperarQue(() => ocultacoes() > antesDaChamada, 'the video hidden under the call', 120000);
+    capturar(await esperarTela(coberta(0.9), { oQue: 'the call overlay above the video' }), 'video-sob-chamada.png');
+    await esperarTela(inteira, { limiteMs: 120000, oQue: 'the video back after the call' });
+
+    // The settings (key 0): above the video too, and the video back on Esc.
+    const antesDaTecla = ocultacoes();
+    teclas('windowactivate', '--sync', janela);
+    teclas('key', '0');
+    await esperarQue(() => ocultacoes() > antesDaTecla, 'the video hidden under the settings', 60000);
+    capturar(await esperarTela(coberta(0.2), { oQue: 'the settings above the video' }), 'video-sob-config.png');
+    teclas('key', 'Escape');
+    await esperarTela(inteira, { limiteMs: 60000, oQue: 'the video back after the settings' });
+    assert.ok(![...shell.linhas, ...shell.erros].some((l) => /Caio|Ramos/.test(l)), 'the name reached the output');
+  } finally {
+    assert.equal((await shell.encerrar()).code, 0);
+    await nuvem.close();
+    dados.limpar();
+    srv.close();
+  }
+});
+
 test('in every template, landscape and portrait, the video view covers exactly the region the document lays out',
   { skip: motivo ?? false }, async (t) => {
-    const srv = await servidor();
-    const { porta, avisos } = srv;
+    const srv = await servidorDePaginas();
+    const { porta, eventos: avisos } = srv;
     const nuvem = await iniciarCloudsim();
     const retrato = await servidorX([], ORIENTACOES.retrato.tela);
     const inicio = Date.now();

@@ -1,5 +1,7 @@
 #include "core/page_noise.hpp"
 
+#include <utility>
+
 namespace quorvo::core {
 namespace {
 
@@ -32,8 +34,21 @@ Words words(PageNoise::Kind kind) {
       return {"refused a permission request from the page at", "permission requests refused"};
     case PageNoise::Kind::kLoad:
       return {"refused to load in the video page", "loads refused"};
+    case PageNoise::Kind::kEngineOutput:
+      return {"held back a line the web engine wrote for the page at", "engine lines held back"};
   }
   return {"refused something from the page at", "refusals"};
+}
+
+template <std::size_t... I>
+std::array<RefusalTally, sizeof...(I)> tallies(std::index_sequence<I...>) {
+  const auto tally = [](PageNoise::Kind kind) {
+    return RefusalTally([many = words(kind).many](std::uint64_t count, std::string_view last) {
+      return std::to_string(count) + " more " + many + " in the last minute (the last at " +
+             std::string(last) + ')';
+    });
+  };
+  return {tally(static_cast<PageNoise::Kind>(I))...};
 }
 
 }  // namespace
@@ -42,29 +57,17 @@ std::string noise_line(PageNoise::Kind kind, std::string_view origin) {
   return std::string(words(kind).first) + ' ' + std::string(origin);
 }
 
+PageNoise::PageNoise() : tallies_(tallies(std::make_index_sequence<kKinds>())) {}
+
 std::optional<std::string> PageNoise::noted(Kind kind, std::string first, std::string_view origin,
-                                            Clock::time_point now) {
-  auto& tally = tallies_.at(static_cast<std::size_t>(kind));
-  tally.last_origin = origin;
-  if (!tally.last_line || now - *tally.last_line >= kEvery) {
-    if (tally.counted == 0) {
-      tally.last_line = now;
-      return first;
-    }
-  }
-  ++tally.counted;
-  return std::nullopt;
+                                            Clock::time_point now, std::uint64_t events) {
+  return tallies_.at(static_cast<std::size_t>(kind)).counted(std::move(first), origin, now, events);
 }
 
 std::vector<std::string> PageNoise::due(Clock::time_point now) {
   std::vector<std::string> lines;
-  for (std::size_t i = 0; i < kKinds; ++i) {
-    auto& tally = tallies_.at(i);
-    if (tally.counted == 0 || (tally.last_line && now - *tally.last_line < kEvery)) continue;
-    lines.push_back(std::to_string(tally.counted) + " more " + words(static_cast<Kind>(i)).many +
-                    " in the last minute (the last at " + tally.last_origin + ')');
-    tally.counted = 0;
-    tally.last_line = now;
+  for (auto& tally : tallies_) {
+    if (auto line = tally.due(now)) lines.push_back(std::move(*line));
   }
   return lines;
 }

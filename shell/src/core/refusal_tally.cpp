@@ -2,24 +2,36 @@
 
 namespace quorvo::core {
 
+RefusalTally::RefusalTally()
+    : RefusalTally([](std::uint64_t count, std::string_view last) {
+        return "refused " + std::to_string(count) + " more document request" +
+               (count == 1 ? "" : "s") + " (the last: " + std::string(last) + ")";
+      }) {}
+
 std::optional<std::string> RefusalTally::refused(std::string_view reason, Clock::time_point now) {
-  last_reason_ = reason;
+  return counted("refused a document request: " + std::string(reason), reason, now);
+}
+
+std::optional<std::string> RefusalTally::counted(std::string first, std::string_view last,
+                                                 Clock::time_point now, std::uint64_t events) {
+  if (events == 0) return std::nullopt;
+  last_ = last;
   if (!last_line_ || now - *last_line_ >= kEvery) {
     if (counted_ == 0) {
       last_line_ = now;
-      return "refused a document request: " + last_reason_;
+      counted_ = events - 1;
+      return first;
     }
-    ++counted_;
+    counted_ += events;
     return due(now);
   }
-  ++counted_;
+  counted_ += events;
   return std::nullopt;
 }
 
 std::optional<std::string> RefusalTally::due(Clock::time_point now) {
   if (counted_ == 0 || (last_line_ && now - *last_line_ < kEvery)) return std::nullopt;
-  auto line = "refused " + std::to_string(counted_) + " more document request" +
-              (counted_ == 1 ? "" : "s") + " (the last: " + last_reason_ + ")";
+  auto line = count_line_(counted_, last_);
   counted_ = 0;
   last_line_ = now;
   return line;

@@ -8,9 +8,11 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/console_sorter.hpp"
@@ -48,7 +50,7 @@ int sender_of(msghdr& header) {
 
 // Runs until every writer has closed the socket (normally: until exit). Each
 // record is one write of one process.
-void relay(int from, int to_stderr) {
+void relay(int from, int to_stderr, const std::shared_ptr<core::MutedWriters>& muted) {
   core::ConsoleSorter sorter([](std::string_view line) { write_all(STDOUT_FILENO, line); },
                              [to_stderr](std::string_view text) { write_all(to_stderr, text); });
   std::vector<char> buffer(std::size_t{16} * 1024);
@@ -68,7 +70,9 @@ void relay(int from, int to_stderr) {
     const auto n = ::recvmsg(from, &header, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;
-    sorter.take(sender_of(header), std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    const auto writer = sender_of(header);
+    const std::string_view record(buffer.data(), static_cast<std::size_t>(n));
+    if (!muted->held(writer, record)) sorter.take(writer, record);
   }
   sorter.finish();
   ::close(from);
@@ -76,7 +80,7 @@ void relay(int from, int to_stderr) {
 
 }  // namespace
 
-ConsoleRelay::ConsoleRelay() {
+ConsoleRelay::ConsoleRelay(std::shared_ptr<core::MutedWriters> muted) {
   int fds[2];
   // A sequenced-packet socket keeps each write a record of its own, which a
   // pipe would not.
@@ -95,7 +99,7 @@ ConsoleRelay::ConsoleRelay() {
   ::close(fds[1]);
   const int target =
       ::fcntl(saved_stderr_, F_DUPFD_CLOEXEC, 0);  // owned by the relay thread, never closed
-  std::thread(relay, fds[0], target).detach();
+  std::thread(relay, fds[0], target, std::move(muted)).detach();
 }
 
 ConsoleRelay::~ConsoleRelay() {

@@ -11,14 +11,20 @@
 // line breaks and control characters escaped (standard output goes to the
 // system journal, where a page must not forge lines); everything else to the
 // original standard error. The page's console object is left untouched.
+// Writes of a muted process (the video page's web processes, see
+// core/muted_writers) are counted and dropped before sorting.
 #pragma once
+
+#include <memory>
+
+#include "core/muted_writers.hpp"
 
 namespace quorvo::gtk {
 
 class ConsoleRelay {
  public:
   // Starts relaying; on failure (no socket) standard error stays as it was.
-  ConsoleRelay();
+  explicit ConsoleRelay(std::shared_ptr<core::MutedWriters> muted);
   ConsoleRelay(const ConsoleRelay&) = delete;
   ConsoleRelay& operator=(const ConsoleRelay&) = delete;
   // Gives standard error back to the process (web processes still running

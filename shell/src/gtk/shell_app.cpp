@@ -51,6 +51,7 @@ ShellApp::ShellApp(const core::Options& options, std::string version,
       passwords_(make_secret_password_store()),
       monitor_choice_(data_dir_ / "monitor.json"),
       guard_(life_, watch_bounds_from_environment()),
+      video_(*video_output_),
       board_(std::move(version), core::WallClock::now(),
              [this] { return awake_ ? awake_->in_effect() : std::vector<std::string>{}; }),
       router_(core::Services{*passwords_, *speech_, monitors_, monitor_choice_, links_, guard_,
@@ -65,7 +66,7 @@ core::Status ShellApp::start() {
   // Stop signals wait in their descriptor until the main loop runs, so one
   // that comes during start-up closes the shell as soon as it can.
   signals_.emplace([this](std::string_view name) { close(name); });
-  console_.emplace();  // before any web process starts
+  console_.emplace(video_output_);  // before any web process starts
   const auto preset = read_preset();
   auto window = MainWindow::create(
       {core::document_address(options_), data_dir_, options_.windowed,

@@ -17,6 +17,7 @@
 #include "core/commands.hpp"
 #include "core/document_source.hpp"
 #include "core/monitor_choice.hpp"
+#include "core/muted_writers.hpp"
 #include "core/options.hpp"
 #include "core/panel_status.hpp"
 #include "core/platform.hpp"
@@ -71,6 +72,9 @@ class ShellApp {
   core::MonitorChoice monitor_choice_;
   GtkLinkOpener links_;
   DocumentGuard guard_;
+  // What the video page's web processes write: counted by the console relay
+  // (which may outlive the app, on its own thread), logged by the video view.
+  std::shared_ptr<core::MutedWriters> video_output_ = std::make_shared<core::MutedWriters>();
   VideoView video_;  // the video region's page, in a web view of its own
   core::StatusBoard board_;
   core::CommandRouter router_;

@@ -44,9 +44,6 @@ WebKitWebContext* make_context() {
   return context;
 }
 
-// For the shell's screen tests only: with this set, the view's placement and
-// visibility are logged, so a test compares numbers instead of pictures.
-bool reports_placement() { return core::process_env("QUORVO_REPORT_VIDEO_PLACE").has_value(); }
 
 // A response the engine would turn into a download: an attachment, or a
 // type it cannot show.
@@ -76,11 +73,11 @@ Kind dialog_kind(WebKitScriptDialogType type) {
 
 }  // namespace
 
-VideoView::VideoView()
+VideoView::VideoView(core::MutedWriters& output)
     : recovery_({true, ""}, core::kVideoPageRules),
+      output_(output),
       cpu_(core::video_cpu_bound()),
-      pings_(g_cancellable_new()),
-      reports_placement_(reports_placement()) {}
+      pings_(g_cancellable_new()) {}
 
 VideoView::~VideoView() {
   stop_impl();
@@ -150,6 +147,7 @@ void VideoView::show_impl(const std::string& uri, bool muted) {
     const auto now = Clock::now();
     carry_out(recovery_.tick(now));
     watch_processes();
+    note_output();
     for (const auto& line : noise_.due(now)) core::log_line(line);
   });
 }
@@ -171,6 +169,10 @@ void VideoView::stop_impl() {
   reload_timer_ = glib::Timeout();
   recovery_.stop();
   end_view();
+  // Its last lines are passed on: a process id that is free again may be
+  // taken by any process.
+  processes_.clear();
+  mute_own();
   uri_.clear();
   storage_.restart();
 }
@@ -223,9 +225,7 @@ void VideoView::build_view() {
   connect(view_handlers_, view_, "permission-request", G_CALLBACK(&VideoView::on_permission));
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), GTK_WIDGET(view_));
   gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay_), GTK_WIDGET(view_), TRUE);
-  for (const auto pid : pids_of(engine_processes())) {
-    if (!before.contains(pid)) processes_.insert(pid);
-  }
+  found_processes(before);
 }
 
 void VideoView::load() {
@@ -234,9 +234,25 @@ void VideoView::load() {
   const auto before = pids_of(engine_processes());
   recovery_.load_requested(Clock::now());
   webkit_web_view_load_uri(view_, uri_.c_str());
+  found_processes(before);
+}
+
+void VideoView::found_processes(const std::set<pid_t>& before) {
   for (const auto pid : pids_of(engine_processes())) {
     if (!before.contains(pid)) processes_.insert(pid);
   }
+  mute_own();
+}
+
+void VideoView::mute_own() {
+  output_.mute_only(std::set<int>(processes_.begin(), processes_.end()));
+}
+
+// What the view's web processes wrote since the last tick: the engine's
+// warnings, which a page can provoke by the thousand, counted by line.
+void VideoView::note_output() {
+  const auto lines = output_.take_count();
+  if (lines > 0) note(Kind::kEngineOutput, core::noise_line(Kind::kEngineOutput, origin()), lines);
 }
 
 // Ends the view and its context, with everything the page kept there, and
@@ -261,8 +277,11 @@ void VideoView::watch_processes() {
     alive.insert(p.pid);
     cpu += p.cpu;
   }
-  if (alive != processes_) cpu_.restart();  // one ended: the sum starts over
-  processes_ = std::move(alive);
+  if (alive != processes_) {
+    cpu_.restart();  // one ended: the sum starts over
+    processes_ = std::move(alive);
+    mute_own();
+  }
   // What the page keeps (Blobs, IndexedDB, Cache API, local storage) lives
   // in memory of the engine's network process, which WebKitGTK shares
   // between contexts: the panel's requests go through it too. When that
@@ -279,8 +298,8 @@ void VideoView::watch_processes() {
   if (cpu_.over(cpu, now)) carry_out(recovery_.overused(core::LoadRecovery::Overuse::kCpu, now));
 }
 
-void VideoView::note(Kind kind, std::string first) {
-  if (auto line = noise_.noted(kind, std::move(first), origin(), Clock::now())) {
+void VideoView::note(Kind kind, std::string first, std::uint64_t events) {
+  if (auto line = noise_.noted(kind, std::move(first), origin(), Clock::now(), events)) {
     core::log_line(*line);
   }
 }
@@ -290,9 +309,6 @@ void VideoView::note(Kind kind) { note(kind, core::noise_line(kind, origin())); 
 void VideoView::update_visibility() {
   if (view_ == nullptr) return;
   const bool shown = area_.visible && area_.width >= 1 && area_.height >= 1;
-  if (reports_placement_ && shown != (gtk_widget_get_visible(GTK_WIDGET(view_)) != FALSE)) {
-    core::log_line(shown ? "video view shown" : "video view hidden");
-  }
   gtk_widget_set_visible(GTK_WIDGET(view_), shown ? TRUE : FALSE);
   if (shown) gtk_widget_queue_resize(GTK_WIDGET(view_));
 }
@@ -308,12 +324,6 @@ gboolean VideoView::on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangl
   allocation->y = static_cast<int>(top);
   allocation->width = static_cast<int>(std::max(1L, std::lround(a.x + a.width) - left));
   allocation->height = static_cast<int>(std::max(1L, std::lround(a.y + a.height) - top));
-  if (video->reports_placement_ && gdk_rectangle_equal(allocation, &video->reported_) == FALSE) {
-    video->reported_ = *allocation;
-    core::log_line("video view at " + std::to_string(allocation->x) + ',' +
-                   std::to_string(allocation->y) + ' ' + std::to_string(allocation->width) + 'x' +
-                   std::to_string(allocation->height));
-  }
   return TRUE;
 }
 

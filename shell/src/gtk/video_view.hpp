@@ -1,18 +1,19 @@
 // The video region's page in a web view of its own (see core/video_surface):
-// its own web context and web process, placed over the
-// panel's view in a GtkOverlay at the rectangle the document gives. It gets
-// the panel's frame rules (http(s) pages only, no top navigation after the
-// first load, no windows, dialogs or printing), no console output, and more
-// walls than the panel needs, since the page is anyone's: authentication
+// its own web context and web process, placed over the panel's view in a
+// GtkOverlay at the rectangle the document gives. It gets the panel's frame
+// rules (http(s) pages only, no top navigation after the first load, no
+// windows, dialogs or printing), no console output (what its web processes
+// write anyway is counted, never shown: core/muted_writers), and more walls
+// than the panel needs, since the page is anyone's: authentication
 // requests, downloads and permission requests are refused, what the page
 // keeps lives only in memory of its own ephemeral context, dropped when the
-// shared network process grows with it, and the refusals reach the
-// log at most once a minute with their count (core/page_noise). A watchdog
-// of its own (core/load_recovery) ends and reloads this view alone, with
-// backoff, on a hang, a crash, runaway memory or storage, a processor held
-// past its bound (core/cpu_watch), or a first load that fails or never
-// arrives. Nothing of the panel waits on it, and the operator's keys never
-// go to it.
+// shared network process grows with it, and the refusals and the engine's
+// lines reach the log at most once a minute with their count
+// (core/page_noise). A watchdog of its own (core/load_recovery) ends and
+// reloads this view alone, with backoff, on a hang, a crash, runaway memory
+// or storage, a processor held past its bound (core/cpu_watch), or a first
+// load that fails or never arrives. Nothing of the panel waits on it, and
+// the operator's keys never go to it.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -25,6 +26,7 @@
 
 #include "core/cpu_watch.hpp"
 #include "core/load_recovery.hpp"
+#include "core/muted_writers.hpp"
 #include "core/page_noise.hpp"
 #include "core/storage_watch.hpp"
 #include "core/video_surface.hpp"
@@ -35,7 +37,9 @@ namespace quorvo::gtk {
 
 class VideoView final : public core::VideoSurface {
  public:
-  VideoView();
+  // `output` holds back what the view's web processes write; it must
+  // outlive the view.
+  explicit VideoView(core::MutedWriters& output);
   VideoView(const VideoView&) = delete;
   VideoView& operator=(const VideoView&) = delete;
   ~VideoView() override;
@@ -64,8 +68,11 @@ class VideoView final : public core::VideoSurface {
   void update_visibility();
   void carry_out(const core::LoadRecovery::Step& step);
   void watch_processes();
+  void found_processes(const std::set<pid_t>& before);
+  void mute_own();
+  void note_output();
   void renew_context();
-  void note(core::PageNoise::Kind kind, std::string first);
+  void note(core::PageNoise::Kind kind, std::string first, std::uint64_t events = 1);
   void note(core::PageNoise::Kind kind);
   std::string origin() const;
   void connect(std::vector<Handler>& into, gpointer instance, const char* signal,
@@ -100,6 +107,7 @@ class VideoView final : public core::VideoSurface {
   core::VideoArea area_;
   core::LoadRecovery recovery_;
   core::PageNoise noise_;
+  core::MutedWriters& output_;
   core::CpuWatch cpu_;
   std::set<pid_t> processes_;  // the web processes this view's context started
   // The network process's memory against the bound on what the page stores.
@@ -108,8 +116,6 @@ class VideoView final : public core::VideoSurface {
   GObjectPtr<GCancellable> pings_;
   glib::Timeout tick_timer_;
   glib::Timeout reload_timer_;
-  bool reports_placement_;  // logs where the view is put (screen tests)
-  GdkRectangle reported_{};
 };
 
 }  // namespace quorvo::gtk
