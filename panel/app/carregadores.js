@@ -14,13 +14,13 @@ import { verdadeiro } from '../lib/texto.js';
  *   estado: object,
  *   tela: ReturnType<typeof import('./tela.js').criarTela>,
  *   log: ReturnType<typeof import('./log.js').criarLog>,
- *   inicio: ReturnType<typeof import('./inicio.js').criarInicio>,
+ *   reaplicarTimerAtualizacao: () => void,
  *   plataforma: Pick<import('./painel.js').Plataforma, 'definirTitulo'>,
  *   rede: {pedir: (url: string, corpo: object) => Promise<unknown>, enderecos: {nova: () => string, legada: () => string}},
- * }} deps the controller's state record; the render pass, the log and the timers it marks and calls;
+ * }} deps the controller's state record; the render pass and the log it marks and calls, the refresh timer's restart;
  *   the document's title; the network (requests never reject, at the endpoints in force)
  */
-export function criarCarregadores({ estado: s, tela, log, inicio, plataforma, rede }) {
+export function criarCarregadores({ estado: s, tela, log, reaplicarTimerAtualizacao, plataforma, rede }) {
   // The configuration loaded in this run, and for which tenant and panel: a
   // reload that fails keeps it in force only for the same panel.
   let painelCarregado = null;
@@ -118,7 +118,7 @@ export function criarCarregadores({ estado: s, tela, log, inicio, plataforma, re
       s.cargaPainel = { estado: 'carregada', carregadaEm: agora };
       plataforma.definirTitulo(tituloDocumento(novo));
       if (intervaloAntes === novo.intervalo_atualizacao_ms) return false;
-      inicio.reaplicarTimerAtualizacao();
+      reaplicarTimerAtualizacao();
       return true;
     }
     if (desfecho === 'falha' && painelCarregado?.chave === chave && painelCarregado.painel === s.painel) {

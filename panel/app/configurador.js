@@ -20,7 +20,7 @@ export const MSG_FALHA_CONEXAO = 'Falha de conexão. Verifique se o ambiente est
  *   estado: object,
  *   tela: ReturnType<typeof import('./tela.js').criarTela>,
  *   log: ReturnType<typeof import('./log.js').criarLog>,
- *   inicio: ReturnType<typeof import('./inicio.js').criarInicio>,
+ *   reaplicarTimerAtualizacao: () => void,
  *   overlay: ReturnType<typeof import('./overlay.js').criarOverlay>,
  *   carregadores: ReturnType<typeof import('./carregadores.js').criarCarregadores>,
  *   configuracao: ReturnType<typeof import('./configuracao.js').criarConfiguracao>,
@@ -35,7 +35,7 @@ export const MSG_FALHA_CONEXAO = 'Falha de conexão. Verifique se o ambiente est
  *   follows a logout (the TV's preset settings again)
  */
 export function criarConfigurador({
-  estado: s, tela, log, inicio, overlay, carregadores, configuracao, atualizacao, plataforma, rede, fixarAmbiente, aposSair,
+  estado: s, tela, log, reaplicarTimerAtualizacao, overlay, carregadores, configuracao, atualizacao, plataforma, rede, fixarAmbiente, aposSair,
 }) {
   /** Loads the lists when logged in, then shows the overlay on the configuration tab. */
   async function abrirConfig() {
@@ -154,7 +154,7 @@ export function criarConfigurador({
     s.showConfig = false;
     tela.marcar('overlay');
     await atualizacao.atualizar();
-    if (!timerReiniciado) inicio.reaplicarTimerAtualizacao();
+    if (!timerReiniciado) reaplicarTimerAtualizacao();
     tela.marcarTudo();
   }
 
