@@ -3,7 +3,7 @@
 // which order, and that start-up waits for the password.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { scriptLinhaDoTempo, gravarPedidos, nomePedido, scriptShell, RELOGIO_PARADO } from './support/controlador.mjs';
+import { scriptLinhaDoTempo, fimDoInicio, gravarPedidos, nomePedido, scriptShell, RELOGIO_PARADO } from './support/controlador.mjs';
 import { suiteWeb } from './support/suite.mjs';
 
 const suite = suiteWeb();
@@ -32,21 +32,6 @@ async function abrir({ query = '', armazenamento = {}, shell } = {}) {
     antes: async (p) => { pedidos = await gravarPedidos(p, responderPadrao); },
   });
   return { ...aberto, pedidos };
-}
-
-/** A step of start-up, from what the page did: a full render, or the requests of one load. */
-function etapa(e) {
-  if (e === 'desenho') return 'render';
-  if (e === 'OBTER_PAINEL_CONFIG') return 'configuração';
-  if (e.endsWith(':UNIDADES')) return 'unidades';
-  return 'atualização';
-}
-
-/** Waits until start-up has made its `renders`-th full render; its steps, in order. */
-async function fimDoInicio(pagina, renders) {
-  await pagina.waitForFunction((n) => globalThis.__linha.filter((e) => e === 'desenho').length >= n, renders);
-  const linha = await pagina.evaluate(() => globalThis.__linha);
-  return linha.map(etapa).filter((e, i, todas) => i === 0 || e !== todas[i - 1]);
 }
 
 const v6 = (o) => JSON.stringify({ slug: null, monitorId: null, unidadeNome: null, user: null, painelUrlSlug: null, ...o });

@@ -37,19 +37,14 @@ test('an answer older than the last applied one never calls a patient twice; the
 
   await ate(async () => (await aplicadas()) >= 1, 'the first refresh');
   assert.equal(await chamadasMaria(), 0);
-  // count the refreshes that have run to their end, applied or dropped
-  await pagina.evaluate(() => {
-    globalThis.__concluidas = 0;
-    const original = PAINEL.atualizarDados;
-    PAINEL.atualizarDados = async function (...args) {
-      try {
-        return await original.apply(this, args);
-      } finally {
-        globalThis.__concluidas += 1;
-      }
-    };
+  // the refreshes that have run to their end from here on, applied or dropped
+  const terminadas = () => pagina.evaluate(() => {
+    const { iniciadas, voo } = PAINEL.contagemAtualizacoes();
+    return iniciadas - voo.emCurso;
   });
-  const concluidas = () => pagina.evaluate(() => globalThis.__concluidas);
+  await ate(() => pagina.evaluate(() => PAINEL.contagemAtualizacoes().voo.emCurso === 0), 'no refresh under way');
+  const jaTerminadas = await terminadas();
+  const concluidas = async () => (await terminadas()) - jaTerminadas;
 
   // refresh A starts while MARIA waits, and its answer is held back
   let soltar;

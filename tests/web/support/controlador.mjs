@@ -29,6 +29,47 @@ export function scriptLinhaDoTempo() {
   }];
 }
 
+/** A step of start-up, from what the page did: a full render, or the requests of one load. */
+function etapa(e) {
+  if (e === 'desenho') return 'render';
+  if (e === 'OBTER_PAINEL_CONFIG') return 'configuração';
+  if (e.endsWith(':UNIDADES')) return 'unidades';
+  return 'atualização';
+}
+
+/**
+ * Waits until start-up (recorded by `scriptLinhaDoTempo`) has made its
+ * `renders`-th full render; gives its steps in order: 'render',
+ * 'configuração', 'unidades' and 'atualização' (a refresh's requests).
+ * @param {import('playwright-core').Page} pagina
+ * @param {number} renders
+ */
+export async function fimDoInicio(pagina, renders) {
+  await pagina.waitForFunction((n) => globalThis.__linha.filter((e) => e === 'desenho').length >= n, renders);
+  const linha = await pagina.evaluate(() => globalThis.__linha);
+  return linha.map(etapa).filter((e, i, todas) => i === 0 || e !== todas[i - 1]);
+}
+
+/**
+ * Init script: how many times each periodic timer of the page has fired so
+ * far, by its period in milliseconds, in `globalThis.__disparos` (installed
+ * after Playwright's clock, so it counts the clock's timers).
+ */
+export function scriptDisparos() {
+  return [() => {
+    const disparos = {};
+    globalThis.__disparos = disparos;
+    const repetir = globalThis.setInterval;
+    globalThis.setInterval = function (fn, ms, ...args) {
+      disparos[ms] ??= 0;
+      return repetir.call(this, (...a) => {
+        disparos[ms]++;
+        return fn(...a);
+      }, ms, ...args);
+    };
+  }];
+}
+
 /**
  * Init script: a stand-in for the shell's bridge. Marks the root element and
  * answers the commands the document sends. It knows the commands the bridge's

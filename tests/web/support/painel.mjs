@@ -84,6 +84,15 @@ export function scriptPainel() {
           else throw new Error(`not a scene member: ${k}`);
         }
       },
+      /**
+       * Puts hostile records in place of the settings record (`config`) or the
+       * announcement queue (`filaAudio`), for the tests of faults.
+       * @param {{config?: object, filaAudio?: object}} registros
+       */
+      corromper: ({ config, filaAudio }) => {
+        if (config !== undefined) s().config = config;
+        if (filaAudio !== undefined) s().filaAudio = filaAudio;
+      },
       /** The sound: whether the chime found no audio output. */
       som: () => ({ indisponivel: s().somIndisponivel }),
       /** The panel's periodic timers. */
