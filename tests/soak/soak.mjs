@@ -78,9 +78,6 @@ async function medir(pagina, cdp) {
     // paused clock, faster than the stand-in answers, so the panel lets some
     // pass while two refreshes are under way; those still count as the rhythm.
     refreshes: ((c) => c.iniciadas + c.voo.adiadas)(PAINEL.contagemAtualizacoes()),
-    // Call detection remembers every attendance ever seen, by design: the
-    // one structure expected to grow.
-    statusVistos: globalThis.__painel.chamadas().vistos?.size ?? null,
   }));
   return { heapMb: Number((m.JSHeapUsedSize / 2 ** 20).toFixed(3)), nos: m.Nodes, ouvintes: m.JSEventListeners, ...pag };
 }

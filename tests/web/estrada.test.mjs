@@ -63,13 +63,14 @@ test('an answer older than the last applied one never calls a patient twice; the
   // A completes with the old status: dropped
   soltar();
   await ate(async () => (await concluidas()) === 2, 'refresh A at its end');
-  assert.equal(await pagina.evaluate(() => globalThis.__painel.chamadas().vistos.get('5')), 'EM ATENDIMENTO', 'the old answer is not applied');
+  const statusNaTela = () => pagina.evaluate(() => globalThis.__painel.atendimentos().map((a) => a.status_atendimento));
+  assert.deepEqual(await statusNaTela(), ['EM ATENDIMENTO'], 'the old answer is not applied');
   // refresh C: same status as B
   const antesC = await aplicadas();
   await pagina.clock.runFor(2000);
   await ate(async () => (await aplicadas()) > antesC, 'refresh C applied');
   assert.equal(await chamadasMaria(), 1, 'MARIA is called once');
-  assert.equal(await pagina.evaluate(() => globalThis.__painel.chamadas().vistos.get('5')), 'EM ATENDIMENTO');
+  assert.deepEqual(await statusNaTela(), ['EM ATENDIMENTO']);
 
   // the call is announced and the history uploaded
   const e = await avancarAte(pagina, (s) => s.atual === 'MARIA', 'MARIA current');
