@@ -83,11 +83,10 @@ export function criarTela({
     for (const parte of ORDEM_DAS_PARTES) if (marcadasAgora.has(parte)) desenharUma(parte, calculo);
   }
 
-  /** Draws every part now, in order (start-up, a new configuration). */
+  /** Draws every part now, in order (start-up, a new configuration): all marked, and the one draw run at once. */
   function desenharTudo() {
-    marcadas.clear();
-    const calculo = filaDoEstado();
-    for (const parte of ORDEM_DAS_PARTES) desenharUma(parte, calculo);
+    marcarTudo();
+    desenhar();
   }
 
   return { marcar, marcarTudo, desenhar, desenharTudo };

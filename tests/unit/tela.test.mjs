@@ -69,3 +69,13 @@ test('a failing part is reported and the others still draw; a mark after a draw 
   m.rodar();
   assert.equal(m.chamadas.at(-1), 'renderHeader');
 });
+
+test('the full render is the one draw run at once: every part drawn now, and nothing left for the draw scheduled before', () => {
+  const m = montar();
+  m.tela.marcar('sync');
+  m.tela.desenharTudo();
+  assert.equal(m.chamadas.length, 11);
+  assert.equal(m.chamadas.filter((c) => c.startsWith('renderSyncIndicator')).length, 1, 'a part marked before is drawn once');
+  m.rodar();
+  assert.equal(m.chamadas.length, 11);
+});
