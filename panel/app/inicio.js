@@ -56,6 +56,7 @@ export function criarTimerAtualizacao({ estado: s, avisarTimerVivo, atualizar })
  * @param {{
  *   estado: object,
  *   tela: ReturnType<typeof import('./tela.js').criarTela>,
+ *   mudar: ReturnType<typeof import('./mudancas.js').criarMudancas>,
  *   reaplicarTimerAtualizacao: () => void,
  *   iniciarRelogio: () => void,
  *   anunciador: {processarFila: () => void},
@@ -67,11 +68,11 @@ export function criarTimerAtualizacao({ estado: s, avisarTimerVivo, atualizar })
  *   testarApi: () => Promise<unknown>,
  *   limparLogs: () => void,
  *   renderAppStyles: () => void,
- * }} deps the state record; the render pass; what the timers start (the refresh timer, the clock, the
+ * }} deps the state record; the render pass and the state changes (each marks what it redraws); what the timers start (the refresh timer, the clock, the
  *   announcements, the configuration reload); what start-up loads; what the keys and controls start
  */
 export function criarInicio({
-  estado: s, tela, reaplicarTimerAtualizacao, iniciarRelogio, anunciador, atualizacao, carregadores, configurador,
+  estado: s, tela, mudar, reaplicarTimerAtualizacao, iniciarRelogio, anunciador, atualizacao, carregadores, configurador,
   rotularAmbientes, previewTemplate, testarApi, limparLogs, renderAppStyles,
 }) {
   let iniciado = false;
@@ -118,9 +119,7 @@ export function criarInicio({
       await passo('atualização', atualizacao.atualizar);
       await passo('render', tela.desenharTudo);
     } else {
-      s.showConfig = true;
-      s.activeTab = 'config';
-      tela.marcar('overlay');
+      mudar.overlay({ showConfig: true, activeTab: 'config' });
     }
   }
 
@@ -137,8 +136,7 @@ export function criarInicio({
     document.addEventListener('click', (ev) => {
       const botao = ev.target instanceof Element ? ev.target.closest('.tab-btn') : null;
       if (!botao) return;
-      s.activeTab = botao.dataset.tab;
-      tela.marcar('overlay');
+      mudar.overlay({ activeTab: botao.dataset.tab });
     });
     porId('cfg-ambiente')?.addEventListener('change', (ev) => {
       s.ambiente = ev.target.value;

@@ -22,6 +22,7 @@ import { criarFila } from './fila.js';
 import { criarInicio, criarTimerAtualizacao } from './inicio.js';
 import { criarLayout, computarGridLayoutAtual } from './layout.js';
 import { criarLog } from './log.js';
+import { criarMudancas } from './mudancas.js';
 import { criarOverlay } from './overlay.js';
 import { voltarAoPreset } from './preset.js';
 import { criarRecuperacao } from './recuperacao.js';
@@ -68,28 +69,37 @@ export function montarPainel({
     emVigor.legada = novos.API_URL_LEGADA;
   };
 
-  // The render pass draws with the regions' renderers, and the routes below
-  // mark it: they get it now, and it is filled in once every renderer exists.
+  // The render pass draws with the regions' renderers. The routes below
+  // change the state through named changes that mark it: they get it now,
+  // and it is filled in once every renderer exists.
   const tela = /** @type {ReturnType<typeof criarTela>} */ ({});
+  const mudar = criarMudancas({ estado, tela });
 
   // The screen: the queue as shown, the regions.
   const fila = criarFila(estado);
-  const log = criarLog({ estado, tela });
+  const log = criarLog({ estado, mudar });
   const ambiente = criarAmbiente({ estado });
   const configuracao = criarConfiguracao({ estado, addLog: log.addLog });
   const layout = criarLayout({ estado });
-  const regioes = criarRegioes({ estado, filaDoEstado: fila.filaDoEstado });
+  const regioes = criarRegioes({ estado, filaDoEstado: fila.filaDoEstado, mudar });
   const transmissao = criarTransmissao({ estado });
   const overlay = criarOverlay({
     estado, apiBaseAtual: ambiente.apiBaseAtual, autenticado: configuracao.autenticado,
-    aplicarCssCustomComOverlay: layout.aplicarCssCustomComOverlay, tela,
+    aplicarCssCustomComOverlay: layout.aplicarCssCustomComOverlay, mudar,
   });
   const diagnostico = criarDiagnostico({
     estado, filaDoEstado: fila.filaDoEstado, diagnostico: fila.diagnostico, apiBaseAtual: ambiente.apiBaseAtual,
-    ...rede, addLog: log.addLog, tela,
+    ...rede, addLog: log.addLog, mudar,
   });
+  const recuperacao = criarRecuperacao({ estado });
+
+  // The announcer: detected calls → audio queue → chime, overlay, voice →
+  // history and upload.
+  const anunciador = criarAnunciador({ estado, mudar, log, transmissao, recuperacao, plataforma, rede });
+
   Object.assign(tela, criarTela({
     partes: {
+      relogio: regioes.renderRelogio,
       cabecalho: regioes.renderHeader,
       layout: layout.renderAppStyles,
       chamada: regioes.renderChamadaAtual,
@@ -101,19 +111,16 @@ export function montarPainel({
       overlay: overlay.renderOverlay,
       diag: diagnostico.renderDiag,
       logs: log.renderLogs,
+      anuncio: anunciador.renderAnuncio,
     },
     filaDoEstado: fila.filaDoEstado, agendar: agendarDesenho, consola: console, desenharParte,
   }));
-  const recuperacao = criarRecuperacao({ estado });
   const mostrarFullscreenChamada = (ctx) => mostrarChamadaFullscreen(document, ctx);
   const ocultarFullscreenChamada = () => ocultarChamadaFullscreen(document);
 
-  // The announcer: detected calls → audio queue → chime, overlay, voice →
-  // history and upload.
-  const anunciador = criarAnunciador({ estado, tela, log, transmissao, recuperacao, plataforma, rede });
   const voz = criarVoz({ estado, ...rede, anunciar: anunciador.anunciar });
   // The refresh: sources → choice → state (calls to the announcer) → the regions marked.
-  const atualizacao = criarAtualizacao({ estado, rede, voz, anunciador, fila, log, tela });
+  const atualizacao = criarAtualizacao({ estado, rede, voz, anunciador, fila, log, mudar });
   // The refresh timer: the shell's sign of life, then a refresh.
   const { reaplicarTimerAtualizacao } = criarTimerAtualizacao({
     estado, avisarTimerVivo: recuperacao.avisarTimerVivo, atualizar: atualizacao.atualizar,
@@ -121,16 +128,16 @@ export function montarPainel({
 
   // The settings: open → environment, login → the lists (units, panels) →
   // refresh; the panel list's choice → its configuration; save; logout.
-  const carregadores = criarCarregadores({ estado, tela, log, reaplicarTimerAtualizacao, plataforma, rede });
+  const carregadores = criarCarregadores({ estado, mudar, log, reaplicarTimerAtualizacao, plataforma, rede });
   const configurador = criarConfigurador({
-    estado, tela, log, reaplicarTimerAtualizacao, overlay, carregadores, configuracao, atualizacao, plataforma, rede,
+    estado, mudar, log, reaplicarTimerAtualizacao, overlay, carregadores, configuracao, atualizacao, plataforma, rede,
     fixarAmbiente,
-    aposSair: () => voltarAoPreset({ estado, preset, chave: CHAVE_CONFIG, fixarAmbiente, carregadores, atualizacao, tela, log }),
+    aposSair: () => voltarAoPreset({ estado, preset, chave: CHAVE_CONFIG, fixarAmbiente, carregadores, atualizacao, mudar, log }),
   });
 
   // Start-up, timers and input handlers, each handed what it starts.
   const inicio = criarInicio({
-    estado, tela, reaplicarTimerAtualizacao, iniciarRelogio: regioes.iniciarRelogio, anunciador, atualizacao,
+    estado, tela, mudar, reaplicarTimerAtualizacao, iniciarRelogio: regioes.iniciarRelogio, anunciador, atualizacao,
     carregadores, configurador, rotularAmbientes: ambiente.rotularAmbientes, previewTemplate: overlay.previewTemplate,
     testarApi: diagnostico.testarApi, limparLogs: log.limparLogs, renderAppStyles: layout.renderAppStyles,
   });

@@ -2,8 +2,9 @@
 // pass draws with the renderers it is handed by reference, and the timers,
 // keys and routes call the functions they are handed. No file of the
 // controller picks a renderer (or any operation) by a name held in a text, nor
-// calls an operation through the controller (`painel.x()`, `PAINEL.x()`), and
-// the controller handed to the console and the tests is read-only.
+// calls an operation through the controller (`painel.x()`, `PAINEL.x()`), nor
+// marks the screen by hand (the named state changes of app/mudancas.js do),
+// and the controller handed to the console and the tests is read-only.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
@@ -88,6 +89,14 @@ test('the controller is a read-only view: an operation cannot be replaced on it,
   } finally {
     m.desmontar();
   }
+});
+
+test('the screen is marked only by the named state changes: no route marks a part by hand', () => {
+  const achados = [];
+  for (const arquivo of readdirSync(APP).filter((a) => a.endsWith('.js') && !['tela.js', 'mudancas.js'].includes(a))) {
+    for (const m of readFileSync(join(APP, arquivo), 'utf8').matchAll(/\.marcar(?:Tudo)?\s*\(/g)) achados.push(`app/${arquivo}: ${m[0]}`);
+  }
+  assert.deepEqual(achados, []);
 });
 
 test('no file of the controller picks a renderer by a name held in a text', () => {
