@@ -1,7 +1,7 @@
 // The one render pass. A named change of the state (app/mudancas.js) marks
-// the parts of the screen it affects;
-// one draw, scheduled once however many marks come before it, works the
-// queue out once and runs each marked part's renderer, in a fixed order.
+// the parts of the screen it affects; one draw, scheduled once however many
+// marks come before it, works the queue out once and runs each marked part's
+// renderer, in a fixed order.
 // The renderers are handed in by reference (app/painel.js), one per part.
 import { rodarPasso } from '../lib/passo.js';
 
