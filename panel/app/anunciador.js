@@ -20,16 +20,16 @@ export const FECHAMENTO_MS = 1800;
 /**
  * @param {{
  *   estado: object,
- *   tela: ReturnType<typeof import('./tela.js').criarTela>,
+ *   mudar: ReturnType<typeof import('./mudancas.js').criarMudancas>,
  *   log: ReturnType<typeof import('./log.js').criarLog>,
  *   transmissao: ReturnType<typeof import('./video.js').criarTransmissao>,
  *   recuperacao: ReturnType<typeof import('./recuperacao.js').criarRecuperacao>,
  *   plataforma: Pick<import('./painel.js').Plataforma, 'tocarChime'|'falar'|'pararFala'>,
  *   rede: {pedir: (url: string, corpo: object) => Promise<unknown>, enderecos: {legada: () => string}},
- * }} deps the controller's state record; the render pass, the log, the video region and the recovery
- *   hand-over it marks and calls; the host's chime and voice; the network the history goes up through
+ * }} deps the controller's state record; the state changes it makes (each marks what it redraws), the log,
+ *   the video region and the recovery hand-over it calls; the host's chime and voice; the network the history goes up through
  */
-export function criarAnunciador({ estado: s, tela, log, transmissao, recuperacao, plataforma, rede }) {
+export function criarAnunciador({ estado: s, mudar, log, transmissao, recuperacao, plataforma, rede }) {
   // Which id and status each queued item stands for, so that its status goes
   // to the shell only once it has been announced (a call still queued is
   // announced again after a recovery reload).
@@ -40,8 +40,17 @@ export function criarAnunciador({ estado: s, tela, log, transmissao, recuperacao
   const som = criarSaudeSom({
     estado: s,
     log: (area, msg, tipo) => log.addLog(area, msg, tipo, msg),
-    aoMudar: () => passo('renderDiag', () => tela.marcar('diag')),
+    aoMudar: () => passo('renderDiag', () => mudar.diagnostico()),
   });
+
+  // The announcement the full-screen overlay shows (its texts), or null while it is hidden.
+  let emTela = null;
+
+  /** Draws the full-screen call overlay: the announcement's texts, or hidden. */
+  function renderAnuncio() {
+    if (emTela) mostrarChamadaFullscreen(document, emTela);
+    else ocultarChamadaFullscreen(document);
+  }
 
   /**
    * Queues every attendance of a refresh's answer that has just entered a
@@ -81,12 +90,11 @@ export function criarAnunciador({ estado: s, tela, log, transmissao, recuperacao
   function processarFila() {
     if (s.estaFalando || s.filaAudio.length === 0) return;
     const item = s.filaAudio.shift();
-    s.chamadaMaisRecente = item;
+    mudar.chamada({ chamadaMaisRecente: item });
     guardarAnunciada(item);
-    s.ultimosChamados = historicoCom(s.ultimosChamados, item, Date.now());
+    mudar.historico({ ultimosChamados: historicoCom(s.ultimosChamados, item, Date.now()) });
     salvarHistorico();
-    passo('renderHistorico', () => tela.marcar('historico'));
-    // The announcement renders the current call, already marked as speaking.
+    // The announcement marks the current call as speaking before it is drawn.
     anunciar(item);
   }
 
@@ -115,9 +123,9 @@ export function criarAnunciador({ estado: s, tela, log, transmissao, recuperacao
    */
   function anunciar(chamada) {
     const ctx = contextoVoz(chamada);
-    s.estaFalando = true;
-    passo('renderChamadaAtual', () => tela.marcar('chamada'));
-    passo('overlay', () => mostrarChamadaFullscreen(document, ctx));
+    mudar.chamada({ estaFalando: true });
+    emTela = ctx;
+    mudar.anuncio();
     passo('mudo', () => transmissao.mutarTransmissao(true));
     let chime = Promise.resolve(null);
     passo('chime', () => {
@@ -178,11 +186,11 @@ export function criarAnunciador({ estado: s, tela, log, transmissao, recuperacao
 
   /** Closing of an announcement: back to idle, overlay down, sound back. */
   function encerrar() {
-    s.estaFalando = false;
-    passo('overlay', () => ocultarChamadaFullscreen(document));
+    mudar.chamada({ estaFalando: false });
+    emTela = null;
+    mudar.anuncio();
     passo('som', () => transmissao.mutarTransmissao(false));
-    passo('renderChamadaAtual', () => tela.marcar('chamada'));
   }
 
-  return { detectar, processarFila, salvarHistorico, anunciar, encerrar };
+  return { detectar, processarFila, salvarHistorico, anunciar, encerrar, renderAnuncio };
 }

@@ -12,7 +12,6 @@ import { textoHora } from '../lib/datas.js';
 import { rodarPasso } from '../lib/passo.js';
 import { tipoDeFalha } from '../lib/resumo-painel.js';
 import { ehFalhaDeTransporte } from '../lib/http.js';
-import { PARTES_DOS_DADOS } from './tela.js';
 
 /**
  * How many refreshes may be under way at once while the cloud is answering.
@@ -34,11 +33,12 @@ export const MAX_EM_CURSO = 2;
  *   anunciador: {detectar: (dados: object[]) => void},
  *   fila: {filaDoEstado: () => {fila: object[]}},
  *   log: ReturnType<typeof import('./log.js').criarLog>,
- *   tela: ReturnType<typeof import('./tela.js').criarTela>,
+ *   mudar: ReturnType<typeof import('./mudancas.js').criarMudancas>,
  * }} deps the controller's state record; the network (requests never reject, at the endpoints in force);
- *   the voice rules, call detection, the queue as shown, the log and the render pass it calls and marks
+ *   the voice rules, call detection, the queue as shown and the log it calls; the state changes it makes
+ *   (each marks what it redraws)
  */
-export function criarAtualizacao({ estado: st, rede, voz, anunciador, fila, log, tela }) {
+export function criarAtualizacao({ estado: st, rede, voz, anunciador, fila, log, mudar }) {
   // Refreshes may overlap (the timer does not wait); each is numbered when it
   // starts, and one that ends after a newer one has been applied is dropped:
   // applying it would roll the queue back and put old statuses back into
@@ -70,8 +70,7 @@ export function criarAtualizacao({ estado: st, rede, voz, anunciador, fila, log,
     abertas.add(vez);
     try {
       protegido('carregarRegrasVozCbo', () => voz.carregarRegrasVozCbo());
-      st.statusSync = 'sincronizando';
-      protegido('renderSyncIndicator', () => tela.marcar('sync'));
+      mudar.sync({ statusSync: 'sincronizando' });
 
       const respostas = [];
       const candidatos = await buscarCandidatos(slug, respostas, vez);
@@ -148,17 +147,15 @@ export function criarAtualizacao({ estado: st, rede, voz, anunciador, fila, log,
       // Detection compares with what it saw before, so it runs while
       // `pacientes` still holds the previous list.
       protegido('detectarNovasChamadas', () => anunciador.detectar(escolhido.dados));
-      st.pacientes = escolhido.dados;
-      st.ultimaAtualizacao = textoHora(Date.now());
-      st.ultimaAtualizacaoTs = Date.now();
-      st.statusSync = 'ok';
+      mudar.dados({
+        pacientes: escolhido.dados, ultimaAtualizacao: textoHora(Date.now()), ultimaAtualizacaoTs: Date.now(), statusSync: 'ok',
+      });
       const { msg, tipo } = linhaSync(ordenados, fila.filaDoEstado().fila.length);
       protegido('addLog', () => log.addLog('SYNC', msg, tipo));
     } else {
-      st.statusSync = 'erro';
+      mudar.dados({ statusSync: 'erro' });
       protegido('addLog', () => log.addLog('SYNC', MSG_FALHA_SYNC, 'error'));
     }
-    protegido('regiões', () => tela.marcar(...PARTES_DOS_DADOS));
   }
 
   /**

@@ -12,15 +12,16 @@ import { verdadeiro } from '../lib/texto.js';
 /**
  * @param {{
  *   estado: object,
- *   tela: ReturnType<typeof import('./tela.js').criarTela>,
+ *   mudar: ReturnType<typeof import('./mudancas.js').criarMudancas>,
  *   log: ReturnType<typeof import('./log.js').criarLog>,
- *   inicio: ReturnType<typeof import('./inicio.js').criarInicio>,
+ *   reaplicarTimerAtualizacao: () => void,
  *   plataforma: Pick<import('./painel.js').Plataforma, 'definirTitulo'>,
  *   rede: {pedir: (url: string, corpo: object) => Promise<unknown>, enderecos: {nova: () => string, legada: () => string}},
- * }} deps the controller's state record; the render pass, the log and the timers it marks and calls;
+ * }} deps the controller's state record; the state changes it makes (each marks what it
+ *   redraws), the log, the refresh timer's restart;
  *   the document's title; the network (requests never reject, at the endpoints in force)
  */
-export function criarCarregadores({ estado: s, tela, log, inicio, plataforma, rede }) {
+export function criarCarregadores({ estado: s, mudar, log, reaplicarTimerAtualizacao, plataforma, rede }) {
   // The configuration loaded in this run, and for which tenant and panel: a
   // reload that fails keeps it in force only for the same panel.
   let painelCarregado = null;
@@ -31,20 +32,16 @@ export function criarCarregadores({ estado: s, tela, log, inicio, plataforma, re
    * @param {string} slug
    */
   async function carregarUnidades(slug) {
-    s.carregandoUnidades = true;
+    mudar.overlay({ carregandoUnidades: true });
     try {
-      tela.marcar('overlay');
       const unidades = await buscarUnidades(slug);
-      s.falhaUnidades = unidades === null;
-      s.unidades = unidades ?? [];
+      mudar.overlay({ falhaUnidades: unidades === null, unidades: unidades ?? [] });
     } catch (e) {
       // Only a fault of our own can land here: the requests never reject.
       console.error('carregarUnidades:', e);
-      s.unidades = [];
-      s.falhaUnidades = true;
+      mudar.overlay({ unidades: [], falhaUnidades: true });
     } finally {
-      s.carregandoUnidades = false;
-      tela.marcar('overlay');
+      mudar.overlay({ carregandoUnidades: false });
     }
   }
 
@@ -69,25 +66,19 @@ export function criarCarregadores({ estado: s, tela, log, inicio, plataforma, re
   async function carregarPaineis() {
     const c = s.config;
     if (!preenchido(c.slug) || !preenchido(c.user) || !preenchido(c.pass)) {
-      s.paineisDoCliente = [];
-      s.falhaPaineis = false;
-      tela.marcar('overlay');
+      mudar.overlay({ paineisDoCliente: [], falhaPaineis: false });
       return;
     }
-    s.carregandoPaineis = true;
+    mudar.overlay({ carregandoPaineis: true });
     try {
-      tela.marcar('overlay');
       const r = await rede.pedir(rede.enderecos.nova(), pedidoListarPaineis(c.slug, c.user, c.pass));
       const ok = r !== null && typeof r === 'object' && verdadeiro(r.success);
-      s.paineisDoCliente = ok && Array.isArray(r.paineis) ? r.paineis : [];
-      s.falhaPaineis = !ok;
+      mudar.overlay({ paineisDoCliente: ok && Array.isArray(r.paineis) ? r.paineis : [], falhaPaineis: !ok });
     } catch (e) {
       console.error('carregarPaineis:', e);
-      s.paineisDoCliente = [];
-      s.falhaPaineis = true;
+      mudar.overlay({ paineisDoCliente: [], falhaPaineis: true });
     } finally {
-      s.carregandoPaineis = false;
-      tela.marcar('overlay');
+      mudar.overlay({ carregandoPaineis: false });
     }
   }
 
@@ -118,7 +109,7 @@ export function criarCarregadores({ estado: s, tela, log, inicio, plataforma, re
       s.cargaPainel = { estado: 'carregada', carregadaEm: agora };
       plataforma.definirTitulo(tituloDocumento(novo));
       if (intervaloAntes === novo.intervalo_atualizacao_ms) return false;
-      inicio.reaplicarTimerAtualizacao();
+      reaplicarTimerAtualizacao();
       return true;
     }
     if (desfecho === 'falha' && painelCarregado?.chave === chave && painelCarregado.painel === s.painel) {

@@ -18,9 +18,9 @@ export const MSG_FALHA_CONEXAO = 'Falha de conexão. Verifique se o ambiente est
 /**
  * @param {{
  *   estado: object,
- *   tela: ReturnType<typeof import('./tela.js').criarTela>,
+ *   mudar: ReturnType<typeof import('./mudancas.js').criarMudancas>,
  *   log: ReturnType<typeof import('./log.js').criarLog>,
- *   inicio: ReturnType<typeof import('./inicio.js').criarInicio>,
+ *   reaplicarTimerAtualizacao: () => void,
  *   overlay: ReturnType<typeof import('./overlay.js').criarOverlay>,
  *   carregadores: ReturnType<typeof import('./carregadores.js').criarCarregadores>,
  *   configuracao: ReturnType<typeof import('./configuracao.js').criarConfiguracao>,
@@ -29,13 +29,14 @@ export const MSG_FALHA_CONEXAO = 'Falha de conexão. Verifique se o ambiente est
  *   rede: {pedir: (url: string, corpo: object) => Promise<unknown>, enderecos: {nova: () => string, legada: () => string}},
  *   fixarAmbiente: (ambiente: string) => void,
  *   aposSair?: () => Promise<unknown>,
- * }} deps the controller's state record; the parts of the panel the road marks and calls (the render
- *   pass, the log, the timers, the overlay, the loaders, the stored settings, the refresh); the host's
+ * }} deps the controller's state record; the state changes the road makes (each marks what it
+ *   redraws); the parts of the panel it calls (the log, the refresh timer's restart, the overlay, the
+ *   loaders, the stored settings, the refresh); the host's
  *   displays; the network; how an environment is put in force (stored, both endpoints moved); what
  *   follows a logout (the TV's preset settings again)
  */
 export function criarConfigurador({
-  estado: s, tela, log, inicio, overlay, carregadores, configuracao, atualizacao, plataforma, rede, fixarAmbiente, aposSair,
+  estado: s, mudar, log, reaplicarTimerAtualizacao, overlay, carregadores, configuracao, atualizacao, plataforma, rede, fixarAmbiente, aposSair,
 }) {
   /** Loads the lists when logged in, then shows the overlay on the configuration tab. */
   async function abrirConfig() {
@@ -49,37 +50,30 @@ export function criarConfigurador({
       }
       rodarPasso(() => overlay.carregarMonitoresUmaVez(), (e) => console.error('abrirConfig:', e));
     }
-    s.showConfig = true;
-    s.activeTab = 'config';
-    tela.marcar('overlay');
+    mudar.overlay({ showConfig: true, activeTab: 'config' });
   }
 
   /** Hides the overlay unless a blocking message is shown. */
   function fecharConfig() {
     if (s.msgBloqueio) return;
-    s.showConfig = false;
-    tela.marcar('overlay');
+    mudar.overlay({ showConfig: false });
   }
 
   /** Puts `state.ambiente` in force: stored, both endpoints moved, the blocking message cleared. */
   function aplicarAmbiente() {
     fixarAmbiente(s.ambiente);
-    s.msgBloqueio = '';
-    tela.marcar('overlay');
-    tela.marcar('diag');
+    mudar.overlay({ msgBloqueio: '' });
+    mudar.diagnostico();
   }
 
   /** Logs in with the typed credentials; the login lives in memory until saved. */
   async function fazerLogin() {
     const { user, pass } = formularioOverlay.credenciais();
     if (user === '' || pass === '') {
-      s.msgBloqueio = MSG_CAMPOS_VAZIOS;
-      tela.marcar('overlay');
+      mudar.overlay({ msgBloqueio: MSG_CAMPOS_VAZIOS });
       return;
     }
-    s.msgBloqueio = '';
-    s.logando = true;
-    tela.marcar('overlay');
+    mudar.overlay({ msgBloqueio: '', logando: true });
     try {
       aplicarAmbiente();
       let r = await rede.pedir(rede.enderecos.nova(), pedidoLoginPainel(user, pass));
@@ -91,16 +85,14 @@ export function criarConfigurador({
         await aceitarLogin(comoTexto(r.slug), user, pass);
       } else {
         const msg = mensagemErroLogin(r);
-        s.msgBloqueio = msg;
+        mudar.overlay({ msgBloqueio: msg });
         log.addLog('LOGIN', `❌ ${msg}`, 'error');
       }
     } catch (e) {
-      s.msgBloqueio = MSG_FALHA_CONEXAO;
+      mudar.overlay({ msgBloqueio: MSG_FALHA_CONEXAO });
       console.error('Login error:', e);
     } finally {
-      s.logando = false;
-      tela.marcar('overlay');
-      tela.marcarTudo();
+      mudar.tudo({ logando: false });
     }
   }
 
@@ -127,7 +119,7 @@ export function criarConfigurador({
     s.config.painelUrlSlug = escolhido;
     if (escolhido === null) s.painel = novoPainelDefault();
     else await carregadores.carregarPainelConfig();
-    tela.marcarTudo();
+    mudar.tudo();
   }
 
   /** Every 60 s: reload the chosen configuration and re-render everything. */
@@ -135,7 +127,7 @@ export function criarConfigurador({
     const c = s.config;
     if (!preenchido(c.slug) || !preenchido(c.painelUrlSlug)) return;
     await carregadores.carregarPainelConfig();
-    tela.marcarTudo();
+    mudar.tudo();
   }
 
   /** Takes the four lists' choices, stores the settings and closes the overlay. */
@@ -151,19 +143,15 @@ export function criarConfigurador({
     await plataforma.escolherMonitor(c.monitorId);
     // A new interval has restarted the timer already: once per save is enough.
     const timerReiniciado = await carregadores.carregarPainelConfig();
-    s.showConfig = false;
-    tela.marcar('overlay');
+    mudar.overlay({ showConfig: false });
     await atualizacao.atualizar();
-    if (!timerReiniciado) inicio.reaplicarTimerAtualizacao();
-    tela.marcarTudo();
+    if (!timerReiniciado) reaplicarTimerAtualizacao();
+    mudar.tudo();
   }
 
   /** Forgets the login and the stored settings; the panel keeps its last data. */
   function resetLogin() {
-    s.config = configVazia();
-    s.senhaGuardada = null;
-    s.unidades = [];
-    s.paineisDoCliente = [];
+    mudar.tudo({ config: configVazia(), senhaGuardada: null, unidades: [], paineisDoCliente: [] });
     overlay.esquecerEscolhas();
     rodarPasso(
       async () => {
@@ -172,8 +160,6 @@ export function criarConfigurador({
       },
       (e) => console.error('resetLogin:', e),
     );
-    tela.marcar('overlay');
-    tela.marcarTudo();
   }
 
   /** Reloads the unit list, then the panel list (and the displays, in the shell). */

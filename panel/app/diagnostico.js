@@ -21,9 +21,9 @@ const chaveDiag = (d) => JSON.stringify({ ...d, status_distintos: [...(d.status_
  * @param {{estado: object, filaDoEstado: () => {fila: object[]}, diagnostico: (naFila?: number) => object,
  *   apiBaseAtual: () => string, pedir: (url: string, corpo: object) => Promise<unknown>,
  *   enderecos: {nova: () => string, legada: () => string}, addLog: (area: string, msg: string, tipo: string) => void,
- *   tela: {marcar: (...partes: string[]) => void}}} deps
+ *   mudar: ReturnType<typeof import('./mudancas.js').criarMudancas>}} deps
  */
-export function criarDiagnostico({ estado: s, filaDoEstado, diagnostico, apiBaseAtual, pedir, enderecos, addLog, tela }) {
+export function criarDiagnostico({ estado: s, filaDoEstado, diagnostico, apiBaseAtual, pedir, enderecos, addLog, mudar }) {
   /**
    * Writes the diagnosis box's lines and the sync state; its grid and alert,
    * worked out from every record, are built only while the logs tab is shown.
@@ -68,12 +68,10 @@ export function criarDiagnostico({ estado: s, filaDoEstado, diagnostico, apiBase
   async function testarApi() {
     const slug = s.config?.slug;
     if (!preenchido(slug)) {
-      s.ultimoTesteApi = MSG_SEM_SLUG;
-      tela.marcar('diag');
+      mudar.diagnostico({ ultimoTesteApi: MSG_SEM_SLUG });
       return;
     }
-    s.testandoApi = true;
-    tela.marcar('diag');
+    mudar.diagnostico({ testandoApi: true });
     const blocos = [];
     try {
       addLog('TESTE', linhaInicioTeste(slug), 'info');
@@ -94,9 +92,7 @@ export function criarDiagnostico({ estado: s, filaDoEstado, diagnostico, apiBase
       });
     } finally {
       // The test always completes and always gives the button back.
-      s.ultimoTesteApi = juntarBlocos(blocos);
-      s.testandoApi = false;
-      tela.marcar('diag');
+      mudar.diagnostico({ ultimoTesteApi: juntarBlocos(blocos), testandoApi: false });
     }
   }
 

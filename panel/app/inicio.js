@@ -1,6 +1,6 @@
-// Start-up, the periodic timers and the input handlers. They act through the
-// controller's operations (`painel.…`), looked up at each use, so an
-// operation replaced on the controller is the one the timers and keys run.
+// Start-up, the periodic timers and the input handlers. Each is handed the
+// functions it calls (app/painel.js), so a reader follows a timer or a key to
+// the route it starts by go-to-definition.
 import { clampInterval, preenchido } from '../lib/config.js';
 import { lerParametros } from '../lib/parametros.js';
 import { teclaDoEvento, estaDigitando } from '../lib/teclas.js';
@@ -29,10 +29,52 @@ function passo(nome, fn) {
 }
 
 /**
- * @param {{estado: object, painel: object, tela: {marcar: (...partes: string[]) => void}}} deps
- *   the state record, the controller, and the render pass
+ * The refresh timer: at each tick the shell hears that the timer runs, then a refresh starts.
+ * @param {{estado: object, avisarTimerVivo: () => void, atualizar: () => Promise<unknown>}} deps the state
+ *   record (its interval, its timers), the recovery's sign of life, and the refresh
  */
-export function criarInicio({ estado: s, painel, tela }) {
+export function criarTimerAtualizacao({ estado: s, avisarTimerVivo, atualizar }) {
+  /** (Re)starts the refresh timer with the configuration's interval. */
+  function reaplicarTimerAtualizacao() {
+    const t = s._timers;
+    if (t.api) clearInterval(t.api);
+    const ms = clampInterval(s.painel?.intervalo_atualizacao_ms);
+    t.api = setInterval(
+      tickSeguro('api', () => {
+        avisarTimerVivo();
+        return atualizar();
+      }),
+      ms,
+    );
+    console.log(`⏱  Painel atualiza dados a cada ${ms}ms`);
+  }
+
+  return { reaplicarTimerAtualizacao };
+}
+
+/**
+ * @param {{
+ *   estado: object,
+ *   tela: ReturnType<typeof import('./tela.js').criarTela>,
+ *   mudar: ReturnType<typeof import('./mudancas.js').criarMudancas>,
+ *   reaplicarTimerAtualizacao: () => void,
+ *   iniciarRelogio: () => void,
+ *   anunciador: {processarFila: () => void},
+ *   atualizacao: {atualizar: () => Promise<unknown>},
+ *   carregadores: ReturnType<typeof import('./carregadores.js').criarCarregadores>,
+ *   configurador: ReturnType<typeof import('./configurador.js').criarConfigurador>,
+ *   rotularAmbientes: () => void,
+ *   previewTemplate: () => void,
+ *   testarApi: () => Promise<unknown>,
+ *   limparLogs: () => void,
+ *   renderAppStyles: () => void,
+ * }} deps the state record; the render pass and the state changes (each marks what it redraws); what the timers start (the refresh timer, the clock, the
+ *   announcements, the configuration reload); what start-up loads; what the keys and controls start
+ */
+export function criarInicio({
+  estado: s, tela, mudar, reaplicarTimerAtualizacao, iniciarRelogio, anunciador, atualizacao, carregadores, configurador,
+  rotularAmbientes, previewTemplate, testarApi, limparLogs, renderAppStyles,
+}) {
   let iniciado = false;
   let eventosLigados = false;
 
@@ -52,50 +94,33 @@ export function criarInicio({ estado: s, painel, tela }) {
     iniciado = true;
     const t = s._timers;
 
-    await passo('relógio', () => painel.iniciarRelogio());
-    t.audio = setInterval(tickSeguro('audio', () => painel.processarFilaAudio()), PERIODO_AUDIO_MS);
-    await passo('timer de atualização', () => reaplicarTimerAtualizacao());
-    t.config = setInterval(tickSeguro('config', () => painel.recarregarPainelConfig()), PERIODO_CONFIG_MS);
-    await passo('eventos', () => bindEvents());
-    await passo('render', () => painel.renderTudo());
+    await passo('relógio', iniciarRelogio);
+    t.audio = setInterval(tickSeguro('audio', anunciador.processarFila), PERIODO_AUDIO_MS);
+    await passo('timer de atualização', reaplicarTimerAtualizacao);
+    t.config = setInterval(tickSeguro('config', configurador.recarregarPainelConfig), PERIODO_CONFIG_MS);
+    await passo('eventos', bindEvents);
+    await passo('render', tela.desenharTudo);
 
     const params = urlParams();
     const c = s.config;
     if (params.cliente && params.painel) {
       c.slug = params.cliente;
       c.painelUrlSlug = params.painel;
-      await passo('configuração do painel', () => painel.carregarPainelConfig());
-      await passo('atualização', () => painel.atualizarDados());
-      await passo('render', () => painel.renderTudo());
+      await passo('configuração do painel', carregadores.carregarPainelConfig);
+      await passo('atualização', atualizacao.atualizar);
+      await passo('render', tela.desenharTudo);
     } else if (preenchido(c.slug) && preenchido(c.painelUrlSlug)) {
-      await passo('configuração do painel', () => painel.carregarPainelConfig());
-      await passo('unidades', () => painel.carregarUnidades(c.slug));
-      await passo('atualização', () => painel.atualizarDados());
-      await passo('render', () => painel.renderTudo());
+      await passo('configuração do painel', carregadores.carregarPainelConfig);
+      await passo('unidades', () => carregadores.carregarUnidades(c.slug));
+      await passo('atualização', atualizacao.atualizar);
+      await passo('render', tela.desenharTudo);
     } else if (preenchido(c.slug)) {
-      await passo('unidades', () => painel.carregarUnidades(c.slug));
-      await passo('atualização', () => painel.atualizarDados());
-      await passo('render', () => painel.renderTudo());
+      await passo('unidades', () => carregadores.carregarUnidades(c.slug));
+      await passo('atualização', atualizacao.atualizar);
+      await passo('render', tela.desenharTudo);
     } else {
-      s.showConfig = true;
-      s.activeTab = 'config';
-      tela.marcar('overlay');
+      mudar.overlay({ showConfig: true, activeTab: 'config' });
     }
-  }
-
-  /** (Re)starts the refresh timer with the configuration's interval. */
-  function reaplicarTimerAtualizacao() {
-    const t = s._timers;
-    if (t.api) clearInterval(t.api);
-    const ms = clampInterval(s.painel?.intervalo_atualizacao_ms);
-    t.api = setInterval(
-      tickSeguro('api', () => {
-        painel.avisarTimerVivo();
-        return painel.atualizarDados();
-      }),
-      ms,
-    );
-    console.log(`⏱  Painel atualiza dados a cada ${ms}ms`);
   }
 
   /** Binds every input handler, once. */
@@ -105,33 +130,32 @@ export function criarInicio({ estado: s, painel, tela }) {
     const porId = (id) => document.getElementById(id);
     const aoClicar = (id, fn) => porId(id)?.addEventListener('click', tickSeguro(id, fn));
 
-    painel.rotularAmbientes();
+    rotularAmbientes();
 
     // Tab buttons, now or later: one delegated handler.
     document.addEventListener('click', (ev) => {
       const botao = ev.target instanceof Element ? ev.target.closest('.tab-btn') : null;
       if (!botao) return;
-      s.activeTab = botao.dataset.tab;
-      tela.marcar('overlay');
+      mudar.overlay({ activeTab: botao.dataset.tab });
     });
     porId('cfg-ambiente')?.addEventListener('change', (ev) => {
       s.ambiente = ev.target.value;
-      tickSeguro('ambiente', () => painel.aplicarAmbiente())();
+      tickSeguro('ambiente', configurador.aplicarAmbiente)();
     });
-    aoClicar('btn-login', () => painel.fazerLogin());
+    aoClicar('btn-login', configurador.fazerLogin);
     for (const id of ['login-user', 'login-pass']) {
       porId(id)?.addEventListener('keydown', (ev) => {
-        if (ev.key === 'Enter' || ev.keyCode === 13) tickSeguro('login', () => painel.fazerLogin())();
+        if (ev.key === 'Enter' || ev.keyCode === 13) tickSeguro('login', configurador.fazerLogin)();
       });
     }
-    porId('cfg-painel')?.addEventListener('change', tickSeguro('painel', () => painel.aplicarPainelEscolhido()));
-    porId('cfg-template')?.addEventListener('change', tickSeguro('template', () => painel.previewTemplate()));
-    aoClicar('btn-recarregar', () => painel.recarregarTudo());
-    aoClicar('btn-salvar', () => painel.salvarConfig());
-    aoClicar('btn-logout', () => painel.resetLogin());
-    aoClicar('btn-testar-api', () => painel.testarApi());
-    aoClicar('btn-limpar-logs', () => painel.limparLogs());
-    aoClicar('fab-config', () => painel.abrirConfig());
+    porId('cfg-painel')?.addEventListener('change', tickSeguro('painel', configurador.aplicarPainelEscolhido));
+    porId('cfg-template')?.addEventListener('change', tickSeguro('template', previewTemplate));
+    aoClicar('btn-recarregar', configurador.recarregarTudo);
+    aoClicar('btn-salvar', configurador.salvarConfig);
+    aoClicar('btn-logout', configurador.resetLogin);
+    aoClicar('btn-testar-api', testarApi);
+    aoClicar('btn-limpar-logs', limparLogs);
+    aoClicar('fab-config', configurador.abrirConfig);
 
     // Keys, at three levels in the capture phase so no focus can hide them.
     const teclas = (ev) => aoTeclar(ev);
@@ -143,7 +167,7 @@ export function criarInicio({ estado: s, painel, tela }) {
     let pausa = null;
     const relayout = () => {
       clearTimeout(pausa);
-      pausa = setTimeout(tickSeguro('layout', () => painel.renderAppStyles()), PAUSA_RESIZE_MS);
+      pausa = setTimeout(tickSeguro('layout', renderAppStyles), PAUSA_RESIZE_MS);
     };
     window.addEventListener('resize', relayout);
     try {
@@ -182,11 +206,11 @@ export function criarInicio({ estado: s, painel, tela }) {
       ev.preventDefault();
       ev.stopImmediatePropagation();
       ev.stopPropagation();
-      tickSeguro('tecla', () => painel.abrirConfig())();
+      tickSeguro('tecla', configurador.abrirConfig)();
       return;
     }
     if (tecla === 'esc') {
-      if (!s.msgBloqueio) tickSeguro('tecla', () => painel.fecharConfig())();
+      if (!s.msgBloqueio) tickSeguro('tecla', configurador.fecharConfig)();
       return;
     }
     if (tecla === 'f11') {
@@ -197,7 +221,7 @@ export function criarInicio({ estado: s, painel, tela }) {
     }
   }
 
-  return { urlParams, iniciado: foiIniciado, init, reaplicarTimerAtualizacao, bindEvents, aoTeclar };
+  return { urlParams, iniciado: foiIniciado, init, bindEvents, aoTeclar };
 }
 
 function alternarTelaCheia() {

@@ -20,9 +20,10 @@ function linhaLog(e) {
 }
 
 /**
- * @param {{estado: object, tela: {marcar: (...partes: string[]) => void}}} deps the state record and the render pass
+ * @param {{estado: object, mudar: ReturnType<typeof import('./mudancas.js').criarMudancas>}} deps the state record, and the state
+ *   changes (each marks what it redraws)
  */
-export function criarLog({ estado: s, tela }) {
+export function criarLog({ estado: s, mudar }) {
   // The list is rebuilt only while its tab is shown, and only when it changed since.
   let versao = 0;
   let desenhada = -1;
@@ -38,13 +39,13 @@ export function criarLog({ estado: s, tela }) {
     inserirEntrada(s.logs, entrada);
     console.log(linhaConsola(entrada, msgConsola));
     versao++;
-    tela.marcar('logs');
+    mudar.logs();
   }
 
   function limparLogs() {
     s.logs.length = 0;
     versao++;
-    tela.marcar('logs');
+    mudar.logs();
   }
 
   /** The badge, and #logs-container while its tab is shown; area and message go in as text. */

@@ -90,9 +90,9 @@ function renderHintTemplate(hint, t) {
 
 /**
  * @param {{estado: object, apiBaseAtual: () => string, autenticado: () => boolean,
- *   aplicarCssCustomComOverlay: () => void, tela: {marcar: (...partes: string[]) => void}}} deps
+ *   aplicarCssCustomComOverlay: () => void, mudar: ReturnType<typeof import('./mudancas.js').criarMudancas>}} deps
  */
-export function criarOverlay({ estado: s, apiBaseAtual, autenticado, aplicarCssCustomComOverlay, tela }) {
+export function criarOverlay({ estado: s, apiBaseAtual, autenticado, aplicarCssCustomComOverlay, mudar }) {
   // Unsaved unit and monitor choices live only while the overlay stays open.
   let escolhasPendentes = {};
   let escolhasLigadas = false;
@@ -206,7 +206,7 @@ export function criarOverlay({ estado: s, apiBaseAtual, autenticado, aplicarCssC
   function previewTemplate() {
     const v = valorDe('cfg-template');
     s.config.templateOverride = v !== '' && templateValido(v) ? v : null;
-    tela.marcar('layout', 'overlay');
+    mudar.previa();
   }
 
   /** Drops the unsaved unit and monitor choices (a new login, a logout). */
@@ -217,8 +217,7 @@ export function criarOverlay({ estado: s, apiBaseAtual, autenticado, aplicarCssC
   /** Asks the shell for its displays and offers them after "Padrão". */
   async function carregarMonitores() {
     monitoresPedidos = true;
-    s.monitoresDisponiveis = await listarMonitores();
-    tela.marcar('overlay');
+    mudar.overlay({ monitoresDisponiveis: await listarMonitores() });
   }
 
   /** The displays list is asked for once, in the shell, when the logged-in block is first shown. */

@@ -3,13 +3,13 @@
 // needs already exists; the controller's operations are then the routes' own
 // functions, listed by name at the end.
 //
-// The render pass draws with the renderers handed to it here, and every
-// request goes through the network given to `montarPainel`, so those roads
-// are followed by go-to-definition. The timers, the input handlers and
-// start-up still call the controller's operations on the controller itself
-// (`painel.…`), so one replaced on it is the one they run. The operations sit
-// on the controller's prototype: deleting such a replacement gives the
-// original back.
+// Every road is followed by go-to-definition: the render pass draws with the
+// renderers handed to it here, every request goes through the network given
+// to `montarPainel`, and the timers, the input handlers and start-up are
+// handed the functions they call. The controller returned is a read-only view
+// of the state record and the operations, for the developer console and the
+// tests; nothing inside the panel calls through it, so a test gives its
+// stand-ins through `montarPainel`'s parameters.
 import { criarAjudantes } from './ajudantes.js';
 import { criarAnunciador } from './anunciador.js';
 import { criarAtualizacao } from './atualizacao.js';
@@ -19,9 +19,10 @@ import { criarConfiguracao, CHAVE_CONFIG } from './configuracao.js';
 import { criarAmbiente, guardarAmbiente } from './ambiente.js';
 import { criarDiagnostico } from './diagnostico.js';
 import { criarFila } from './fila.js';
-import { criarInicio } from './inicio.js';
+import { criarInicio, criarTimerAtualizacao } from './inicio.js';
 import { criarLayout, computarGridLayoutAtual } from './layout.js';
 import { criarLog } from './log.js';
+import { criarMudancas } from './mudancas.js';
 import { criarOverlay } from './overlay.js';
 import { voltarAoPreset } from './preset.js';
 import { criarRecuperacao } from './recuperacao.js';
@@ -57,34 +58,48 @@ import { mostrarChamadaFullscreen, ocultarChamadaFullscreen } from '../vista/cha
 export function montarPainel({
   estado, enderecos, plataforma, preset = null, agendarDesenho, desenharParte, httpPost = httpPostDaRede,
 }) {
-  const painel = { state: estado, API_URL_NOVA: enderecos.API_URL_NOVA, API_URL_LEGADA: enderecos.API_URL_LEGADA };
-
   // Network: every request goes through `httpPost`, to the endpoints in force
   // at that moment (the environment can change).
-  const rede = { pedir: httpPost, enderecos: { nova: () => painel.API_URL_NOVA, legada: () => painel.API_URL_LEGADA } };
+  const emVigor = { nova: enderecos.API_URL_NOVA, legada: enderecos.API_URL_LEGADA };
+  const rede = { pedir: httpPost, enderecos: { nova: () => emVigor.nova, legada: () => emVigor.legada } };
+  /** Puts an environment in force: stored, both endpoints moved to it. @param {string} amb */
+  const fixarAmbiente = (amb) => {
+    const novos = guardarAmbiente(amb);
+    emVigor.nova = novos.API_URL_NOVA;
+    emVigor.legada = novos.API_URL_LEGADA;
+  };
 
-  // The render pass draws with the regions' renderers, and the routes below
-  // mark it: they get it now, and it is filled in once every renderer exists.
+  // The render pass draws with the regions' renderers. The routes below
+  // change the state through named changes that mark it: they get it now,
+  // and it is filled in once every renderer exists.
   const tela = /** @type {ReturnType<typeof criarTela>} */ ({});
+  const mudar = criarMudancas({ estado, tela });
 
   // The screen: the queue as shown, the regions.
   const fila = criarFila(estado);
-  const log = criarLog({ estado, tela });
+  const log = criarLog({ estado, mudar });
   const ambiente = criarAmbiente({ estado });
   const configuracao = criarConfiguracao({ estado, addLog: log.addLog });
   const layout = criarLayout({ estado });
-  const regioes = criarRegioes({ estado, filaDoEstado: fila.filaDoEstado });
+  const regioes = criarRegioes({ estado, filaDoEstado: fila.filaDoEstado, mudar });
   const transmissao = criarTransmissao({ estado });
   const overlay = criarOverlay({
     estado, apiBaseAtual: ambiente.apiBaseAtual, autenticado: configuracao.autenticado,
-    aplicarCssCustomComOverlay: layout.aplicarCssCustomComOverlay, tela,
+    aplicarCssCustomComOverlay: layout.aplicarCssCustomComOverlay, mudar,
   });
   const diagnostico = criarDiagnostico({
     estado, filaDoEstado: fila.filaDoEstado, diagnostico: fila.diagnostico, apiBaseAtual: ambiente.apiBaseAtual,
-    ...rede, addLog: log.addLog, tela,
+    ...rede, addLog: log.addLog, mudar,
   });
+  const recuperacao = criarRecuperacao({ estado });
+
+  // The announcer: detected calls → audio queue → chime, overlay, voice →
+  // history and upload.
+  const anunciador = criarAnunciador({ estado, mudar, log, transmissao, recuperacao, plataforma, rede });
+
   Object.assign(tela, criarTela({
     partes: {
+      relogio: regioes.renderRelogio,
       cabecalho: regioes.renderHeader,
       layout: layout.renderAppStyles,
       chamada: regioes.renderChamadaAtual,
@@ -96,30 +111,35 @@ export function montarPainel({
       overlay: overlay.renderOverlay,
       diag: diagnostico.renderDiag,
       logs: log.renderLogs,
+      anuncio: anunciador.renderAnuncio,
     },
     filaDoEstado: fila.filaDoEstado, agendar: agendarDesenho, consola: console, desenharParte,
   }));
-  const recuperacao = criarRecuperacao({ estado });
   const mostrarFullscreenChamada = (ctx) => mostrarChamadaFullscreen(document, ctx);
   const ocultarFullscreenChamada = () => ocultarChamadaFullscreen(document);
 
-  // The announcer: detected calls → audio queue → chime, overlay, voice →
-  // history and upload.
-  const anunciador = criarAnunciador({ estado, tela, log, transmissao, recuperacao, plataforma, rede });
   const voz = criarVoz({ estado, ...rede, anunciar: anunciador.anunciar });
   // The refresh: sources → choice → state (calls to the announcer) → the regions marked.
-  const atualizacao = criarAtualizacao({ estado, rede, voz, anunciador, fila, log, tela });
-
-  // Start-up, timers and input handlers.
-  const inicio = criarInicio({ estado, painel, tela });
+  const atualizacao = criarAtualizacao({ estado, rede, voz, anunciador, fila, log, mudar });
+  // The refresh timer: the shell's sign of life, then a refresh.
+  const { reaplicarTimerAtualizacao } = criarTimerAtualizacao({
+    estado, avisarTimerVivo: recuperacao.avisarTimerVivo, atualizar: atualizacao.atualizar,
+  });
 
   // The settings: open → environment, login → the lists (units, panels) →
   // refresh; the panel list's choice → its configuration; save; logout.
-  const carregadores = criarCarregadores({ estado, tela, log, inicio, plataforma, rede });
-  const fixarAmbiente = (amb) => Object.assign(painel, guardarAmbiente(amb));
+  const carregadores = criarCarregadores({ estado, mudar, log, reaplicarTimerAtualizacao, plataforma, rede });
   const configurador = criarConfigurador({
-    estado, tela, log, inicio, overlay, carregadores, configuracao, atualizacao, plataforma, rede, fixarAmbiente,
-    aposSair: () => voltarAoPreset({ estado, preset, chave: CHAVE_CONFIG, fixarAmbiente, carregadores, atualizacao, tela, log }),
+    estado, mudar, log, reaplicarTimerAtualizacao, overlay, carregadores, configuracao, atualizacao, plataforma, rede,
+    fixarAmbiente,
+    aposSair: () => voltarAoPreset({ estado, preset, chave: CHAVE_CONFIG, fixarAmbiente, carregadores, atualizacao, mudar, log }),
+  });
+
+  // Start-up, timers and input handlers, each handed what it starts.
+  const inicio = criarInicio({
+    estado, tela, mudar, reaplicarTimerAtualizacao, iniciarRelogio: regioes.iniciarRelogio, anunciador, atualizacao,
+    carregadores, configurador, rotularAmbientes: ambiente.rotularAmbientes, previewTemplate: overlay.previewTemplate,
+    testarApi: diagnostico.testarApi, limparLogs: log.limparLogs, renderAppStyles: layout.renderAppStyles,
   });
 
   /**
@@ -139,7 +159,7 @@ export function montarPainel({
     urlParams: inicio.urlParams,
     bindEvents: inicio.bindEvents,
     aoTeclar: inicio.aoTeclar,
-    reaplicarTimerAtualizacao: inicio.reaplicarTimerAtualizacao,
+    reaplicarTimerAtualizacao,
     // network and environment
     httpPost,
     apiBaseAtual: ambiente.apiBaseAtual,
@@ -211,6 +231,13 @@ export function montarPainel({
     // display and phrase helpers, by name
     ...criarAjudantes(estado),
   };
-  Object.setPrototypeOf(painel, operacoes);
-  return /** @type {typeof painel & typeof operacoes} */ (painel);
+  // The view: the one state record, the endpoints in force, the operations.
+  // Frozen, so an operation replaced on it could only mislead: the panel
+  // never calls through it.
+  return Object.freeze({
+    state: estado,
+    get API_URL_NOVA() { return emVigor.nova; },
+    get API_URL_LEGADA() { return emVigor.legada; },
+    ...operacoes,
+  });
 }

@@ -36,10 +36,10 @@ export function guardarPreset(preset, chave) {
  * @param {(ambiente: string) => void} deps.fixarAmbiente stores the environment and moves both endpoints to it
  * @param {ReturnType<typeof import('./carregadores.js').criarCarregadores>} deps.carregadores
  * @param {{atualizar: () => Promise<unknown>}} deps.atualizacao the refresh
- * @param {ReturnType<typeof import('./tela.js').criarTela>} deps.tela
+ * @param {ReturnType<typeof import('./mudancas.js').criarMudancas>} deps.mudar the state changes
  * @param {ReturnType<typeof import('./log.js').criarLog>} deps.log
  */
-export async function voltarAoPreset({ estado: s, preset, chave, fixarAmbiente, carregadores, atualizacao, tela, log }) {
+export async function voltarAoPreset({ estado: s, preset, chave, fixarAmbiente, carregadores, atualizacao, mudar, log }) {
   if (!preset) return;
   guardarPreset(preset, chave);
   s.config = configDoPreset(preset);
@@ -54,5 +54,5 @@ export async function voltarAoPreset({ estado: s, preset, chave, fixarAmbiente, 
     await carregadores.carregarUnidades(c.slug);
     await atualizacao.atualizar();
   }
-  tela.marcarTudo();
+  mudar.tudo();
 }

@@ -37,10 +37,11 @@ function escreverContador(caixa, icone, n) {
 }
 
 /**
- * @param {{estado: object, filaDoEstado: () => ReturnType<typeof import('../lib/fila.js').calcularFila>}} deps the state record,
- *   and the queue worked out from it (for a renderer called outside the render pass)
+ * @param {{estado: object, filaDoEstado: () => ReturnType<typeof import('../lib/fila.js').calcularFila>,
+ *   mudar: ReturnType<typeof import('./mudancas.js').criarMudancas>}} deps the state record, the queue worked out from it (for a renderer
+ *   called outside the render pass), and the state changes (the clock's tick)
  */
-export function criarRegioes({ estado: st, filaDoEstado }) {
+export function criarRegioes({ estado: st, filaDoEstado, mudar }) {
   let timerRelogio = null;
 
   function renderHeader() {
@@ -67,21 +68,18 @@ export function criarRegioes({ estado: st, filaDoEstado }) {
     }
   }
 
-  /** Starts the clock: one tick now, then one every second. Its text goes straight to the header. */
+  /** Starts the clock: one tick now, then one every second. A tick redraws the clock's box only. */
   function iniciarRelogio() {
-    const tick = () => {
-      try {
-        const agora = Date.now();
-        st.agoraTs = agora;
-        escreverTexto($('data-hoje'), textoData(agora));
-        escreverTexto($('relogio'), textoHora(agora));
-      } catch (e) {
-        console.error('relógio falhou:', e);
-      }
-    };
+    const tick = () => mudar.relogio({ agoraTs: Date.now() });
     if (timerRelogio) clearInterval(timerRelogio);
     tick();
     timerRelogio = setInterval(tick, 1000);
+  }
+
+  /** The date and the time of the clock's last tick. */
+  function renderRelogio() {
+    escreverTexto($('data-hoje'), textoData(st.agoraTs));
+    escreverTexto($('relogio'), textoHora(st.agoraTs));
   }
 
   function renderContador({ fila } = filaDoEstado()) {
@@ -213,6 +211,6 @@ export function criarRegioes({ estado: st, filaDoEstado }) {
   }
 
   return {
-    renderHeader, iniciarRelogio, renderContador, renderSyncIndicator, renderChamadaAtual, renderFila, renderHistorico,
+    renderHeader, iniciarRelogio, renderRelogio, renderContador, renderSyncIndicator, renderChamadaAtual, renderFila, renderHistorico,
   };
 }

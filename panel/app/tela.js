@@ -1,15 +1,23 @@
-// The one render pass. A change marks the parts of the screen it affects;
-// one draw, scheduled once however many marks come before it, works the
-// queue out once and runs each marked part's renderer, in a fixed order.
+// The one render pass. A named change of the state (app/mudancas.js) marks
+// the parts of the screen it affects; one draw, scheduled once however many
+// marks come before it, works the queue out once and runs each marked part's
+// renderer, in a fixed order.
 // The renderers are handed in by reference (app/painel.js), one per part.
 import { rodarPasso } from '../lib/passo.js';
 
-/** The parts of the screen, in drawing order. `renderTudo` draws them all in this order. */
+/** The parts of the screen the full render draws, in its order. `renderTudo` draws them all in this order. */
 export const ORDEM_DAS_PARTES = /** @type {const} */ ([
   'cabecalho', 'layout', 'chamada', 'fila', 'historico', 'video', 'contador', 'sync', 'overlay', 'diag', 'logs',
 ]);
 
-/** @typedef {typeof ORDEM_DAS_PARTES[number]} Parte */
+/**
+ * Every part in drawing order: the clock's box (drawn at each tick, its own
+ * box only) and the call overlay (over everything) are drawn only when their
+ * own change marks them.
+ */
+const ORDEM_DE_DESENHO = /** @type {const} */ (['relogio', ...ORDEM_DAS_PARTES, 'anuncio']);
+
+/** @typedef {typeof ORDEM_DE_DESENHO[number]} Parte */
 
 /**
  * Each part's renderer; those drawn from the queue receive it worked out.
@@ -80,14 +88,13 @@ export function criarTela({
     const marcadasAgora = new Set(marcadas);
     marcadas.clear();
     const calculo = [...marcadasAgora].some((p) => PARTES_DA_FILA.has(p)) ? filaDoEstado() : undefined;
-    for (const parte of ORDEM_DAS_PARTES) if (marcadasAgora.has(parte)) desenharUma(parte, calculo);
+    for (const parte of ORDEM_DE_DESENHO) if (marcadasAgora.has(parte)) desenharUma(parte, calculo);
   }
 
-  /** Draws every part now, in order (start-up, a new configuration). */
+  /** Draws every part now, in order (start-up, a new configuration): all marked, and the one draw run at once. */
   function desenharTudo() {
-    marcadas.clear();
-    const calculo = filaDoEstado();
-    for (const parte of ORDEM_DAS_PARTES) desenharUma(parte, calculo);
+    marcarTudo();
+    desenhar();
   }
 
   return { marcar, marcarTudo, desenhar, desenharTudo };

@@ -1,9 +1,9 @@
 // Init script of the long run's page: animations off. CSS animations run on
 // real time whatever the clock does, so a headless page repaints 60 times a
 // second for a pulsing dot. The run measures memory, timers and calls, not
-// drawing. (Its refreshes are awaited through the controller spy,
-// `scriptEspiao` with `emCurso`: the page's own timers are on Playwright's
-// paused clock, so that wait uses promises only.)
+// drawing. (Its refreshes are awaited through the controller's count of
+// refreshes under way: the page's own timers are on Playwright's paused
+// clock, so that wait goes task by task.)
 
 export function scriptSemAnimacoes() {
   return [() => {

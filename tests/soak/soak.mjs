@@ -19,7 +19,7 @@ import { fileURLToPath } from 'node:url';
 import { servirDocumentos } from '../web/support/servidor-estatico.mjs';
 import { abrirNavegador, abrirPainel } from '../web/support/navegador.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
-import { scriptShell, scriptEspiao, INICIO_RELOGIO } from '../web/support/controlador.mjs';
+import { scriptShell, INICIO_RELOGIO } from '../web/support/controlador.mjs';
 import { configArmazenada } from '../web/support/painel-parado.mjs';
 import { scriptFalaWeb } from '../web/support/fala.mjs';
 import { scriptFimAutomatico } from '../web/support/fala-automatica.mjs';
@@ -50,7 +50,14 @@ async function atendimentosDaNuvem(nuvem) {
 async function rodar(pagina, ms) {
   await pagina.clock.runFor(ms);
   return pagina.evaluate(async () => {
-    await globalThis.__espiao.assentar();
+    // Every refresh started has ended, applied or dropped. The page's timers
+    // are on the paused clock, so the wait goes task by task.
+    const tarefa = () => new Promise((ok) => {
+      const canal = new MessageChannel();
+      canal.port1.onmessage = ok;
+      canal.port2.postMessage(null);
+    });
+    while (globalThis.PAINEL.contagemAtualizacoes().voo.emCurso > 0) await tarefa();
     return globalThis.__fala.retirar();
   });
 }
@@ -71,9 +78,6 @@ async function medir(pagina, cdp) {
     // paused clock, faster than the stand-in answers, so the panel lets some
     // pass while two refreshes are under way; those still count as the rhythm.
     refreshes: ((c) => c.iniciadas + c.voo.adiadas)(PAINEL.contagemAtualizacoes()),
-    // Call detection remembers every attendance ever seen, by design: the
-    // one structure expected to grow.
-    statusVistos: globalThis.__painel.chamadas().vistos?.size ?? null,
   }));
   return { heapMb: Number((m.JSHeapUsedSize / 2 ** 20).toFixed(3)), nos: m.Nodes, ouvintes: m.JSEventListeners, ...pag };
 }
@@ -110,7 +114,6 @@ export async function correrSoak({ horas, passoS = 30, semente = 1, marcoHoras =
   const nuvem = await iniciarCloudsim(['--paused', '--seed', String(semente), '--quiet']);
   try {
     const scripts = [
-      scriptEspiao(['atualizarDados'], { registrar: false, emCurso: true }),
       scriptSemAnimacoes(), scriptContadorTimers(), scriptFalaWeb(), scriptFimAutomatico(), scriptShell(),
     ];
     const { pagina, erros } = await abrirPainel(navegador, {
@@ -127,7 +130,7 @@ export async function correrSoak({ horas, passoS = 30, semente = 1, marcoHoras =
     await cdp.send('Performance.enable');
     // Start-up, the panel configuration, and the calls already on the
     // stand-in at start announced before counting begins.
-    await pagina.waitForFunction(() => globalThis.__espiao);
+    await pagina.waitForFunction(() => globalThis.PAINEL);
     for (let i = 0; i < 3; i++) await rodar(pagina, 60000);
     const visto = new Map();
     novasChamadas(visto, await atendimentosDaNuvem(nuvem));

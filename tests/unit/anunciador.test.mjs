@@ -73,6 +73,11 @@ function montar({ falhas = [], fala = () => Promise.resolve() } = {}) {
     m.passos.push(`desenho chamada${estado.estaFalando ? ' falando' : ''}`);
     if (falhas.includes('renderChamada')) throw new Error('renderChamada quebrado');
   };
+  // The call overlay is drawn into the document's elements by its own renderer.
+  m.desenhos.anuncio = (parte, renderizador) => {
+    m.passos.push('desenho anuncio');
+    return renderizador();
+  };
   const video = { muted: false };
   m.documento.getElementById('video-container').conteudo = { video: [video] };
   const desmontar = () => {
@@ -110,7 +115,7 @@ test('a detected call is queued, made current and announced to its end', async (
   // The current call is drawn once, already marked as speaking.
   assert.deepEqual(desde(passos, n), [
     'aviso chamadas.guardar {"estados":"{\\"1\\":\\"EM ATENDIMENTO\\"}"}', 'pedido legada sincronizar', 'chime',
-    'desenho chamada falando', 'desenho historico',
+    'desenho chamada falando', 'desenho historico', 'desenho anuncio',
   ]);
   assert.equal(envios[0].tipo_dado, 'HISTORICO_UBS_CENTRO');
   assert.deepEqual([overlay(), video.muted], [{ ativo: true, nome: 'Paciente 1', destino: 'Consultório Médico' }, true]);
@@ -128,7 +133,7 @@ test('a detected call is queued, made current and announced to its end', async (
   await desenhado();
   assert.equal(estado.estaFalando, false);
   assert.deepEqual([overlay().ativo, video.muted], [false, false], 'the overlay down, the sound back');
-  assert.deepEqual(desde(passos, n).slice(1), ['desenho chamada']);
+  assert.deepEqual(desde(passos, n).slice(1), ['desenho chamada', 'desenho anuncio']);
   assert.deepEqual(erros, []);
 
   painel.processarFilaAudio();
@@ -141,7 +146,7 @@ test('failing steps are logged and the announcement still ends', async () => {
     ['voice reports an error', [], () => Promise.reject(new Error('sem voz')), ATRASO_VOZ_MS + FECHAMENTO_MS,
       ['Falha na síntese de fala: sem voz']],
     ['voice throws, overlay and render break', ['falar', 'overlay', 'renderChamada'], undefined, ATRASO_VOZ_MS + FECHAMENTO_MS,
-      ['anúncio: overlay falhou:', 'renderChamadaAtual falhou:', 'Falha na síntese de fala: falar quebrado', 'renderChamadaAtual falhou:']],
+      ['renderChamadaAtual falhou:', 'renderAnuncio falhou:', 'Falha na síntese de fala: falar quebrado', 'renderChamadaAtual falhou:']],
     ['voice never reports its end', [], () => new Promise(() => {}), ATRASO_VOZ_MS + 4000 + 150 * 73 + FECHAMENTO_MS,
       ['Fim da fala não informado após 14950 ms; encerrando a chamada.']],
   ];

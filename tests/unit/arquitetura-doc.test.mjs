@@ -54,3 +54,11 @@ test('every function the road pictures name is defined in the file named beside 
   });
   assert.deepEqual(faltam.map(([c, n]) => `${c} › ${n}`), []);
 });
+
+test('no step of the road pictures goes through the controller: each is a function a jump lands on', () => {
+  const texto = readFileSync(join(RAIZ, 'docs/arquitetura.md'), 'utf8');
+  const blocos = [...texto.matchAll(/```\n([\s\S]*?)```/g)].map((m) => m[1]);
+  assert.ok(blocos.length >= 3, 'the three roads are read');
+  const pelaVista = blocos.flatMap((b) => [...b.matchAll(/(?<![\w/.-])(?:painel|PAINEL)\.(?!js\b)\w+/g)].map((m) => m[0]));
+  assert.deepEqual(pelaVista, []);
+});

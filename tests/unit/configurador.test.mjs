@@ -9,7 +9,6 @@ import assert from 'node:assert/strict';
 import { MSG_FALHA_CONEXAO } from '../../panel/app/configurador.js';
 import { CHAVE_CONFIG } from '../../panel/app/configuracao.js';
 import { criarEstado } from '../../panel/app/estado.js';
-import { ORDEM_DAS_PARTES } from '../../panel/app/tela.js';
 import { configVazia, formaArmazenada, novoPainelDefault } from '../../panel/lib/config.js';
 import { MSG_LOGIN_PADRAO } from '../../panel/lib/login.js';
 import { MSG_FALHA_SYNC } from '../../panel/lib/atendimentos.js';
@@ -27,6 +26,12 @@ const NUVEM = {
 
 /** The overlay's fields as the operator filled them. */
 const CAMPOS = { 'login-user': 'ana', 'login-pass': 'segredo', 'cfg-unidade': 'UBS Centro', 'cfg-monitor': '', 'cfg-painel': 'recepcao', 'cfg-template': '' };
+
+/**
+ * The whole screen, in the full render's order: header, layout, current call,
+ * queue, history, video, counters, sync indicator, overlay, diagnosis, logs.
+ */
+const TELA_INTEIRA = ['cabecalho', 'layout', 'chamada', 'fila', 'historico', 'video', 'contador', 'sync', 'overlay', 'diag', 'logs'];
 
 /** A refresh that finds nothing: what a login or a save sets off. */
 const REFRESH_SEM_DADOS = [
@@ -54,7 +59,7 @@ function montar({ nuvem = NUVEM, config = configVazia(), campos = {} } = {}) {
   /** The steps taken, draws left out and the environment line shortened. */
   const passos = () => m.passos.filter((p) => !p.startsWith('desenho ')).map((p) => (p.startsWith('🌐 Ambiente: prod') ? 'ambiente prod' : p));
   /** The parts of the screen drawn last, as many as there are parts. */
-  const ultimoDesenho = () => m.passos.slice(-ORDEM_DAS_PARTES.length).map((p) => p.replace(/^desenho /, ''));
+  const ultimoDesenho = () => m.passos.slice(-TELA_INTEIRA.length).map((p) => p.replace(/^desenho /, ''));
   return { ...m, estado, guardado, passos, ultimoDesenho };
 }
 
@@ -68,7 +73,7 @@ test('login brings both lists and a refresh; saving stores the choices and appli
     'pedido LER_DADOS_PAINEL:UNIDADES', 'pedido LISTAR_PAINEIS', '[LOGIN] 1 unidades, 1 painéis disponíveis',
     ...REFRESH_SEM_DADOS,
   ]);
-  assert.deepEqual(ultimoDesenho(), [...ORDEM_DAS_PARTES], 'the whole screen is drawn at the end');
+  assert.deepEqual(ultimoDesenho(), TELA_INTEIRA, 'the whole screen is drawn at the end');
   assert.deepEqual(estado.config, { ...configVazia(), slug: 'demo', user: 'ana', pass: 'segredo', painelUrlSlug: 'recepcao' });
   assert.deepEqual(estado.unidades, [{ no_unidade_saude: 'UBS Centro' }]);
   assert.deepEqual([estado.msgBloqueio, estado.logando, guardado()], ['', false, null], 'the login lives in memory until saved');
@@ -83,7 +88,7 @@ test('login brings both lists and a refresh; saving stores the choices and appli
     'monitor null', 'pedido OBTER_PAINEL_CONFIG', 'título Recepção · Painel', 'timer 5000', '⏱  Painel atualiza dados a cada 5000ms',
     ...REFRESH_SEM_DADOS,
   ]);
-  assert.deepEqual(ultimoDesenho(), [...ORDEM_DAS_PARTES]);
+  assert.deepEqual(ultimoDesenho(), TELA_INTEIRA);
   assert.deepEqual(guardado(), { ...JSON.parse(formaArmazenada(estado.config)), unidadeNome: 'UBS Centro', templateOverride: null });
   assert.equal(guardado().pass, undefined, 'the stored record never holds the password');
   assert.equal(estado.painel.intervalo_atualizacao_ms, 5000);

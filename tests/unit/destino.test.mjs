@@ -1,28 +1,35 @@
-// Destination room inferred from an attendance record.
+// Destination room inferred from an attendance record. Every expected room
+// is a text a reader checks against the rules by hand, never a copy of them.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { obterDestino, ehNomeUnidade, DESTINO_POR_CONSELHO } from '../../panel/lib/destino.js';
+import { obterDestino, ehNomeUnidade } from '../../panel/lib/destino.js';
 
-test('every council acronym gives its room, whatever the case and blanks', () => {
-  const tabela = {
-    CRM: 'Consultório Médico',
-    COREN: 'Consultório de Enfermagem',
-    CRO: 'Consultório Odontológico',
-    CRF: 'Farmácia',
-    CRP: 'Consultório de Psicologia',
-    CRN: 'Consultório de Nutrição',
-    CREFITO: 'Sala de Fisioterapia',
-    CRFA: 'Consultório de Fonoaudiologia',
-    CREF: 'Sala de Educação Física',
-    CRESS: 'Serviço Social',
-    CRMV: 'Setor de Medicina Veterinária',
-    RMS: 'Atendimento',
-  };
-  assert.deepEqual({ ...DESTINO_POR_CONSELHO }, tabela);
-  for (const [sigla, destino] of Object.entries(tabela)) {
-    assert.equal(obterDestino({ tipo_atendimento: sigla }), destino, sigla);
-    assert.equal(obterDestino({ tipo_atendimento: ` ${sigla.toLowerCase()}\t` }), destino, `${sigla} lower case`);
+// [the type as the health-record system sends it, the room it gives]
+const CONSELHOS = [
+  ['CRM', 'Consultório Médico'],
+  [' crm ', 'Consultório Médico'],
+  ['COREN', 'Consultório de Enfermagem'],
+  ['\tCoren\n', 'Consultório de Enfermagem'],
+  ['CRO', 'Consultório Odontológico'],
+  ['CRF', 'Farmácia'],
+  ['CRP', 'Consultório de Psicologia'],
+  ['CRN', 'Consultório de Nutrição'],
+  ['CREFITO', 'Sala de Fisioterapia'],
+  ['CRFA', 'Consultório de Fonoaudiologia'],
+  ['CREF', 'Sala de Educação Física'],
+  ['cress', 'Serviço Social'],
+  ['CRMV', 'Setor de Medicina Veterinária'],
+  ['RMS', 'Atendimento'],
+];
+
+test('a council acronym gives its room, whatever the case and blanks around it', () => {
+  for (const [tipo, destino] of CONSELHOS) {
+    assert.equal(obterDestino({ tipo_atendimento: tipo }), destino, JSON.stringify(tipo));
+    // The council decides before the category or the status would.
+    assert.equal(obterDestino({ tipo_atendimento: tipo, cbo: 'FARMACEUTICO', status_atendimento: 'EM ESCUTA' }), destino, `${JSON.stringify(tipo)} first`);
   }
+  // Only the whole acronym: one inside a longer type is not a council.
+  assert.equal(obterDestino({ tipo_atendimento: 'CRM 123' }), 'CRM 123');
 });
 
 // [case, record, expected]

@@ -3,7 +3,7 @@
 // from it; a failing part does not keep the others from drawing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { criarTela, ORDEM_DAS_PARTES } from '../../panel/app/tela.js';
+import { criarTela } from '../../panel/app/tela.js';
 
 /** Each part with the name of the renderer the panel gives it. */
 const RENDERIZADORES = {
@@ -58,11 +58,24 @@ test('a failing part is reported and the others still draw; a mark after a draw 
   const m = montar(['renderFila']);
   m.tela.marcarTudo();
   m.rodar();
-  assert.deepEqual(m.chamadas, ORDEM_DAS_PARTES.map((p) => `${RENDERIZADORES[p]} (fila 3)`));
+  // The full render's order: the template is in place before the regions are filled.
+  const ordem = ['renderHeader', 'renderAppStyles', 'renderChamadaAtual', 'renderFila', 'renderHistorico', 'renderVideo',
+    'renderContador', 'renderSyncIndicator', 'renderOverlay', 'renderDiag', 'renderLogs'];
+  assert.deepEqual(m.chamadas, ordem.map((nome) => `${nome} (fila 3)`));
   assert.equal(m.filas(), 1);
   assert.deepEqual(m.erros, ['renderFila falhou:']);
   m.tela.marcar('cabecalho');
   assert.equal(m.agendados.length, 1);
   m.rodar();
   assert.equal(m.chamadas.at(-1), 'renderHeader');
+});
+
+test('the full render is the one draw run at once: every part drawn now, and nothing left for the draw scheduled before', () => {
+  const m = montar();
+  m.tela.marcar('sync');
+  m.tela.desenharTudo();
+  assert.equal(m.chamadas.length, 11);
+  assert.equal(m.chamadas.filter((c) => c.startsWith('renderSyncIndicator')).length, 1, 'a part marked before is drawn once');
+  m.rodar();
+  assert.equal(m.chamadas.length, 11);
 });

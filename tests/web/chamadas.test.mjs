@@ -118,8 +118,9 @@ test('detection across refreshes: the status sequence, the id in two forms, reco
   assert.deepEqual(await filaApos([atendimento(42, 'EM ATENDIMENTO')]), ['P42 → Consultório Médico']);
   assert.deepEqual(await filaApos([atendimento('42', 'EM ATENDIMENTO')]), [], 'the text 42 is the same attendance');
   assert.deepEqual(await filaApos([atendimento(undefined, 'EM ATENDIMENTO'), atendimento(0, 'EM ESCUTA')]), []);
-  const cache = await pagina.evaluate(() => [...globalThis.__painel.chamadas().vistos]);
-  assert.deepEqual(cache, [['7', 'ATENDIMENTO REALIZADO'], ['42', 'EM ATENDIMENTO']]);
+  // What was seen decides the next refresh: 42 is still in its call; 7 ended, so coming back to a call is a new one.
+  assert.deepEqual(await filaApos([atendimento(42, 'EM ATENDIMENTO'), atendimento(7, 'EM ATENDIMENTO', { tipo_atendimento: '', cbo: 'MEDICO' })]),
+    ['P7 → Consultório Médico']);
   await contexto.close();
 });
 
@@ -263,10 +264,9 @@ test('voice rules: loaded once a minute, matched by category, names inserted lit
     ['Atenção paciente Rui. Por favor, comparecer ao Consultório Odontológico.', 'pt-BR'],
   ]);
 
-  await pagina.evaluate(() => {
-    globalThis.__painel.mudarVoz({ carregadaEm: Date.now() - 60000 });
-    return PAINEL.carregarRegrasVozCbo();
-  });
+  // A minute on (the time moves, no timer fires).
+  await pagina.clock.setSystemTime(await pagina.evaluate(() => Date.now() + 60000));
+  await pagina.evaluate(() => PAINEL.carregarRegrasVozCbo());
   assert.equal(pedidosRegras(), 2, 'a minute after a load the rules are fetched again');
   await contexto.close();
 });

@@ -3,13 +3,12 @@
 // which order, and that start-up waits for the password.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { scriptEspiao, gravarPedidos, nomePedido, scriptShell, RELOGIO_PARADO } from './support/controlador.mjs';
+import { scriptLinhaDoTempo, fimDoInicio, gravarPedidos, nomePedido, scriptShell, RELOGIO_PARADO } from './support/controlador.mjs';
 import { suiteWeb } from './support/suite.mjs';
 
 const suite = suiteWeb();
 
 const API = 'http://nuvem.test';
-const ESPIADOS = ['init', 'carregarPainelConfig', 'carregarUnidades', 'atualizarDados', 'renderTudo', 'carregarPaineis'];
 const PAINEL_SALA = { nome: 'Recepção', unidade_saude: 'UBS Centro', intervalo_atualizacao_ms: 2000, url_slug: 'sala' };
 
 function responderPadrao(corpo) {
@@ -20,7 +19,7 @@ function responderPadrao(corpo) {
 
 /**
  * Opens the panel with the clock paused, so only the start mode (and no
- * timer tick) calls the spied methods.
+ * timer tick) draws and asks the cloud.
  */
 async function abrir({ query = '', armazenamento = {}, shell } = {}) {
   let pedidos;
@@ -29,16 +28,10 @@ async function abrir({ query = '', armazenamento = {}, shell } = {}) {
     query,
     armazenamento,
     agora: RELOGIO_PARADO,
-    scripts: [scriptEspiao(ESPIADOS), ...(shell ? [scriptShell(shell)] : [])],
+    scripts: [scriptLinhaDoTempo(), ...(shell ? [scriptShell(shell)] : [])],
     antes: async (p) => { pedidos = await gravarPedidos(p, responderPadrao); },
   });
   return { ...aberto, pedidos };
-}
-
-/** Waits until start-up has made its last render (or opened the overlay). */
-async function fimDoInicio(pagina, chamadasEsperadas) {
-  await pagina.waitForFunction((n) => globalThis.__chamadas.length >= n, chamadasEsperadas);
-  return pagina.evaluate(() => globalThis.__chamadas.map((c) => c.replace(/\(.*\)$/, '')));
 }
 
 const v6 = (o) => JSON.stringify({ slug: null, monitorId: null, unidadeNome: null, user: null, painelUrlSlug: null, ...o });
@@ -47,17 +40,19 @@ test('address parameters: the panel configuration, one refresh, a render; nothin
   for (const query of ['?cliente=demo&painel=sala', '?slug=demo&p=sala', '?cliente=&slug=demo&painel=sala']) {
     await t.test(query, async () => {
       const { contexto, pagina, pedidos } = await abrir({ query, armazenamento: { painel_v6: v6({ slug: 'outro', user: 'op', painelUrlSlug: 'x' }) } });
-      const seq = await fimDoInicio(pagina, 5);
-      assert.deepEqual(seq, ['init', 'renderTudo', 'carregarPainelConfig', 'atualizarDados', 'renderTudo']);
+      const seq = await fimDoInicio(pagina, 2);
+      assert.deepEqual(seq, ['render', 'configuração', 'atualização', 'render']);
       assert.deepEqual(pedidos.filter((p) => p.acao === 'OBTER_PAINEL_CONFIG').map((p) => [p.slug, p.url_slug]), [['demo', 'sala']]);
       assert.equal(pedidos.some((p) => p.acao === 'LOGIN_PAINEL' || p.tipo === 'UNIDADES'), false);
       const r = await pagina.evaluate(() => ({
         titulo: document.title,
+        cabecalho: document.getElementById('painel-nome').textContent,
         armazenado: localStorage.getItem('painel_v6'),
         config: globalThis.__painel.config(),
         overlay: globalThis.__painel.overlay().aberto,
       }));
       assert.equal(r.titulo, 'Recepção · UBS Centro');
+      assert.equal(r.cabecalho, 'Recepção', 'the last render draws the configuration');
       assert.equal(r.armazenado, v6({ slug: 'outro', user: 'op', painelUrlSlug: 'x' }), 'the address parameters are not stored');
       assert.equal(r.config.slug, 'demo');
       assert.equal(r.config.painelUrlSlug, 'sala');
@@ -70,13 +65,17 @@ test('address parameters: the panel configuration, one refresh, a render; nothin
 
 test('stored tenant and panel: configuration, then units, then one refresh, then a render', async () => {
   const { contexto, pagina, pedidos } = await abrir({ armazenamento: { painel_v6: v6({ slug: 'demo', user: 'op', painelUrlSlug: 'sala' }) } });
-  const seq = await fimDoInicio(pagina, 6);
-  assert.deepEqual(seq, ['init', 'renderTudo', 'carregarPainelConfig', 'carregarUnidades', 'atualizarDados', 'renderTudo']);
+  const seq = await fimDoInicio(pagina, 2);
+  assert.deepEqual(seq, ['render', 'configuração', 'unidades', 'atualização', 'render']);
   assert.deepEqual(pedidos.map(nomePedido).filter((n) => n === 'OBTER_PAINEL_CONFIG' || n.endsWith(':UNIDADES')), ['OBTER_PAINEL_CONFIG', 'LER_DADOS_PAINEL:UNIDADES']);
-  const r = await pagina.evaluate(() => ({ overlay: globalThis.__painel.overlay().aberto, unidades: globalThis.__painel.overlay().unidades, titulo: document.title }));
+  const r = await pagina.evaluate(() => ({
+    overlay: globalThis.__painel.overlay().aberto, unidades: globalThis.__painel.overlay().unidades, titulo: document.title,
+    cabecalho: document.getElementById('painel-nome').textContent,
+  }));
   assert.equal(r.overlay, false);
   assert.deepEqual(r.unidades, [{ no_unidade_saude: 'UBS Centro' }]);
   assert.equal(r.titulo, 'Recepção · UBS Centro');
+  assert.equal(r.cabecalho, 'Recepção');
   await contexto.close();
 });
 
@@ -84,8 +83,8 @@ test('stored tenant only (or a single address parameter): units, one refresh, a 
   for (const query of ['', '?cliente=demo', '?painel=sala', '?cliente=demo&painel=']) {
     await t.test(query || 'no parameters', async () => {
       const { contexto, pagina, pedidos } = await abrir({ query, armazenamento: { painel_v6: v6({ slug: 'demo', user: 'op' }) } });
-      const seq = await fimDoInicio(pagina, 5);
-      assert.deepEqual(seq, ['init', 'renderTudo', 'carregarUnidades', 'atualizarDados', 'renderTudo']);
+      const seq = await fimDoInicio(pagina, 2);
+      assert.deepEqual(seq, ['render', 'unidades', 'atualização', 'render']);
       assert.equal(pedidos.some((p) => p.acao === 'OBTER_PAINEL_CONFIG'), false);
       assert.equal(await pagina.evaluate(() => globalThis.__painel.config().slug), 'demo');
       await contexto.close();
@@ -97,11 +96,16 @@ test('nothing stored: the overlay opens on the configuration tab for a first log
   for (const [nome, armazenamento] of [['no record', {}], ['text that is not JSON', { painel_v6: '{quebrado' }], ['a JSON list', { painel_v6: '[]' }]]) {
     await t.test(nome, async () => {
       const { contexto, pagina, pedidos } = await abrir({ armazenamento });
-      await fimDoInicio(pagina, 2);
+      await fimDoInicio(pagina, 1);
       await pagina.waitForFunction(() => globalThis.__painel.overlay().aberto === true);
-      const r = await pagina.evaluate(() => ({ aba: globalThis.__painel.overlay().aba, chamadas: globalThis.__chamadas }));
+      const r = await pagina.evaluate(() => ({
+        aba: globalThis.__painel.overlay().aba, linha: globalThis.__linha, iniciado: globalThis.PAINEL.iniciado(),
+        senha: globalThis.__painel.config().pass,
+      }));
       assert.equal(r.aba, 'config');
-      assert.deepEqual(r.chamadas, ['init(pass=null)', 'renderTudo']);
+      assert.deepEqual(r.linha, ['desenho'], 'one full render, no request');
+      assert.equal(r.iniciado, true);
+      assert.equal(r.senha, null);
       assert.deepEqual(pedidos, []);
       // The start-up's body focus (200 ms on) leaves the open overlay's user field alone.
       assert.equal(await pagina.evaluate(() => document.activeElement?.id), 'login-user');
@@ -113,15 +117,22 @@ test('nothing stored: the overlay opens on the configuration tab for a first log
 });
 
 test('start-up waits for the password read from the shell', async () => {
+  let pedidos;
   const { contexto, pagina } = await suite.abrir({
     api: API,
     armazenamento: { __cofre: 's3nh4', painel_v6: v6({ slug: 'demo', user: 'op' }) },
-    scripts: [scriptEspiao(['init']), scriptShell({ atrasoLerMs: 300 })],
-    antes: (p) => gravarPedidos(p, responderPadrao),
+    scripts: [scriptLinhaDoTempo(), scriptShell({ calado: ['senha.ler'] })],
+    antes: async (p) => { pedidos = await gravarPedidos(p, responderPadrao); },
   });
-  await pagina.waitForFunction(() => globalThis.__chamadas.length >= 1);
-  assert.deepEqual(await pagina.evaluate(() => globalThis.__chamadas), ['init(pass=s3nh4)']);
-  assert.deepEqual(await pagina.evaluate(() => globalThis.__pedidosShell.map((p) => p.cmd)), ['senha.ler']);
+  // The document has loaded and asked for the password: start-up waits for the answer.
+  await pagina.waitForFunction(() => document.readyState === 'complete' && globalThis.__pedidosShell.length > 0);
+  assert.deepEqual(await pagina.evaluate(() => ({
+    iniciado: globalThis.PAINEL.iniciado(), linha: globalThis.__linha, pedidos: globalThis.__pedidosShell.map((p) => p.cmd),
+  })), { iniciado: false, linha: [], pedidos: ['senha.ler'] });
+  assert.deepEqual(pedidos, []);
+  await pagina.evaluate(() => globalThis.__responderCalados('s3nh4'));
+  await pagina.waitForFunction(() => globalThis.PAINEL.iniciado() && globalThis.__linha.includes('desenho'));
+  assert.equal(await pagina.evaluate(() => globalThis.__painel.config().pass), 's3nh4');
   await contexto.close();
 });
 

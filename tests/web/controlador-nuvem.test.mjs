@@ -3,7 +3,7 @@
 // without a login, and stores nothing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { scriptEspiao, RELOGIO_PARADO } from './support/controlador.mjs';
+import { scriptLinhaDoTempo, fimDoInicio, RELOGIO_PARADO } from './support/controlador.mjs';
 import { suiteComNuvem } from './support/suite.mjs';
 
 const suite = suiteComNuvem();
@@ -14,10 +14,10 @@ test('?cliente=demo&painel=recepcao-centro loads that configuration and sends on
     api: suite.nuvem.base,
     query: '?cliente=demo&painel=recepcao-centro',
     agora: RELOGIO_PARADO,
-    scripts: [scriptEspiao(['init', 'renderTudo', 'carregarPainelConfig', 'atualizarDados'])],
+    scripts: [scriptLinhaDoTempo()],
   });
-  await pagina.waitForFunction(() => globalThis.__chamadas.length >= 5);
-  assert.deepEqual(await pagina.evaluate(() => globalThis.__chamadas), ['init(pass=null)', 'renderTudo', 'carregarPainelConfig', 'atualizarDados', 'renderTudo']);
+  assert.deepEqual(await fimDoInicio(pagina, 2), ['render', 'configuração', 'atualização', 'render']);
+  assert.equal(await pagina.evaluate(() => globalThis.__painel.config().pass), null);
 
   const r = await pagina.evaluate(() => ({
     titulo: document.title,

@@ -1,22 +1,27 @@
 /* global PAINEL */
 // The keyboard: 0 and F2 open the settings, Esc closes them unless a blocking
-// message is shown, F11 switches full screen once per press.
+// message is shown, F11 switches full screen once per press. Logged in, each
+// opening of the settings loads the unit list: its first request tells how
+// many times the settings were opened.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { scriptEspiao, gravarPedidos, RELOGIO_PARADO } from './support/controlador.mjs';
+import { gravarPedidos, RELOGIO_PARADO } from './support/controlador.mjs';
 import { suiteWeb } from './support/suite.mjs';
 
 const suite = suiteWeb({ preparar: montar });
 let aberto;
-/** The file's own set-up, once the fixture is up. */
+let pedidos;
+let desde = 0;
+/** The file's own set-up, once the fixture is up: a tenant logged in, a cloud that answers nothing. */
 async function montar() {
   aberto = await suite.abrir({
     api: 'http://nuvem.test',
     agora: RELOGIO_PARADO,
-    scripts: [scriptEspiao(['abrirConfig', 'fecharConfig', 'init'])],
-    antes: (p) => gravarPedidos(p, () => ({ success: false })),
+    armazenamento: { painel_v6: JSON.stringify({ slug: 'demo', user: 'op' }) },
+    antes: async (p) => { pedidos = await gravarPedidos(p, () => ({ success: false })); },
   });
-  await aberto.pagina.waitForFunction(() => globalThis.__painel.overlay().aberto === true);
+  // Start-up's own unit list and refresh are over.
+  await aberto.pagina.waitForFunction(() => globalThis.PAINEL.contagemAtualizacoes().aplicada >= 1);
   // Keys that get past the panel's handler reach this listener of the page.
   await aberto.pagina.evaluate(() => {
     globalThis.__passaram = [];
@@ -30,18 +35,23 @@ async function preparar(pagina, { msgBloqueio = '' } = {}) {
     globalThis.__painel.mudarOverlay({ bloqueio: '' });
     PAINEL.fecharConfig();
     globalThis.__painel.mudarOverlay({ bloqueio: msg });
-    globalThis.__chamadas = [];
     globalThis.__passaram = [];
     document.body.focus();
   }, msgBloqueio);
+  desde = pedidos.length;
 }
 
-const estado = (pagina) => pagina.evaluate(() => ({
-  aberto: globalThis.__painel.overlay().aberto,
-  aba: globalThis.__painel.overlay().aba,
-  chamadas: globalThis.__chamadas,
-  passaram: globalThis.__passaram,
-}));
+/** How many times the settings were opened since `preparar`: the unit list's first request, once per opening. */
+const aberturas = () => pedidos.slice(desde).filter((p) => p.acao === 'LER_DADOS_PAINEL' && p.tipo === 'UNIDADES').length;
+
+const estado = async (pagina) => ({
+  ...await pagina.evaluate(() => ({
+    aberto: globalThis.__painel.overlay().aberto,
+    aba: globalThis.__painel.overlay().aba,
+    passaram: globalThis.__passaram,
+  })),
+  aberturas: aberturas(),
+});
 
 test('0 (either key) and F2 open the settings once per press and go no further', async () => {
   const { pagina } = aberto;
@@ -51,7 +61,7 @@ test('0 (either key) and F2 open the settings once per press and go no further',
     await pagina.keyboard.press(tecla);
     await pagina.waitForFunction(() => globalThis.__painel.overlay().aberto);
     const e = await estado(pagina);
-    assert.deepEqual(e.chamadas, ['abrirConfig'], tecla);
+    assert.equal(e.aberturas, 1, tecla);
     assert.equal(e.aba, 'config', `${tecla} shows the configuration tab`);
     assert.deepEqual(e.passaram, [], `${tecla} does not reach the page`);
   }
@@ -60,16 +70,20 @@ test('0 (either key) and F2 open the settings once per press and go no further',
 test('0 typed in a field is typed; F2 in the same field opens the settings', async () => {
   const { pagina } = aberto;
   await preparar(pagina);
-  await pagina.evaluate(() => PAINEL.abrirConfig());
-  await pagina.evaluate(() => { globalThis.__chamadas = []; });
-  await pagina.fill('#login-user', '');
-  await pagina.focus('#login-user');
+  await pagina.evaluate(() => {
+    const campo = document.createElement('input');
+    campo.id = 'campo-teste';
+    document.body.append(campo);
+  });
+  await pagina.focus('#campo-teste');
   await pagina.keyboard.press('0');
-  assert.equal(await pagina.inputValue('#login-user'), '0');
-  assert.deepEqual((await estado(pagina)).chamadas, []);
+  assert.equal(await pagina.inputValue('#campo-teste'), '0');
+  assert.deepEqual(await estado(pagina), { aberto: false, aba: 'config', passaram: ['0'], aberturas: 0 });
   await pagina.keyboard.press('F2');
-  assert.deepEqual((await estado(pagina)).chamadas, ['abrirConfig']);
-  assert.equal(await pagina.inputValue('#login-user'), '0');
+  await pagina.waitForFunction(() => globalThis.__painel.overlay().aberto);
+  assert.equal((await estado(pagina)).aberturas, 1);
+  assert.equal(await pagina.inputValue('#campo-teste'), '0');
+  await pagina.evaluate(() => document.getElementById('campo-teste').remove());
 });
 
 test('Esc closes the settings, unless a blocking message is shown', async () => {
@@ -109,16 +123,18 @@ test('after a click on the panel the body has the focus and 0 still opens the se
   await pagina.click('#painel-header');
   assert.equal(await pagina.evaluate(() => document.activeElement === document.body), true);
   await pagina.keyboard.press('0');
-  assert.deepEqual((await estado(pagina)).chamadas, ['abrirConfig']);
+  await pagina.waitForFunction(() => globalThis.__painel.overlay().aberto);
+  assert.equal((await estado(pagina)).aberturas, 1);
   assert.equal(await pagina.evaluate(() => document.body.tabIndex), 0);
 });
 
 test('a run of resizes re-applies the layout once, 150 ms after the last one', async () => {
   const { pagina } = aberto;
+  // Each layout writes the template on #app, even when it is the same one.
   await pagina.evaluate(() => {
     globalThis.__layouts = 0;
-    const original = PAINEL.renderAppStyles;
-    PAINEL.renderAppStyles = function () { globalThis.__layouts++; return original.call(this); };
+    new MutationObserver((r) => { globalThis.__layouts += r.length; })
+      .observe(document.getElementById('app'), { attributes: true, attributeFilter: ['data-layout'] });
   });
   // The engine paces real resize events by its frames; dispatching them
   // keeps the run's timing under the test's clock.

@@ -1,40 +1,54 @@
-/* global PAINEL */
 // The periodic timers: their periods, the refresh timer's restart when the
 // panel configuration changes the interval, and callbacks that never throw out.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { scriptEspiao, gravarPedidos, RELOGIO_PARADO, CORPO_ILEGIVEL } from './support/controlador.mjs';
+import { scriptLinhaDoTempo, scriptDisparos, gravarPedidos, RELOGIO_PARADO, CORPO_ILEGIVEL } from './support/controlador.mjs';
 import { suiteWeb } from './support/suite.mjs';
 
 const suite = suiteWeb();
 
 const API = 'http://nuvem.test';
-const TIMERS = ['atualizarDados', 'processarFilaAudio', 'recarregarPainelConfig'];
+const TENANT_E_PAINEL = { painel_v6: JSON.stringify({ slug: 'demo', user: 'op', painelUrlSlug: 'sala' }) };
 
 async function abrir(armazenamento, responder) {
   const aberto = await suite.abrir({
     api: API,
     armazenamento,
     agora: RELOGIO_PARADO,
-    scripts: [scriptEspiao([...TIMERS, 'init'])],
+    scripts: [scriptLinhaDoTempo(), scriptDisparos()],
     antes: (p) => gravarPedidos(p, responder),
   });
-  await aberto.pagina.waitForFunction(() => globalThis.__chamadas.some((c) => c.startsWith('init')));
+  // Start-up has loaded the configuration and made its own refresh.
+  await aberto.pagina.waitForFunction(() => globalThis.PAINEL.iniciado() && globalThis.__linha.at(-1) === 'desenho');
   return aberto;
 }
 
+/**
+ * What the timers have set off so far: refreshes (each tick starts one, or
+ * lets it pass while enough are under way), configuration reloads (each asks
+ * the cloud for the configuration) and announcement ticks (the 1500 ms timer).
+ */
+const feitos = (pagina) => pagina.evaluate(() => {
+  const { iniciadas, voo } = globalThis.PAINEL.contagemAtualizacoes();
+  return {
+    atualizarDados: iniciadas + voo.adiadas,
+    processarFilaAudio: globalThis.__disparos[1500] ?? 0,
+    recarregarPainelConfig: globalThis.__linha.filter((e) => e === 'OBTER_PAINEL_CONFIG').length,
+  };
+});
+
 /** Runs the paused clock for `ms` and counts the ticks of each timer in that time. */
 async function contarTicks(pagina, ms) {
-  await pagina.evaluate(() => { globalThis.__chamadas = []; });
+  const antes = await feitos(pagina);
   await pagina.clock.runFor(ms);
-  const chamadas = await pagina.evaluate(() => globalThis.__chamadas);
-  return Object.fromEntries(TIMERS.map((n) => [n, chamadas.filter((c) => c === n).length]));
+  const depois = await feitos(pagina);
+  return Object.fromEntries(Object.keys(antes).map((n) => [n, depois[n] - antes[n]]));
 }
 
 const linhasTimer = (consola) => consola.filter((l) => l.startsWith('⏱'));
 
 test('periods: announcements every 1500 ms, refresh every 2000 ms, configuration reload every 60000 ms', async () => {
-  const { contexto, pagina, consola } = await abrir({}, () => ({ success: false }));
+  const { contexto, pagina, consola } = await abrir(TENANT_E_PAINEL, () => ({ success: false }));
   assert.deepEqual(await contarTicks(pagina, 6000), { atualizarDados: 3, processarFilaAudio: 4, recarregarPainelConfig: 0 });
   assert.deepEqual(await contarTicks(pagina, 60000), { atualizarDados: 30, processarFilaAudio: 40, recarregarPainelConfig: 1 });
   assert.deepEqual(linhasTimer(consola), ['⏱  Painel atualiza dados a cada 2000ms']);
@@ -51,16 +65,21 @@ test('a 5000 ms configuration restarts the refresh timer; same interval, a faile
     }
     return { success: true, data: [] };
   };
-  const { contexto, pagina, consola } = await abrir({ painel_v6: JSON.stringify({ slug: 'demo', user: 'op', painelUrlSlug: 'sala' }) }, responder);
+  const { contexto, pagina, consola } = await abrir(TENANT_E_PAINEL, responder);
   await pagina.waitForFunction(() => globalThis.__painel.painel().intervalo_atualizacao_ms === 5000);
   // The start mode's own refresh comes after the configuration; the clock is paused, so it is the only one.
-  await pagina.waitForFunction(() => globalThis.__chamadas.includes('atualizarDados'));
+  assert.equal((await feitos(pagina)).atualizarDados, 1);
   assert.deepEqual(linhasTimer(consola), ['⏱  Painel atualiza dados a cada 2000ms', '⏱  Painel atualiza dados a cada 5000ms']);
   assert.equal((await contarTicks(pagina, 10000)).atualizarDados, 2);
 
   // The reload a minute later brings the same interval: no restart.
+  const recargas = async () => (await feitos(pagina)).recarregarPainelConfig;
+  const antes = await recargas();
+  await pagina.evaluate(() => { globalThis.__carga = globalThis.__painel.cargaPainel(); });
   await contarTicks(pagina, 50000);
-  await pagina.waitForFunction(() => globalThis.__chamadas.includes('recarregarPainelConfig'));
+  assert.equal(await recargas(), antes + 1);
+  // Each load of the configuration leaves a new record of what it did.
+  await pagina.waitForFunction(() => globalThis.__painel.cargaPainel() !== globalThis.__carga);
   assert.equal(linhasTimer(consola).length, 2);
 
   // A reload without a readable answer keeps the configuration in force.
@@ -82,20 +101,20 @@ test('a 5000 ms configuration restarts the refresh timer; same interval, a faile
 
 test('a timer whose work throws or rejects is logged to the console and keeps ticking', async () => {
   const { contexto, pagina, consola, erros } = await abrir({}, () => ({ success: false }));
+  // A settings record whose tenant cannot be read fails the refresh (it throws in its promise) and the
+  // configuration reload (a rejection); an announcement queue whose length cannot be read fails the
+  // announcement tick (it throws).
   await pagina.evaluate(() => {
-    PAINEL.atualizarDados = async () => { throw new Error('falha de teste A'); };
-    PAINEL.processarFilaAudio = () => { throw new Error('falha de teste B'); };
-    PAINEL.recarregarPainelConfig = () => Promise.reject(new Error('falha de teste C'));
-    globalThis.__ticks = 0;
-    const original = PAINEL.atualizarDados;
-    PAINEL.atualizarDados = function () { globalThis.__ticks++; return original.call(this); };
+    const falha = (texto) => () => { throw new Error(`falha de teste ${texto}`); };
+    globalThis.__painel.corromper({
+      config: Object.defineProperty({}, 'slug', { get: falha('A') }),
+      filaAudio: Object.defineProperty({}, 'length', { get: falha('B') }),
+    });
   });
   await pagina.clock.runFor(60000);
-  assert.equal(await pagina.evaluate(() => globalThis.__ticks), 30);
   await pagina.waitForFunction(() => true);
   assert.deepEqual(erros, []);
-  for (const [timer, texto] of [['api', 'A'], ['audio', 'B'], ['config', 'C']]) {
-    assert.ok(consola.some((l) => l.startsWith(`Falha no timer ${timer}:`) && l.includes(`falha de teste ${texto}`)), `timer ${timer}`);
-  }
+  const falhas = (timer, texto) => consola.filter((l) => l.startsWith(`Falha no timer ${timer}:`) && l.includes(`falha de teste ${texto}`)).length;
+  assert.deepEqual({ api: falhas('api', 'A'), audio: falhas('audio', 'B'), config: falhas('config', 'A') }, { api: 30, audio: 40, config: 1 });
   await contexto.close();
 });

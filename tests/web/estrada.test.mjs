@@ -37,19 +37,14 @@ test('an answer older than the last applied one never calls a patient twice; the
 
   await ate(async () => (await aplicadas()) >= 1, 'the first refresh');
   assert.equal(await chamadasMaria(), 0);
-  // count the refreshes that have run to their end, applied or dropped
-  await pagina.evaluate(() => {
-    globalThis.__concluidas = 0;
-    const original = PAINEL.atualizarDados;
-    PAINEL.atualizarDados = async function (...args) {
-      try {
-        return await original.apply(this, args);
-      } finally {
-        globalThis.__concluidas += 1;
-      }
-    };
+  // the refreshes that have run to their end from here on, applied or dropped
+  const terminadas = () => pagina.evaluate(() => {
+    const { iniciadas, voo } = PAINEL.contagemAtualizacoes();
+    return iniciadas - voo.emCurso;
   });
-  const concluidas = () => pagina.evaluate(() => globalThis.__concluidas);
+  await ate(() => pagina.evaluate(() => PAINEL.contagemAtualizacoes().voo.emCurso === 0), 'no refresh under way');
+  const jaTerminadas = await terminadas();
+  const concluidas = async () => (await terminadas()) - jaTerminadas;
 
   // refresh A starts while MARIA waits, and its answer is held back
   let soltar;
@@ -68,13 +63,14 @@ test('an answer older than the last applied one never calls a patient twice; the
   // A completes with the old status: dropped
   soltar();
   await ate(async () => (await concluidas()) === 2, 'refresh A at its end');
-  assert.equal(await pagina.evaluate(() => globalThis.__painel.chamadas().vistos.get('5')), 'EM ATENDIMENTO', 'the old answer is not applied');
+  const statusNaTela = () => pagina.evaluate(() => globalThis.__painel.atendimentos().map((a) => a.status_atendimento));
+  assert.deepEqual(await statusNaTela(), ['EM ATENDIMENTO'], 'the old answer is not applied');
   // refresh C: same status as B
   const antesC = await aplicadas();
   await pagina.clock.runFor(2000);
   await ate(async () => (await aplicadas()) > antesC, 'refresh C applied');
   assert.equal(await chamadasMaria(), 1, 'MARIA is called once');
-  assert.equal(await pagina.evaluate(() => globalThis.__painel.chamadas().vistos.get('5')), 'EM ATENDIMENTO');
+  assert.deepEqual(await statusNaTela(), ['EM ATENDIMENTO']);
 
   // the call is announced and the history uploaded
   const e = await avancarAte(pagina, (s) => s.atual === 'MARIA', 'MARIA current');

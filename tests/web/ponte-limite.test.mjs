@@ -87,6 +87,11 @@ test('a recovery start-up waits for the kept statuses at most the limit, and dro
   await pagina.clock.runFor(1);
   await pagina.waitForFunction(() => PAINEL.iniciado());
   await pagina.evaluate(() => globalThis.__responderCalados({ 7: 'EM ATENDIMENTO' }));
-  assert.equal(await pagina.evaluate(() => globalThis.__painel.chamadas().vistos.has('7')), false);
+  // Dropped: attendance 7 in a call status is a new call.
+  const novas = await pagina.evaluate(() => {
+    PAINEL.detectarNovasChamadas([{ id_atendimento: 7, status_atendimento: 'EM ATENDIMENTO', nome_paciente: 'P7' }]);
+    return globalThis.__painel.chamadas().fila.map((c) => c.nome_paciente);
+  });
+  assert.deepEqual(novas, ['P7']);
   await contexto.close();
 });

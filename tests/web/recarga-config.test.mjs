@@ -44,16 +44,16 @@ async function abrir(painelUrlSlug) {
   const { pagina } = aberto;
   await pagina.waitForFunction(() => globalThis.__painel.cargaPainel() !== null);
   await esperarSync(pagina);
-  // Counts finished reloads, so a test can wait for the one it started.
+  // Counts finished reloads, so a test can wait for the one it started: each
+  // load of the configuration leaves a new record of what it did.
   await pagina.evaluate(() => {
     globalThis.__recargas = 0;
-    const original = PAINEL.recarregarPainelConfig;
-    PAINEL.recarregarPainelConfig = async function recarregar() {
-      try {
-        return await original.call(this);
-      } finally {
-        globalThis.__recargas++;
-      }
+    let vista = globalThis.__painel.cargaPainel();
+    globalThis.__contarRecargas = () => {
+      const agora = globalThis.__painel.cargaPainel();
+      if (agora !== vista) globalThis.__recargas++;
+      vista = agora;
+      return globalThis.__recargas;
     };
   });
   return aberto;
@@ -69,14 +69,14 @@ const desdeRecarga = new WeakMap();
  * is done.
  */
 async function recarregar(pagina, { retida = false } = {}) {
-  const antes = await pagina.evaluate(() => globalThis.__recargas);
+  const antes = await pagina.evaluate(() => globalThis.__contarRecargas());
   await pagina.clock.runFor(60000 - (desdeRecarga.get(pagina) ?? 0));
   desdeRecarga.set(pagina, 0);
   if (retida) {
     await pagina.clock.runFor(LIMITE_PEDIDO_MS + 1000);
     desdeRecarga.set(pagina, LIMITE_PEDIDO_MS + 1000);
   }
-  await pagina.waitForFunction((n) => globalThis.__recargas > n, antes);
+  await pagina.waitForFunction((n) => globalThis.__contarRecargas() > n, antes);
   await assentar(pagina);
 }
 
@@ -115,7 +115,7 @@ test('an unchanged transmission survives five reloads as the same element; a cha
       await recarregar(pagina);
       assert.deepEqual(await lerVideo(pagina), { ...inicio, mesmo: true }, `${caso}: reload ${i}`);
     }
-    const recargas = await pagina.evaluate(() => globalThis.__recargas);
+    const recargas = await pagina.evaluate(() => globalThis.__contarRecargas());
     assert.equal(recargas, 5, caso);
 
     // The announcement's mute and restore reach the kept element, also across a reload.

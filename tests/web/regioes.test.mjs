@@ -497,3 +497,50 @@ test('clock: HH:MM:SS and the pt-BR date, one tick a second', async () => {
   assert.deepEqual(depois, ['09:00:01', 'terça-feira, 15 de dezembro', 0]);
 });
 
+
+test('the full render fills every region in its order: the template first, then the regions, the overlay, the diagnosis and the logs', async () => {
+  const { contexto, pagina } = await suite.abrir({ agora: AGORA });
+  const ordem = await pagina.evaluate((atendimentos) => {
+    // A scene in which every region has something new to show.
+    globalThis.__painel.encenar({
+      config: { slug: 'demo', user: 'op' },
+      painel: {
+        nome: 'Recepção', unidade_saude: 'UBS Centro', mostrar_fila: 1, mostrar_historico: 1, texto_rodape: 'Rodapé',
+        mostrar_video: 1, video_tipo: 'MP4', video_url: 'http://127.0.0.1:9/transmissao.mp4', layout: 'minimal',
+      },
+      sync: 'ok', ultimaAtualizacao: '09:00:00', atendimentos,
+      chamada: { nome_paciente: 'Paciente 9', destino: 'Sala 3' }, historico: [{ nome_paciente: 'Paciente 9', destino: 'Sala 3', ts: Date.now() }],
+    });
+    globalThis.__painel.mudarOverlay({ aberto: true, aba: 'logs' });
+    globalThis.PAINEL.addLog('TESTE', 'uma linha', 'info');
+    // Which renderer writes an element: the most specific region first.
+    const regioes = [
+      ['renderDiag', '[id^="diag-"], #btn-testar-api, #teste-resultado-box'],
+      ['renderLogs', '#badge-logs, #logs-container'],
+      ['renderOverlay', '#overlay-config'],
+      ['renderHeader', '#painel-nome, #painel-unidade, #painel-logo'],
+      ['renderContador', '#hc-banco, #hc-fila'],
+      ['renderSyncIndicator', '#sync-indicator, #sync-label'],
+      ['renderChamadaAtual', '#chamada-atual'],
+      ['renderFila', '#lista-container'],
+      ['renderHistorico', '#footer-history'],
+      ['renderVideo', '#video-container'],
+    ];
+    const regiao = (no) => {
+      const el = no.nodeType === Node.ELEMENT_NODE ? no : no.parentElement;
+      if (el.id === 'app' || el.closest('head')) return 'renderAppStyles';
+      return regioes.find(([, seletor]) => el.closest(seletor))?.[0] ?? `? ${el.id || el.className}`;
+    };
+    const observador = new MutationObserver(() => {});
+    observador.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+    globalThis.PAINEL.renderTudo();
+    const vistas = observador.takeRecords().map((r) => regiao(r.target));
+    observador.disconnect();
+    return vistas.filter((r, i) => vistas.indexOf(r) === i);
+  }, [atendimento(1), atendimento(2)]);
+  assert.deepEqual(ordem, [
+    'renderHeader', 'renderAppStyles', 'renderChamadaAtual', 'renderFila', 'renderHistorico', 'renderVideo',
+    'renderContador', 'renderSyncIndicator', 'renderOverlay', 'renderDiag', 'renderLogs',
+  ]);
+  await contexto.close();
+});

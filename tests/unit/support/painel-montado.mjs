@@ -62,7 +62,7 @@ function armazenamentoEmMemoria() {
  *   plataforma?: object, shell?: boolean, quebrados?: string[]}} opcoes the state record, the cloud's answer
  *   to each request, the form's fields, host services replacing the recorded ones, whether the document is
  *   the shell's, element ids whose look-up throws
- * @returns {{painel: object, desenhos: Record<string, (parte: string) => unknown>, passos: string[], erros: string[],
+ * @returns {{painel: object, desenhos: Record<string, (parte: string, renderizador: Function, calculo?: object) => unknown>, passos: string[], erros: string[],
  *   armazenamento: ReturnType<typeof armazenamentoEmMemoria>, documento: ReturnType<typeof documento>,
  *   desenhado: () => Promise<void>, desmontar: () => void}} `passos` holds, in order, each request
  *   (`pedido ACAO`), log and console line, host call, notice to the shell (`aviso cmd args`), interval timer
@@ -108,7 +108,7 @@ export function montarSemPagina({ estado, nuvem, campos = {}, plataforma = {}, s
       passos.push(`pedido ${legada ? 'legada ' : ''}${corpo.tipo ? `${corpo.acao}:${corpo.tipo}` : corpo.acao}`);
       return nuvem(url, corpo);
     },
-    desenharParte: (parte) => (desenhos[parte] ?? desenhos.padrao)(parte),
+    desenharParte: (parte, renderizador, calculo) => (desenhos[parte] ?? desenhos.padrao)(parte, renderizador, calculo),
     plataforma: {
       tocarChime: anotar('chime'),
       falar: async (p) => anotar('falar')(p),
@@ -121,7 +121,7 @@ export function montarSemPagina({ estado, nuvem, campos = {}, plataforma = {}, s
   });
   return {
     painel,
-    /** How a part is drawn, by part; `padrao` records it. */
+    /** How a part is drawn, by part (given its renderer and the queue); `padrao` records it. */
     desenhos,
     passos,
     erros,

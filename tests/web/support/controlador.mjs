@@ -1,50 +1,73 @@
-// Helpers for the controller's browser tests: spies on the controller's
-// methods installed before start-up, the stand-in for the shell's bridge, and
-// a recorder of the cloud requests.
+// Helpers for the controller's browser tests: a record of start-up as the
+// page lives it, the stand-in for the shell's bridge, and a recorder of the
+// cloud requests.
 import { rotearApi } from './navegador.mjs';
 import { COMANDOS_PONTE } from '../../../panel/plataforma/ponte.js';
 
 /**
- * Init script: when the controller reaches the global scope, wrap the named
- * methods so each call is recorded in `globalThis.__chamadas` (name, and
- * for `init` the password known at that moment). With `emCurso` the promises
- * they return are followed, and `globalThis.__espiao.assentar()` resolves
- * once none is pending; long runs say `registrar: false`, so the page keeps
- * no growing record.
- * @param {string[]} nomes
- * @param {{registrar?: boolean, emCurso?: boolean}} [opcoes]
+ * Init script: start-up as the page lives it, in order, in `globalThis.__linha`:
+ * each cloud request the page sends (`acao`, or `acao:tipo`) and each write of
+ * the layout on #app (`desenho`), which a full render makes and a refresh's
+ * own draw does not.
  */
-export function scriptEspiao(nomes, { registrar = true, emCurso = false } = {}) {
-  return [({ lista, registrar: gravar, emCurso: seguir }) => {
-    globalThis.__chamadas = [];
-    const pendentes = new Set();
-    globalThis.__espiao = {
-      async assentar() {
-        while (pendentes.size > 0) await Promise.allSettled([...pendentes]);
-      },
+export function scriptLinhaDoTempo() {
+  return [() => {
+    const linha = [];
+    globalThis.__linha = linha;
+    const buscar = globalThis.fetch;
+    globalThis.fetch = function (endereco, opcoes, ...resto) {
+      try {
+        const c = JSON.parse(opcoes?.body);
+        linha.push(c.tipo ? `${c.acao}:${c.tipo}` : c.acao);
+      } catch {
+        // not a cloud request
+      }
+      return buscar.call(this, endereco, opcoes, ...resto);
     };
-    let valor;
-    Object.defineProperty(globalThis, 'PAINEL', {
-      configurable: true,
-      get: () => valor,
-      set(app) {
-        valor = app;
-        for (const n of lista) {
-          const original = app[n];
-          app[n] = function (...args) {
-            if (gravar) globalThis.__chamadas.push(n === 'init' ? `init(pass=${app.state.config.pass})` : n);
-            const r = original.apply(this, args);
-            if (seguir && r instanceof Promise) {
-              pendentes.add(r);
-              const fim = () => pendentes.delete(r);
-              r.then(fim, fim);
-            }
-            return r;
-          };
-        }
-      },
-    });
-  }, { lista: nomes, registrar, emCurso }];
+    new MutationObserver((registros) => { for (let i = 0; i < registros.length; i++) linha.push('desenho'); })
+      .observe(document, { subtree: true, attributes: true, attributeFilter: ['data-layout'] });
+  }];
+}
+
+/** A step of start-up, from what the page did: a full render, or the requests of one load. */
+function etapa(e) {
+  if (e === 'desenho') return 'render';
+  if (e === 'OBTER_PAINEL_CONFIG') return 'configuração';
+  if (e.endsWith(':UNIDADES')) return 'unidades';
+  return 'atualização';
+}
+
+/**
+ * Waits until start-up (recorded by `scriptLinhaDoTempo`) has made its
+ * `renders`-th full render; gives its steps in order: 'render',
+ * 'configuração', 'unidades' and 'atualização' (a refresh's requests).
+ * @param {import('playwright-core').Page} pagina
+ * @param {number} renders
+ */
+export async function fimDoInicio(pagina, renders) {
+  await pagina.waitForFunction((n) => globalThis.__linha.filter((e) => e === 'desenho').length >= n, renders);
+  const linha = await pagina.evaluate(() => globalThis.__linha);
+  return linha.map(etapa).filter((e, i, todas) => i === 0 || e !== todas[i - 1]);
+}
+
+/**
+ * Init script: how many times each periodic timer of the page has fired so
+ * far, by its period in milliseconds, in `globalThis.__disparos` (installed
+ * after Playwright's clock, so it counts the clock's timers).
+ */
+export function scriptDisparos() {
+  return [() => {
+    const disparos = {};
+    globalThis.__disparos = disparos;
+    const repetir = globalThis.setInterval;
+    globalThis.setInterval = function (fn, ms, ...args) {
+      disparos[ms] ??= 0;
+      return repetir.call(this, (...a) => {
+        disparos[ms]++;
+        return fn(...a);
+      }, ms, ...args);
+    };
+  }];
 }
 
 /**

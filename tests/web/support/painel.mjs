@@ -47,16 +47,15 @@ export function scriptPainel() {
         if (unidades !== undefined) s().unidades = unidades;
         if (paineis !== undefined) s().paineisDoCliente = paineis;
       },
-      /** Calls: waiting for announcement, the history (newest first), the statuses last seen. */
+      /** Calls: waiting for announcement, the history (newest first), the current one, whether it is spoken. */
       chamadas: () => ({
         fila: s().filaAudio,
         historico: s().ultimosChamados,
         maisRecente: s().chamadaMaisRecente,
         falando: s().estaFalando,
-        vistos: s()._cacheStatus,
       }),
-      /** The voice rules loaded, and when. */
-      voz: () => ({ regras: s().vozCboRegras, carregadaEm: s()._vozCboUltimaCarga }),
+      /** The voice rules loaded. */
+      voz: () => ({ regras: s().vozCboRegras }),
       /** Sets what the operator sees of the overlay: open, the tab shown, the blocking message. */
       mudarOverlay: ({ aberto, aba, bloqueio }) => {
         if (aberto !== undefined) s().showConfig = aberto;
@@ -65,8 +64,6 @@ export function scriptPainel() {
       },
       /** Sets the environment key, as the environment list does before it is applied. */
       mudarAmbiente: (ambiente) => { s().ambiente = ambiente; },
-      /** Sets when the voice rules were last loaded, milliseconds since the epoch. */
-      mudarVoz: ({ carregadaEm }) => { s()._vozCboUltimaCarga = carregadaEm; },
       /**
        * Stages what the regions draw from, by the readers' names: `config` and
        * `painel` are merged into the records in force, the others replaced.
@@ -83,6 +80,15 @@ export function scriptPainel() {
           else if (k in campos) s()[campos[k]] = v;
           else throw new Error(`not a scene member: ${k}`);
         }
+      },
+      /**
+       * Puts hostile records in place of the settings record (`config`) or the
+       * announcement queue (`filaAudio`), for the tests of faults.
+       * @param {{config?: object, filaAudio?: object}} registros
+       */
+      corromper: ({ config, filaAudio }) => {
+        if (config !== undefined) s().config = config;
+        if (filaAudio !== undefined) s().filaAudio = filaAudio;
       },
       /** The sound: whether the chime found no audio output. */
       som: () => ({ indisponivel: s().somIndisponivel }),
