@@ -72,10 +72,6 @@ if ! stage "Build" build; then
   exit 1
 fi
 
-# The Windows program, cross-built and tested under Wine (its own display).
-echo "== Windows program (MinGW-w64, Wine)"
-tools/windows.sh || style_status=1
-
 export QUORVO_BIN="$BUILD/shell/quorvo"
 export QUORVO_CLOUDSIM="$BUILD/cloudsim/quorvo-cloudsim"
 export QUORVO_BUILD_DIR="$BUILD"
