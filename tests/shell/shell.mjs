@@ -196,6 +196,26 @@ export async function janelaPrincipal(pid, limiteMs = 60000) {
   throw new Error(`no "Quorvo Cloud" window of process ${pid} within ${limiteMs} ms`);
 }
 
+/**
+ * The windows of process `pid` shown on the screen (ids): the main window
+ * and any dialog or second window. xdotool fails when a window it walks
+ * vanishes meanwhile (another program's, closing): the search is made again.
+ * None shown is an error, as xdotool reports it.
+ */
+export async function janelasVisiveis(pid) {
+  for (let vez = 1; ; vez++) {
+    try {
+      return execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], {
+        encoding: 'utf8',
+        stdio: ['ignore', 'pipe', 'pipe'],
+      }).trim().split('\n');
+    } catch (e) {
+      if (vez >= 50 || !/BadWindow/.test(String(e.stderr))) throw e;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+}
+
 /** Geometry and state of a window: {x, y, largura, altura, estado, motif}. */
 export function infoJanela(id) {
   const info = execFileSync('xwininfo', ['-id', id], { encoding: 'utf8' });
