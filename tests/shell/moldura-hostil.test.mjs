@@ -10,7 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { execFileSync } from 'node:child_process';
 import { setTimeout as esperar } from 'node:timers/promises';
 import {
-  Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, janelasVisiveis, coresNaTela, processosWeb, RAIZ,
+  Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, janelasVisiveis, coresNaTela, processosWeb, ladoALado, RAIZ,
 } from './shell.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
@@ -96,19 +96,6 @@ const CASOS = [
   ['window-open', null, null],
   ['aninhar', NA_VISTA, /^quorvo: refused to load in a frame app:\/\/panel$/],
 ];
-
-/**
- * Runs `caso` for every row, a few side by side (each with a shell of its
- * own): the waits are the panel's timers, not the processor. Every row ends
- * before the first failure is reported.
- */
-async function ladoALado(linhas, caso, porVez = 4) {
-  for (let i = 0; i < linhas.length; i += porVez) {
-    const fins = await Promise.allSettled(linhas.slice(i, i + porVez).map(caso));
-    const falha = fins.find((f) => f.status === 'rejected');
-    if (falha) throw falha.reason;
-  }
-}
 
 /** Checks common to both walls once the hostile page has acted. */
 async function semJanelaNemLinhaForjada(shell, caso) {

@@ -323,6 +323,19 @@ export function desktopDeRegistro(base) {
 }
 
 /**
+ * Runs `caso` for every row, `porVez` rows side by side (each with a shell
+ * of its own): most of a row's time is the panel's timers, not the
+ * processor. Every row started ends before the first failure is reported.
+ */
+export async function ladoALado(linhas, caso, porVez = 4) {
+  for (let i = 0; i < linhas.length; i += porVez) {
+    const fins = await Promise.allSettled(linhas.slice(i, i + porVez).map(caso));
+    const falha = fins.find((f) => f.status === 'rejected');
+    if (falha) throw falha.reason;
+  }
+}
+
+/**
  * Asks `condicao` (sync or async) again and again, briefly apart, until it
  * gives a truthy value, and returns that value; gives the last (falsy) value
  * once `limiteMs` has passed, for the test's own assertion to report.
