@@ -18,13 +18,14 @@
 # package test, npm's downloads and the last run's file times (the longest
 # Chromium and real-shell files start first).
 #
-# QUORVO_TEST_SESSIONS (default 5): how many desktop sessions run the
-# Chromium and real-shell files side by side.
+# QUORVO_TEST_SESSIONS (default 6): how many desktop sessions run the
+# Chromium and real-shell files side by side. A file mostly waits for the
+# panel's timers and the engine, so six share two processor cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD=${QUORVO_BUILD_DIR:-$ROOT/build}
-TEST_SESSIONS=${QUORVO_TEST_SESSIONS:-5}
+TEST_SESSIONS=${QUORVO_TEST_SESSIONS:-6}
 RUN=$(mktemp -d /tmp/quorvo-test-run.XXXXXX)
 run_started=$SECONDS
 
@@ -48,7 +49,17 @@ stage() {
 
 if [ "$(id -u)" -eq 0 ]; then stage "Debian packages" tools/deps-debian.sh; fi
 export npm_config_cache="$QUORVO_TEST_CACHE/npm"
-stage "npm ci" npm ci --no-audit --no-fund --prefer-offline
+# npm ci empties node_modules and installs everything again: a second run of
+# one clone skips it while the lock file is the one last installed.
+npm_install() {
+  local stamp=node_modules/.quorvo-installed.sha256
+  if [ -f "$stamp" ] && sha256sum --quiet --check "$stamp" >/dev/null 2>&1; then
+    echo "node_modules is installed from this package-lock.json"
+    return 0
+  fi
+  npm ci --no-audit --no-fund --prefer-offline && sha256sum package-lock.json >"$stamp"
+}
+stage "npm ci" npm_install
 
 # Style first, in seconds, before the slow build and tests. A slip here fails
 # the run at its end rather than at once, so the same run still reports every
@@ -56,7 +67,9 @@ stage "npm ci" npm ci --no-audit --no-fund --prefer-offline
 style_status=0
 format_cpp() { git ls-files -z '*.c' '*.h' '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run -Werror; }
 stage "C++ format (clang-format)" format_cpp || style_status=1
-stage "JavaScript style (eslint)" npx eslint . || style_status=1
+# ESLint's cache (by file content) makes a second run of one clone quick.
+stage "JavaScript style (eslint)" npx eslint --cache --cache-strategy content \
+  --cache-location "$QUORVO_TEST_CACHE/eslint/" . || style_status=1
 
 # The compiler cache serves both builds (tests and package); relative paths
 # let another clone of the same sources hit it too.
