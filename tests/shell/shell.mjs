@@ -295,9 +295,19 @@ export function desktopDeRegistro(base) {
   const registro = join(base, 'abertos.txt');
   const sinais = join(base, 'sinais.txt');
   const script = join(base, 'registrar.sh');
+  // The masks are read by the shell itself: a command it forks to read them
+  // could see the all-blocked mask dash holds while it forks.
   writeFileSync(
     script,
-    `#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/$$/status >> '${sinais}'\nprintf '%s\\n' "$1" >> '${registro}'\n`,
+    `#!/bin/sh
+mascaras=
+while read -r campo valor; do
+  case $campo in SigBlk:|SigIgn:) mascaras="$mascaras$campo $valor
+" ;; esac
+done < /proc/$$/status
+printf '%s' "$mascaras" >> '${sinais}'
+printf '%s\\n' "$1" >> '${registro}'
+`,
   );
   chmodSync(script, 0o755);
   mkdirSync(join(base, 'data/applications'), { recursive: true });
