@@ -61,15 +61,19 @@ npm_install() {
 }
 stage "npm ci" npm_install
 
-# Style first, in seconds, before the slow build and tests. A slip here fails
-# the run at its end rather than at once, so the same run still reports every
-# test as well.
+# Style first, in seconds, beside the slow build and before the tests. A slip
+# here fails the run at its end rather than at once, so the same run still
+# reports every test as well.
 style_status=0
 format_cpp() { git ls-files -z '*.c' '*.h' '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run -Werror; }
 stage "C++ format (clang-format)" format_cpp || style_status=1
-# ESLint's cache (by file content) makes a second run of one clone quick.
-stage "JavaScript style (eslint)" npx eslint --cache --cache-strategy content \
-  --cache-location "$QUORVO_TEST_CACHE/eslint/" . || style_status=1
+# ESLint runs beside the build (its report follows the build's); its cache
+# (by file content) makes a second run of one clone quick.
+eslint_all() {
+  npx eslint --cache --cache-strategy content --cache-location "$QUORVO_TEST_CACHE/eslint/" .
+}
+stage "JavaScript style (eslint)" eslint_all >"$RUN/eslint.log" 2>&1 </dev/null &
+eslint_pid=$!
 
 # The compiler cache serves both builds (tests and package); relative paths
 # let another clone of the same sources hit it too.
@@ -83,7 +87,11 @@ build() {
   cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
     cmake --build "$BUILD" -j"$(nproc)"
 }
-if ! stage "Build" build; then
+build_status=0
+stage "Build" build || build_status=$?
+wait "$eslint_pid" || style_status=1
+cat "$RUN/eslint.log"
+if [ "$build_status" -ne 0 ]; then
   echo "test.sh: the build failed; nothing was tested"
   exit 1
 fi
