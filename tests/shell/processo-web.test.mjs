@@ -43,8 +43,9 @@ async function esperarQue(cond, mensagem, limiteMs = 60000) {
 }
 
 // Each test has its own shell, folders and stand-in, and none looks at the
-// screen: they run side by side. (The two that start from a saved session
-// store the same password.)
+// screen: they run side by side. The test of the five-second answer bound
+// runs alone afterwards: beside them, a loaded machine may keep a web process
+// that is not stopped from answering that soon.
 describe('the panel brought back by the shell', { concurrency: true }, () => {
   test('killing the web process reloads the panel with its stored data', { skip: motivo ?? false }, async () => {
     const dados = pastaTemporaria();
@@ -86,31 +87,6 @@ describe('the panel brought back by the shell', { concurrency: true }, () => {
     }
   });
 
-  test('a stopped web process is ended within the bound and the panel polls the cloud again', { skip: motivo ?? false }, async () => {
-    const ambiente = await painelComSessao([]);
-    const painel = ambiente.abrir({ QUORVO_WATCH_BOUNDS: 'ping=250,answer=5000' });
-    let web;
-    try {
-      await esperarQue(async () => (await ambiente.pedidos()) > 0, 'the panel never polled the cloud');
-      [web] = processosWeb(painel.proc.pid);
-      assert.ok(web, 'no WebKitWebProcess found under the shell');
-      const desde = painel.erros.length;
-      process.kill(web, 'SIGSTOP');
-      await painel.esperarErro(/did not answer for 5 s; ending its web process/, { desde });
-      await ambiente.nuvem.controle('DELETE', 'requisicoes');
-      await esperarQue(async () => (await ambiente.pedidos()) > 0, 'the reloaded panel never polled the cloud');
-      assert.ok(!processosWeb(painel.proc.pid).includes(web), 'the stopped process is still there');
-    } finally {
-      try {
-        if (web) process.kill(web, 'SIGCONT');
-      } catch {
-        // already gone, as it should be
-      }
-      await painel.encerrar();
-      await ambiente.fechar();
-    }
-  });
-
   test('after a recovery reload a call already announced is not announced again; a new one is', { skip: motivo ?? false }, async () => {
     const ana = {
       id_atendimento: 4242, nome_paciente: 'Ana Paula Brandão', unidade_saude: 'UBS Centro',
@@ -149,4 +125,29 @@ describe('the panel brought back by the shell', { concurrency: true }, () => {
       await ambiente.fechar();
     }
   });
+});
+
+test('a stopped web process is ended within the bound and the panel polls the cloud again', { skip: motivo ?? false }, async () => {
+  const ambiente = await painelComSessao([]);
+  const painel = ambiente.abrir({ QUORVO_WATCH_BOUNDS: 'ping=250,answer=5000' });
+  let web;
+  try {
+    await esperarQue(async () => (await ambiente.pedidos()) > 0, 'the panel never polled the cloud');
+    [web] = processosWeb(painel.proc.pid);
+    assert.ok(web, 'no WebKitWebProcess found under the shell');
+    const desde = painel.erros.length;
+    process.kill(web, 'SIGSTOP');
+    await painel.esperarErro(/did not answer for 5 s; ending its web process/, { desde });
+    await ambiente.nuvem.controle('DELETE', 'requisicoes');
+    await esperarQue(async () => (await ambiente.pedidos()) > 0, 'the reloaded panel never polled the cloud');
+    assert.ok(!processosWeb(painel.proc.pid).includes(web), 'the stopped process is still there');
+  } finally {
+    try {
+      if (web) process.kill(web, 'SIGCONT');
+    } catch {
+      // already gone, as it should be
+    }
+    await painel.encerrar();
+    await ambiente.fechar();
+  }
 });
