@@ -76,44 +76,12 @@ const CAMPO = 0x37474f;
 const camposNaTela = (tela) => caixasSolidas(tela).filter((c) => c.cor === CAMPO).length;
 
 /**
- * The window by which the current display's manager says it runs, or null;
- * with `vivo`, only while that window exists (the root keeps the property of
- * a manager that has ended).
- */
-function janelaDoGerenciador({ vivo = true } = {}) {
-  const ler = (...args) => execFileSync('xprop', args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-  try {
-    const id = /window id # (0x[0-9a-f]+)/.exec(ler('-root', '_NET_SUPPORTING_WM_CHECK'))?.[1] ?? null;
-    if (id !== null && vivo) ler('-id', id, '_NET_WM_NAME');
-    return id;
-  } catch {
-    return null;
-  }
-}
-
-/**
- * Starts openbox on the current display and waits until it holds the screen
- * (a window of its own, not one a manager before it left): a window shown
- * before that would be taken over, its keyboard focus given anew, while keys
- * are typed into it.
- */
-async function iniciarGerenciador() {
-  const antes = janelaDoGerenciador({ vivo: false });
-  const gerenciador = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
-  if (!(await esperarAte(() => ![null, antes].includes(janelaDoGerenciador())))) {
-    gerenciador.kill();
-    throw new Error('openbox did not take the screen within a minute');
-  }
-  return gerenciador;
-}
-
-/**
  * A run on the chosen monitor in which the operator logs in, leaves "Padrão"
  * in the monitor list (nothing was chosen in the document yet) and saves.
  */
 async function salvarPadraoNoOverlay(dir) {
-  const gerenciador = await iniciarGerenciador();
   const nuvem = await iniciarCloudsim();
+  const gerenciador = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
   const shell = new Shell(['--data-dir', dir, '--api-base', nuvem.base]);
   try {
     const janela = await janelaPrincipal(shell.proc.pid);
@@ -154,7 +122,7 @@ async function ondeAbre(escolha, comGerenciador, esperado, preparar) {
       throw e;
     }
   }
-  const gerenciador = comGerenciador ? await iniciarGerenciador() : null;
+  const gerenciador = comGerenciador ? spawn('openbox', ['--sm-disable'], { stdio: 'ignore' }) : null;
   const shell = new Shell(['--data-dir', dir]);
   try {
     const id = await janelaPrincipal(shell.proc.pid);
