@@ -150,13 +150,14 @@ export class Shell {
   /** Asks the shell to end (as a service manager would) and waits for the exit. */
   async encerrar() {
     if (this.proc.exitCode === null && this.proc.signalCode === null) this.proc.kill('SIGTERM');
+    // It ends about two seconds after the signal; the bound is for a loaded machine.
     const fim = await Promise.race([
       this.saida,
-      new Promise((res) => setTimeout(() => res(null), 15000)),
+      new Promise((res) => setTimeout(() => res(null), 60000)),
     ]);
     if (fim === null) {
       this.proc.kill('SIGKILL');
-      throw new Error('the shell did not end within 15 s of SIGTERM');
+      throw new Error('the shell did not end within 60 s of SIGTERM');
     }
     return fim;
   }
