@@ -1,7 +1,6 @@
 // Starts the cloud stand-in on a free loopback port and drives its control
 // interface. The binary comes from QUORVO_CLOUDSIM, else the usual build folder.
 import { spawn } from 'node:child_process';
-import { request } from 'node:http';
 import { existsSync } from 'node:fs';
 import { resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -37,35 +36,18 @@ export async function iniciarCloudsim(args = ['--paused', '--seed', '1']) {
   });
   const base = `http://127.0.0.1:${porta}`;
   // The control interface answers only requests that carry its header (and,
-  // with a body, the JSON content type): a web page cannot send those. Each
-  // request has a connection of its own: the stand-in lets idle connections
-  // go (sooner while it is busy), and a request sent on one it has just
-  // closed fails.
-  const controle = (metodo, caminho, corpo) => new Promise((ok, falha) => {
-    const dados = corpo === undefined ? undefined : Buffer.from(JSON.stringify(corpo));
-    const pedido = request(`${base}/_control/${caminho}`, {
+  // with a body, the JSON content type): a web page cannot send those.
+  const controle = async (metodo, caminho, corpo) => {
+    const r = await fetch(`${base}/_control/${caminho}`, {
       method: metodo,
-      agent: false,
       headers: {
         'X-Quorvo-Control': '1',
-        ...(dados === undefined ? {} : { 'Content-Type': 'application/json', 'Content-Length': dados.length }),
+        ...(corpo === undefined ? {} : { 'Content-Type': 'application/json' }),
       },
-    }, (resposta) => {
-      let texto = '';
-      resposta.setEncoding('utf8');
-      resposta.on('data', (pedaco) => { texto += pedaco; });
-      resposta.on('error', falha);
-      resposta.on('end', () => {
-        try {
-          ok(JSON.parse(texto));
-        } catch (e) {
-          falha(e);
-        }
-      });
+      body: corpo === undefined ? undefined : JSON.stringify(corpo),
     });
-    pedido.on('error', falha);
-    pedido.end(dados);
-  });
+    return r.json();
+  };
   return {
     base,
     controle,
