@@ -17,7 +17,7 @@ const CASOS = [
 ];
 
 test('the acceleration choice is logged at start', { skip: motivo ?? false }, async () => {
-  await ladoALado(CASOS, async ([forcado, esperado]) => {
+  await ladoALado(CASOS, CASOS.length, async ([forcado, esperado]) => {
     const dados = pastaTemporaria();
     const docs = pastaDeDocumentos('armazenamento.html');
     const env = { QUORVO_HARDWARE_ACCELERATION: forcado ?? '' };

@@ -2,7 +2,7 @@
 // opens at the first start and is stored; stored settings (an operator's
 // save) win over it; logging out brings it back; bad files and keys are
 // logged with file, line and key, and the panel starts as without them.
-import { describe, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
@@ -46,82 +46,35 @@ async function comTv(corpo) {
 const noPainel = (cliente, painel) => (r) =>
   r.codigo === 0 && r.json?.tenant === cliente && r.json?.panel === painel;
 
-// These TVs look neither at the screen nor at the password store: they run
-// side by side, each with its own folders and stand-in.
-describe('a TV set up from its settings files', { concurrency: 3 }, () => {
-  test('the preset opens its panel with no keyboard and is stored; stored settings win over a changed preset',
-    { skip: motivo ?? false }, () => comTv(async ({ raiz, dados, nuvem }) => {
-        const env = ambienteDeArquivos(raiz, [
-          '# TV da recepção', '[painel]', 'ambiente = test', 'cliente = demo', 'painel = sao-jose',
-          'unidade = Centro de Saúde São José', 'template = moderno',
-        ]);
-        // First start: nothing stored; nobody touches the TV.
-        const primeiro = new Shell(['--data-dir', dados, '--api-base', nuvem.base], env);
-        try {
-          const r = await esperarStatus(dados, noPainel('demo', 'sao-jose'));
-          assert.equal(r.json.environment, 'test');
-          assert.deepEqual(await paineisPedidos(nuvem), ['sao-jose'], 'the preset panel was loaded, alone');
-          assert.equal(primeiro.erros.filter((l) => /settings file/.test(l)).length, 0, primeiro.erros.join('\n'));
-        } finally {
-          assert.equal((await primeiro.encerrar()).code, 0, primeiro.erros.join('\n'));
-        }
+test('the preset opens its panel with no keyboard and is stored; stored settings win over a changed preset',
+  { skip: motivo ?? false }, () => comTv(async ({ raiz, dados, nuvem }) => {
+      const env = ambienteDeArquivos(raiz, [
+        '# TV da recepção', '[painel]', 'ambiente = test', 'cliente = demo', 'painel = sao-jose',
+        'unidade = Centro de Saúde São José', 'template = moderno',
+      ]);
+      // First start: nothing stored; nobody touches the TV.
+      const primeiro = new Shell(['--data-dir', dados, '--api-base', nuvem.base], env);
+      try {
+        const r = await esperarStatus(dados, noPainel('demo', 'sao-jose'));
+        assert.equal(r.json.environment, 'test');
+        assert.deepEqual(await paineisPedidos(nuvem), ['sao-jose'], 'the preset panel was loaded, alone');
+        assert.equal(primeiro.erros.filter((l) => /settings file/.test(l)).length, 0, primeiro.erros.join('\n'));
+      } finally {
+        assert.equal((await primeiro.encerrar()).code, 0, primeiro.erros.join('\n'));
+      }
 
-        // The preset changes, but the stored settings (as saved at the first
-        // start) win: the same panel, and the preset is not applied again.
-        const env2 = ambienteDeArquivos(raiz, ['[painel]', 'cliente = demo', 'painel = geral']);
-        const segundo = new Shell(['--data-dir', dados, '--api-base', nuvem.base], env2);
-        try {
-          await esperarStatus(dados, noPainel('demo', 'sao-jose'));
-          assert.ok(!segundo.console().some((l) => PRESET_APLICADO.test(l)));
-        } finally {
-          assert.equal((await segundo.encerrar()).code, 0, segundo.erros.join('\n'));
-        }
-    }));
+      // The preset changes, but the stored settings (as saved at the first
+      // start) win: the same panel, and the preset is not applied again.
+      const env2 = ambienteDeArquivos(raiz, ['[painel]', 'cliente = demo', 'painel = geral']);
+      const segundo = new Shell(['--data-dir', dados, '--api-base', nuvem.base], env2);
+      try {
+        await esperarStatus(dados, noPainel('demo', 'sao-jose'));
+        assert.ok(!segundo.console().some((l) => PRESET_APLICADO.test(l)));
+      } finally {
+        assert.equal((await segundo.encerrar()).code, 0, segundo.erros.join('\n'));
+      }
+  }));
 
-  test('bad settings files and keys: one line each naming file, line and key; the rest applies',
-    { skip: motivo ?? false }, () => comTv(async ({ raiz, dados, nuvem }) => {
-        const env = ambienteDeArquivos(raiz, [
-          '[painel]', 'cliente = demo', 'painel = sao jose', 'senha = demo123', 'cor = azul',
-        ]);
-        // The user's file is a folder: it cannot be read.
-        mkdirSync(join(env.XDG_CONFIG_HOME, 'quorvo', 'quorvo.conf'), { recursive: true });
-        const painel = new Shell(['--data-dir', dados, '--api-base', nuvem.base], env);
-        try {
-          const sistema = env.QUORVO_SYSTEM_CONF;
-          await painel.esperarErro(new RegExp(`^quorvo: settings file ${sistema}, line 3, key painel: must be a slug`));
-          await painel.esperarErro(new RegExp(`^quorvo: settings file ${sistema}, line 4, key senha: passwords never go in this file`));
-          await painel.esperarErro(new RegExp(`^quorvo: settings file ${sistema}, line 5, key cor: unknown key`));
-          await painel.esperarErro(/^quorvo: settings file .*config\/quorvo\/quorvo\.conf: cannot be read: a folder, not a file; the panel starts without it$/);
-          // As without the bad keys: the tenant alone, so no panel configuration.
-          const r = await esperarStatus(dados, (s) => s.codigo === 0 && s.json?.tenant === 'demo');
-          assert.equal(r.json.panel, null);
-          assert.deepEqual(await paineisPedidos(nuvem), []);
-          assert.ok(![...painel.erros, ...painel.linhas].some((l) => l.includes('demo123')), 'the password reached the output');
-        } finally {
-          assert.equal((await painel.encerrar()).code, 0, painel.erros.join('\n'));
-        }
-    }));
-
-  test('a settings file that is a FIFO is logged and left out; the window appears and the system file applies',
-    { skip: motivo ?? false }, () => comTv(async ({ raiz, dados, nuvem }) => {
-        const env = ambienteDeArquivos(raiz, ['[painel]', 'cliente = demo']);
-        const fifo = join(env.XDG_CONFIG_HOME, 'quorvo', 'quorvo.conf');
-        mkdirSync(join(env.XDG_CONFIG_HOME, 'quorvo'), { recursive: true });
-        // Nobody ever writes into it: reading it would wait for ever.
-        execFileSync('mkfifo', [fifo]);
-        const painel = new Shell(['--data-dir', dados, '--api-base', nuvem.base], env);
-        try {
-          await painel.esperarErro(/^quorvo: settings file .*config\/quorvo\/quorvo\.conf: cannot be read: a FIFO, not a file; the panel starts without it$/);
-          await janelaPrincipal(painel.proc.pid);
-          await esperarStatus(dados, (s) => s.codigo === 0 && s.json?.tenant === 'demo');
-          assert.equal(painel.erros.filter((l) => /settings file/.test(l)).length, 1, painel.erros.join('\n'));
-        } finally {
-          assert.equal((await painel.encerrar()).code, 0, painel.erros.join('\n'));
-        }
-    }));
-});
-
-// The keyboard and the screen, and the password store: alone.
 test('an operator\'s saved session wins over the preset; logging out falls back to it',
   { skip: motivo ?? false }, () => comTv(async ({ raiz, dados, nuvem }) => {
     const docs = pastaDeDocumentos('semear-sessao.html');
@@ -152,4 +105,46 @@ test('an operator\'s saved session wins over the preset; logging out falls back 
     } finally {
       docs.limpar();
     }
+  }));
+
+test('bad settings files and keys: one line each naming file, line and key; the rest applies',
+  { skip: motivo ?? false }, () => comTv(async ({ raiz, dados, nuvem }) => {
+      const env = ambienteDeArquivos(raiz, [
+        '[painel]', 'cliente = demo', 'painel = sao jose', 'senha = demo123', 'cor = azul',
+      ]);
+      // The user's file is a folder: it cannot be read.
+      mkdirSync(join(env.XDG_CONFIG_HOME, 'quorvo', 'quorvo.conf'), { recursive: true });
+      const painel = new Shell(['--data-dir', dados, '--api-base', nuvem.base], env);
+      try {
+        const sistema = env.QUORVO_SYSTEM_CONF;
+        await painel.esperarErro(new RegExp(`^quorvo: settings file ${sistema}, line 3, key painel: must be a slug`));
+        await painel.esperarErro(new RegExp(`^quorvo: settings file ${sistema}, line 4, key senha: passwords never go in this file`));
+        await painel.esperarErro(new RegExp(`^quorvo: settings file ${sistema}, line 5, key cor: unknown key`));
+        await painel.esperarErro(/^quorvo: settings file .*config\/quorvo\/quorvo\.conf: cannot be read: a folder, not a file; the panel starts without it$/);
+        // As without the bad keys: the tenant alone, so no panel configuration.
+        const r = await esperarStatus(dados, (s) => s.codigo === 0 && s.json?.tenant === 'demo');
+        assert.equal(r.json.panel, null);
+        assert.deepEqual(await paineisPedidos(nuvem), []);
+        assert.ok(![...painel.erros, ...painel.linhas].some((l) => l.includes('demo123')), 'the password reached the output');
+      } finally {
+        assert.equal((await painel.encerrar()).code, 0, painel.erros.join('\n'));
+      }
+  }));
+
+test('a settings file that is a FIFO is logged and left out; the window appears and the system file applies',
+  { skip: motivo ?? false }, () => comTv(async ({ raiz, dados, nuvem }) => {
+      const env = ambienteDeArquivos(raiz, ['[painel]', 'cliente = demo']);
+      const fifo = join(env.XDG_CONFIG_HOME, 'quorvo', 'quorvo.conf');
+      mkdirSync(join(env.XDG_CONFIG_HOME, 'quorvo'), { recursive: true });
+      // Nobody ever writes into it: reading it would wait for ever.
+      execFileSync('mkfifo', [fifo]);
+      const painel = new Shell(['--data-dir', dados, '--api-base', nuvem.base], env);
+      try {
+        await painel.esperarErro(/^quorvo: settings file .*config\/quorvo\/quorvo\.conf: cannot be read: a FIFO, not a file; the panel starts without it$/);
+        await janelaPrincipal(painel.proc.pid);
+        await esperarStatus(dados, (s) => s.codigo === 0 && s.json?.tenant === 'demo');
+        assert.equal(painel.erros.filter((l) => /settings file/.test(l)).length, 1, painel.erros.join('\n'));
+      } finally {
+        assert.equal((await painel.encerrar()).code, 0, painel.erros.join('\n'));
+      }
   }));

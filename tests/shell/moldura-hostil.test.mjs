@@ -110,7 +110,8 @@ test('the panel\'s video page cannot leave its view, raise a dialog, print, open
     const { srv, porta, feitos } = await servidor();
     try {
       // Each case has a stand-in of its own: the requests counted are its panel's alone.
-      await ladoALado(CASOS, async ([caso, linha]) => {
+      // Two at a time: more (each with a video page) overloaded a busy machine.
+      await ladoALado(CASOS, 2, async ([caso, linha]) => {
         const endereco = `http://127.0.0.1:${porta}/hostil.html?caso=${caso}&alvo=${encodeURIComponent(`app://panel/index.html?cliente=demo&painel=${PAINEL}`)}`;
         const nuvem = await iniciarCloudsim();
         try {
@@ -148,7 +149,7 @@ test('without the frame\'s sandbox, the shell alone keeps the page in place and 
   const { srv, porta } = await servidor();
   const docs = pastaDeDocumentos('moldura.html');
   try {
-    await ladoALado(CASOS, async ([caso, , linha]) => {
+    await ladoALado(CASOS, 2, async ([caso, , linha]) => {
       const dados = pastaTemporaria();
       const shell = new Shell(['--data-dir', dados.dir, '--document-dir', docs.dir, '--cliente', String(porta), '--painel', caso]);
       try {

@@ -338,7 +338,7 @@ printf '%s\\n' "$1" >> '${registro}'
  * of its own): most of a row's time is the panel's timers, not the
  * processor. Every row started ends before the first failure is reported.
  */
-export async function ladoALado(linhas, caso, porVez = 4) {
+export async function ladoALado(linhas, porVez, caso) {
   for (let i = 0; i < linhas.length; i += porVez) {
     const fins = await Promise.allSettled(linhas.slice(i, i + porVez).map(caso));
     const falha = fins.find((f) => f.status === 'rejected');
