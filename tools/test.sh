@@ -18,14 +18,15 @@
 # package test, npm's downloads and the last run's file times (the longest
 # Chromium and real-shell files start first).
 #
-# QUORVO_TEST_SESSIONS (default 6): how many desktop sessions run the
-# Chromium and real-shell files side by side. A file mostly waits for the
-# panel's timers and the engine, so six share two processor cores.
+# QUORVO_TEST_SESSIONS (default 5, as many files side by side as the three
+# shell sessions and two Chromium files before): how many desktop sessions
+# run the Chromium and real-shell files. A file mostly waits for the panel's
+# timers and the engine, but some start several shells at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD=${QUORVO_BUILD_DIR:-$ROOT/build}
-TEST_SESSIONS=${QUORVO_TEST_SESSIONS:-6}
+TEST_SESSIONS=${QUORVO_TEST_SESSIONS:-5}
 RUN=$(mktemp -d /tmp/quorvo-test-run.XXXXXX)
 run_started=$SECONDS
 
