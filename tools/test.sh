@@ -15,13 +15,18 @@
 # a clean clone still builds everything from its sources) live under
 # QUORVO_TEST_CACHE (default /var/cache/quorvo-test when it is writable):
 # the compiler cache (ccache, when installed), the clean Debian root of the
-# package test, npm's downloads and the last run's file times (used to share
-# the shell tests fairly between their sessions).
+# package test, npm's downloads and the last run's file times (the longest
+# Chromium and real-shell files start first).
+#
+# QUORVO_TEST_SESSIONS (default 5, as many files side by side as the three
+# shell sessions and two Chromium files before): how many desktop sessions
+# run the Chromium and real-shell files. A file mostly waits for the panel's
+# timers and the engine, but some start several shells at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD=${QUORVO_BUILD_DIR:-$ROOT/build}
-SHELL_SESSIONS=${QUORVO_SHELL_SESSIONS:-3}
+TEST_SESSIONS=${QUORVO_TEST_SESSIONS:-5}
 RUN=$(mktemp -d /tmp/quorvo-test-run.XXXXXX)
 run_started=$SECONDS
 
@@ -45,15 +50,31 @@ stage() {
 
 if [ "$(id -u)" -eq 0 ]; then stage "Debian packages" tools/deps-debian.sh; fi
 export npm_config_cache="$QUORVO_TEST_CACHE/npm"
-stage "npm ci" npm ci --no-audit --no-fund --prefer-offline
+# npm ci empties node_modules and installs everything again: a second run of
+# one clone skips it while the lock file is the one last installed.
+npm_install() {
+  local stamp=node_modules/.quorvo-installed.sha256
+  if [ -f "$stamp" ] && sha256sum --quiet --check "$stamp" >/dev/null 2>&1; then
+    echo "node_modules is installed from this package-lock.json"
+    return 0
+  fi
+  npm ci --no-audit --no-fund --prefer-offline && sha256sum package-lock.json >"$stamp"
+}
+stage "npm ci" npm_install
 
-# Style first, in seconds, before the slow build and tests. A slip here fails
-# the run at its end rather than at once, so the same run still reports every
-# test as well.
+# Style first, in seconds, beside the slow build and before the tests. A slip
+# here fails the run at its end rather than at once, so the same run still
+# reports every test as well.
 style_status=0
 format_cpp() { git ls-files -z '*.c' '*.h' '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run -Werror; }
 stage "C++ format (clang-format)" format_cpp || style_status=1
-stage "JavaScript style (eslint)" npx eslint . || style_status=1
+# ESLint runs beside the build (its report follows the build's); its cache
+# (by file content) makes a second run of one clone quick.
+eslint_all() {
+  npx eslint --cache --cache-strategy content --cache-location "$QUORVO_TEST_CACHE/eslint/" .
+}
+stage "JavaScript style (eslint)" eslint_all >"$RUN/eslint.log" 2>&1 </dev/null &
+eslint_pid=$!
 
 # The compiler cache serves both builds (tests and package); relative paths
 # let another clone of the same sources hit it too.
@@ -67,14 +88,14 @@ build() {
   cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
     cmake --build "$BUILD" -j"$(nproc)"
 }
-if ! stage "Build" build; then
+build_status=0
+stage "Build" build || build_status=$?
+wait "$eslint_pid" || style_status=1
+cat "$RUN/eslint.log"
+if [ "$build_status" -ne 0 ]; then
   echo "test.sh: the build failed; nothing was tested"
   exit 1
 fi
-
-# The Windows program, cross-built and tested under Wine (its own display).
-echo "== Windows program (MinGW-w64, Wine)"
-tools/windows.sh || style_status=1
 
 export QUORVO_BIN="$BUILD/shell/quorvo"
 export QUORVO_CLOUDSIM="$BUILD/cloudsim/quorvo-cloudsim"
@@ -114,8 +135,6 @@ node_tests() {
 }
 export -f node_tests
 export RUN
-# node_tests inside a desktop session of its own.
-in_session() { tools/test-session.sh bash -c 'node_tests "$@"' node_tests "$@"; }
 
 checks() {
   local status=0
@@ -143,27 +162,40 @@ package() {
   return "$status"
 }
 
-# The files of tests/shell shared between sessions: by the last run's times
-# when known (the longest first, each to the least loaded session), else in
-# turn.
-share_shell_files() {
+# The Chromium and real-shell files (and the soak) wait in one queue, the
+# longest first by the last run's times (a file not seen yet counts as a
+# minute); each desktop session takes the next file as soon as it is free, so
+# the sessions end close together whatever the machine's load does to a
+# file's time. A session runs one file at a time: the shell files look at the
+# whole screen and its focus.
+queue_files() {
   local known="$QUORVO_TEST_CACHE/times.tsv"
-  find tests/shell -maxdepth 1 -name '*.test.mjs' | sort |
-    awk -F'\t' -v n="$SHELL_SESSIONS" '
-      FILENAME != "-" { ms[$2] = $1; next }
-      { files[++count] = $0; t[$0] = ($0 in ms) ? ms[$0] : 60000 }
-      END {
-        # Longest first: a simple selection keeps this awk portable.
-        for (i = 1; i <= count; i++) for (j = i + 1; j <= count; j++)
-          if (t[files[j]] > t[files[i]]) { x = files[i]; files[i] = files[j]; files[j] = x }
-        for (i = 1; i <= count; i++) {
-          best = 1
-          for (s = 2; s <= n; s++) if (load[s] < load[best]) best = s
-          load[best] += t[files[i]]
-          print best "\t" files[i]
-        }
-      }' "$( [ -f "$known" ] && echo "$known" || echo /dev/null)" -
+  [ -f "$known" ] || known=/dev/null
+  find tests/web tests/soak tests/shell -maxdepth 1 -name '*.test.mjs' |
+    awk -F'\t' 'FILENAME != "-" { ms[$2] = $1; next }
+      { print (($0 in ms) ? ms[$0] : 60000) "\t" $0 }' "$known" - |
+    sort -t "$(printf '\t')" -k1,1nr -k2,2 | cut -f2
 }
+# The next file of the queue; fails when none is left.
+next_file() {
+  local n
+  {
+    flock 9
+    n=$(<"$RUN/queue.next")
+    echo $((n + 1)) >"$RUN/queue.next"
+  } 9>"$RUN/queue.lock"
+  sed -n "${n}p" "$RUN/queue" | grep .
+}
+# Inside a session: files from the queue until it is empty.
+session_files() {
+  local name=$1 file count=0 status=0
+  while file=$(next_file); do
+    count=$((count + 1))
+    node_tests "$name.$count" --test-concurrency=1 "$file" || status=1
+  done
+  return "$status"
+}
+export -f next_file session_files
 
 group_names=()
 start_group() {
@@ -175,14 +207,11 @@ start_group package package
 start_group checks checks
 start_group unit group_stage "JavaScript modules (node --test)" \
   node_tests unit --test-concurrency=2 tests/unit/
-start_group web group_stage "Document in Chromium (node --test)" \
-  in_session web --test-concurrency=2 tests/web/ tests/soak/
-share_shell_files >"$RUN/shell-files"
-for s in $(seq "$SHELL_SESSIONS"); do
-  mapfile -t files < <(awk -F'\t' -v s="$s" '$1 == s { print $2 }' "$RUN/shell-files")
-  [ ${#files[@]} -gt 0 ] || continue
-  start_group "shell-$s" group_stage "Real shell, session $s (node --test)" \
-    in_session "shell-$s" --test-concurrency=1 "${files[@]}"
+queue_files >"$RUN/queue"
+echo 1 >"$RUN/queue.next"
+for s in $(seq "$TEST_SESSIONS"); do
+  start_group "e2e-$s" group_stage "Chromium and real-shell files, session $s (node --test)" \
+    tools/test-session.sh bash -c 'session_files "$@"' session_files "e2e-$s"
 done
 if [ -x tools/windows.sh ]; then
   start_group windows group_stage "Windows program (tools/windows.sh)" tools/windows.sh
@@ -237,8 +266,10 @@ head -10 "$RUN/times.tsv" | awk -F'\t' '{ printf "  %7.1f s  %s\n", $1 / 1000, $
 [ "$style_status" -eq 0 ] || echo "style checks: FAILED (see clang-format, eslint and clang-tidy above)"
 echo "Node test summaries:"
 for name in "${group_names[@]}"; do
-  line=$({ grep -E '^ℹ (tests|pass|fail|cancelled|skipped) ' "$RUN/$name.log" || true; } | tail -5 |
-    sed -E 's/^ℹ //' | paste -sd ',' - | sed 's/,/, /g')
+  # A session runs node once per file: its counts are added up.
+  line=$({ grep -E '^ℹ (tests|pass|fail|cancelled|skipped) [0-9]+$' "$RUN/$name.log" || true; } |
+    awk '{ if (!($2 in sum)) order[++n] = $2; sum[$2] += $3 }
+         END { for (i = 1; i <= n; i++) printf "%s%s %d", (i > 1 ? ", " : ""), order[i], sum[order[i]] }')
   [ -z "$line" ] || printf '  %-10s %s\n' "$name" "$line"
 done
 { grep -hE '^ℹ (tests|suites|pass|fail|cancelled|skipped|todo) [0-9]+$' "$RUN"/*.log || true; } |

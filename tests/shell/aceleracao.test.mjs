@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync } from 'node:fs';
-import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, ladoALado } from './shell.mjs';
 
 const motivo = semAmbiente();
 const semNoDeRender = !existsSync('/dev/dri') || !readdirSync('/dev/dri').some((n) => n.startsWith('renderD'));
@@ -17,7 +17,7 @@ const CASOS = [
 ];
 
 test('the acceleration choice is logged at start', { skip: motivo ?? false }, async () => {
-  for (const [forcado, esperado] of CASOS) {
+  await ladoALado(CASOS, CASOS.length, async ([forcado, esperado]) => {
     const dados = pastaTemporaria();
     const docs = pastaDeDocumentos('armazenamento.html');
     const env = { QUORVO_HARDWARE_ACCELERATION: forcado ?? '' };
@@ -31,5 +31,5 @@ test('the acceleration choice is logged at start', { skip: motivo ?? false }, as
       dados.limpar();
       docs.limpar();
     }
-  }
+  });
 });

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, desktopDeRegistro } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, janelasVisiveis, desktopDeRegistro } from './shell.mjs';
 
 const motivo = semAmbiente();
 
@@ -41,10 +41,7 @@ test('allowed links open in the system handler, others do not, and the panel sta
       assert.equal(bloqueados, 0n, `blocked in the handler: 0x${bloqueados.toString(16)}`);
       assert.equal(ignorados & SINAIS_DE_PARADA, 0n, `ignored in the handler: 0x${ignorados.toString(16)}`);
     }
-    const janelas = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(shell.proc.pid)], { encoding: 'utf8' })
-      .trim()
-      .split('\n');
-    assert.equal(janelas.length, 1, 'a second window opened');
+    assert.equal((await janelasVisiveis(shell.proc.pid)).length, 1, 'a second window opened');
   } finally {
     await shell.encerrar();
     dados.limpar();

@@ -5,16 +5,15 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { setTimeout as esperar } from 'node:timers/promises';
-import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, coresNaTela, processosWeb } from './shell.mjs';
+import {
+  Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, janelasVisiveis, coresNaTela, processosWeb, ladoALado,
+} from './shell.mjs';
 import { PAINEL, servidorDePaginas, cenarioDoPainel as cenario, esperarQue } from './paginas-hostis.mjs';
 import { iniciarCloudsim } from '../web/support/cloudsim.mjs';
 
 const motivo = semAmbiente();
 const INICIO = /Painel atualiza dados a cada/;
 
-/** Windows of the process shown on the screen: the main window, and any dialog. */
-const janelas = (pid) => execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { encoding: 'utf8' })
-  .trim().split('\n');
 
 /** Waits until a line of standard error matches. */
 async function esperarErro(shell, padrao) {
@@ -55,8 +54,8 @@ const CASOS = [
 ];
 
 /** Checks common to both walls once the hostile page has acted. */
-function semJanelaNemLinhaForjada(shell, caso) {
-  assert.deepEqual(janelas(shell.proc.pid).length, 1, `${caso}: a dialog or window appeared`);
+async function semJanelaNemLinhaForjada(shell, caso) {
+  assert.deepEqual((await janelasVisiveis(shell.proc.pid)).length, 1, `${caso}: a dialog or window appeared`);
   const forjadas = [...shell.linhas, ...shell.erros].filter((l) => l.startsWith('quorvo: web process crashed (forjado)'));
   assert.deepEqual(forjadas, [], `${caso}: a page forged a line of the shell's output`);
   assert.ok(!shell.erros.some((l) => /Paciente/.test(l)), `${caso}: a dialog's text reached the log`);
@@ -66,34 +65,39 @@ test('the panel\'s video page cannot leave its view, raise a dialog, print, open
   { skip: motivo ?? false }, async () => {
     const srv = await servidorDePaginas();
     const { porta } = srv;
-    const nuvem = await iniciarCloudsim();
     try {
-      for (const [caso, linha] of CASOS) {
+      // Each case has a stand-in of its own: the requests counted are its panel's alone.
+      // Two at a time: more (each with a video page) overloaded a busy machine.
+      await ladoALado(CASOS, 2, async ([caso, linha]) => {
         const endereco = `http://127.0.0.1:${porta}/hostil.html?caso=${caso}&alvo=${encodeURIComponent(`app://panel/index.html?cliente=demo&painel=${PAINEL}`)}`;
-        await nuvem.controle('POST', 'scenario', cenario({ mostrar_video: 1, video_tipo: 'PAGINA', video_url: endereco }));
-        const dados = pastaTemporaria();
-        const shell = new Shell(['--data-dir', dados.dir, '--api-base', nuvem.base, '--cliente', 'demo', '--painel', PAINEL]);
+        const nuvem = await iniciarCloudsim();
         try {
-          await esperarQue(() => srv.eventos.some((e) => e.feito === caso), `the hostile page reported ${caso}`, 180000);
-          if (linha) await esperarErro(shell, linha);
-          // The page has a web process of its own, and its console goes nowhere.
-          assert.ok(processosWeb(shell.proc.pid).length >= 2, `${caso}: the video page shares the panel's web process`);
-          assert.deepEqual(shell.console().filter((l) => l.startsWith('e2e-hostil')), [], `${caso}: the video page's console was relayed`);
-          // The panel still polls the stand-in for its own tenant, at one frame level.
-          const novos = await novosPedidos(nuvem, await ultimoPedido(nuvem), 3);
-          assert.ok(novos.every((r) => !JSON.stringify(r.corpo).includes('serra-azul')), `${caso}: another tenant was asked for`);
-          assert.ok(novos.some((r) => JSON.stringify(r.corpo).includes('"demo"')), `${caso}: the configured tenant is no longer polled`);
-          assert.equal(shell.console().filter((l) => INICIO.test(l)).length, 1, `${caso}: the panel started again, or nested`);
-          semJanelaNemLinhaForjada(shell, caso);
-          // Without a line of the shell's, the engine's settings stopped the page first.
-          if (!linha) assert.deepEqual(shell.erros.filter((l) => /^quorvo: (refused|suppressed)/.test(l)), [], caso);
+          await nuvem.controle('POST', 'scenario', cenario({ mostrar_video: 1, video_tipo: 'PAGINA', video_url: endereco }));
+          const dados = pastaTemporaria();
+          const shell = new Shell(['--data-dir', dados.dir, '--api-base', nuvem.base, '--cliente', 'demo', '--painel', PAINEL]);
+          try {
+            await esperarQue(() => srv.eventos.some((e) => e.feito === caso), `the hostile page reported ${caso}`, 180000);
+            if (linha) await esperarErro(shell, linha);
+            // The page has a web process of its own, and its console goes nowhere.
+            assert.ok(processosWeb(shell.proc.pid).length >= 2, `${caso}: the video page shares the panel's web process`);
+            assert.deepEqual(shell.console().filter((l) => l.startsWith('e2e-hostil')), [], `${caso}: the video page's console was relayed`);
+            // The panel still polls the stand-in for its own tenant, at one frame level.
+            const novos = await novosPedidos(nuvem, await ultimoPedido(nuvem), 3);
+            assert.ok(novos.every((r) => !JSON.stringify(r.corpo).includes('serra-azul')), `${caso}: another tenant was asked for`);
+            assert.ok(novos.some((r) => JSON.stringify(r.corpo).includes('"demo"')), `${caso}: the configured tenant is no longer polled`);
+            assert.equal(shell.console().filter((l) => INICIO.test(l)).length, 1, `${caso}: the panel started again, or nested`);
+            await semJanelaNemLinhaForjada(shell, caso);
+            // Without a line of the shell's, the engine's settings stopped the page first.
+            if (!linha) assert.deepEqual(shell.erros.filter((l) => /^quorvo: (refused|suppressed)/.test(l)), [], caso);
+          } finally {
+            await shell.encerrar();
+            dados.limpar();
+          }
         } finally {
-          await shell.encerrar();
-          dados.limpar();
+          await nuvem.close();
         }
-      }
+      });
     } finally {
-      await nuvem.close();
       srv.close();
     }
   });
@@ -103,7 +107,7 @@ test('without the frame\'s sandbox, the shell alone keeps the page in place and 
   const { porta } = srv;
   const docs = pastaDeDocumentos('moldura.html');
   try {
-    for (const [caso, , linha] of CASOS) {
+    await ladoALado(CASOS, 2, async ([caso, , linha]) => {
       const dados = pastaTemporaria();
       const shell = new Shell(['--data-dir', dados.dir, '--document-dir', docs.dir, '--cliente', String(porta), '--painel', caso]);
       try {
@@ -114,12 +118,12 @@ test('without the frame\'s sandbox, the shell alone keeps the page in place and 
         const vivo = await shell.esperarConsole(/^e2e-vivo /, { quantas: antes + 3 });
         assert.match(vivo, new RegExp(`^e2e-vivo \\d+ app://panel/index\\.html\\?cliente=${porta}&painel=${caso}$`));
         assert.equal(shell.console().filter((l) => l.startsWith('e2e-moldura-carregada')).length, 1, `${caso}: the page loaded again, or nested`);
-        semJanelaNemLinhaForjada(shell, caso);
+        await semJanelaNemLinhaForjada(shell, caso);
       } finally {
         await shell.encerrar();
         dados.limpar();
       }
-    }
+    });
   } finally {
     docs.limpar();
     srv.close();

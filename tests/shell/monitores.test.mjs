@@ -76,12 +76,56 @@ const CAMPO = 0x37474f;
 const camposNaTela = (tela) => caixasSolidas(tela).filter((c) => c.cor === CAMPO).length;
 
 /**
+ * The window by which the current display's manager says it runs, while it
+ * exists (the root keeps the property of a manager that has ended), or null.
+ */
+function janelaDoGerenciador() {
+  const ler = (...args) => execFileSync('xprop', args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+  try {
+    const id = /window id # (0x[0-9a-f]+)/.exec(ler('-root', '_NET_SUPPORTING_WM_CHECK'))?.[1];
+    if (id === undefined) return null;
+    ler('-id', id, '_NET_WM_NAME');
+    return id;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Starts openbox on the current display and waits until it holds the screen:
+ * a window shown before that would be taken over, its keyboard focus given
+ * anew, while keys are typed into it.
+ */
+async function iniciarGerenciador() {
+  const gerenciador = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
+  if (!(await esperarAte(() => janelaDoGerenciador() !== null))) {
+    gerenciador.kill();
+    throw new Error('openbox did not take the screen within a minute');
+  }
+  return gerenciador;
+}
+
+/**
+ * Ends a manager and waits until the screen has none: the next one's window
+ * may get the same id, so only a screen without one tells them apart.
+ */
+async function pararGerenciador(gerenciador) {
+  if (!gerenciador) return;
+  if (gerenciador.exitCode === null && gerenciador.signalCode === null) {
+    const fim = new Promise((ok) => gerenciador.once('exit', ok));
+    gerenciador.kill();
+    await fim;
+  }
+  await esperarAte(() => janelaDoGerenciador() === null);
+}
+
+/**
  * A run on the chosen monitor in which the operator logs in, leaves "Padrão"
  * in the monitor list (nothing was chosen in the document yet) and saves.
  */
 async function salvarPadraoNoOverlay(dir) {
+  const gerenciador = await iniciarGerenciador();
   const nuvem = await iniciarCloudsim();
-  const gerenciador = spawn('openbox', ['--sm-disable'], { stdio: 'ignore' });
   const shell = new Shell(['--data-dir', dir, '--api-base', nuvem.base]);
   try {
     const janela = await janelaPrincipal(shell.proc.pid);
@@ -98,7 +142,7 @@ async function salvarPadraoNoOverlay(dir) {
     await shell.esperarConsole(/Painel atualiza dados a cada/, { quantas: 2 });
   } finally {
     await shell.encerrar();
-    gerenciador.kill();
+    await pararGerenciador(gerenciador);
     await nuvem.close();
   }
 }
@@ -122,7 +166,7 @@ async function ondeAbre(escolha, comGerenciador, esperado, preparar) {
       throw e;
     }
   }
-  const gerenciador = comGerenciador ? spawn('openbox', ['--sm-disable'], { stdio: 'ignore' }) : null;
+  const gerenciador = comGerenciador ? await iniciarGerenciador() : null;
   const shell = new Shell(['--data-dir', dir]);
   try {
     const id = await janelaPrincipal(shell.proc.pid);
@@ -137,7 +181,7 @@ async function ondeAbre(escolha, comGerenciador, esperado, preparar) {
     return onde;
   } finally {
     await shell.encerrar();
-    gerenciador?.kill();
+    await pararGerenciador(gerenciador);
     process.env.DISPLAY = anterior;
     limpar();
   }

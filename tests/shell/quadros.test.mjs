@@ -8,7 +8,7 @@ import { readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { execFileSync } from 'node:child_process';
-import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, desktopDeRegistro } from './shell.mjs';
+import { Shell, semAmbiente, pastaTemporaria, pastaDeDocumentos, janelaPrincipal, janelasVisiveis, desktopDeRegistro } from './shell.mjs';
 
 const motivo = semAmbiente();
 const PAGINAS = join(dirname(fileURLToPath(import.meta.url)), 'paginas');
@@ -46,10 +46,7 @@ test('a cross-origin frame gets no password, opens no link and the panel stays p
     execFileSync('xdotool', ['mousemove', '--sync', '400', '400', 'click', '1']);
     await new Promise((r) => setTimeout(r, 3000));
     assert.deepEqual(desktop.ler(), [], 'an address from the frame reached the system');
-    const janelas = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(shell.proc.pid)], { encoding: 'utf8' })
-      .trim()
-      .split('\n');
-    assert.equal(janelas.length, 1, 'a second window opened');
+    assert.equal((await janelasVisiveis(shell.proc.pid)).length, 1, 'a second window opened');
 
     const aqui = await shell.esperarConsole(/^e2e-ainda-aqui /);
     assert.match(aqui, /^e2e-ainda-aqui app:\/\/panel\/index\.html/);

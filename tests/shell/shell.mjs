@@ -150,13 +150,14 @@ export class Shell {
   /** Asks the shell to end (as a service manager would) and waits for the exit. */
   async encerrar() {
     if (this.proc.exitCode === null && this.proc.signalCode === null) this.proc.kill('SIGTERM');
+    // It ends about two seconds after the signal; the bound is for a loaded machine.
     const fim = await Promise.race([
       this.saida,
-      new Promise((res) => setTimeout(() => res(null), 15000)),
+      new Promise((res) => setTimeout(() => res(null), 60000)),
     ]);
     if (fim === null) {
       this.proc.kill('SIGKILL');
-      throw new Error('the shell did not end within 15 s of SIGTERM');
+      throw new Error('the shell did not end within 60 s of SIGTERM');
     }
     return fim;
   }
@@ -194,6 +195,26 @@ export async function janelaPrincipal(pid, limiteMs = 60000) {
     await new Promise((r) => setTimeout(r, 200));
   }
   throw new Error(`no "Quorvo Cloud" window of process ${pid} within ${limiteMs} ms`);
+}
+
+/**
+ * The windows of process `pid` shown on the screen (ids): the main window
+ * and any dialog or second window. xdotool fails when a window it walks
+ * vanishes meanwhile (another program's, closing): the search is made again.
+ * None shown is an error, as xdotool reports it.
+ */
+export async function janelasVisiveis(pid) {
+  for (let vez = 1; ; vez++) {
+    try {
+      return execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], {
+        encoding: 'utf8',
+        stdio: ['ignore', 'pipe', 'pipe'],
+      }).trim().split('\n');
+    } catch (e) {
+      if (vez >= 50 || !/BadWindow/.test(String(e.stderr))) throw e;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
 }
 
 /** Geometry and state of a window: {x, y, largura, altura, estado, motif}. */
@@ -275,9 +296,19 @@ export function desktopDeRegistro(base) {
   const registro = join(base, 'abertos.txt');
   const sinais = join(base, 'sinais.txt');
   const script = join(base, 'registrar.sh');
+  // The masks are read by the shell itself: a command it forks to read them
+  // could see the all-blocked mask dash holds while it forks.
   writeFileSync(
     script,
-    `#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/$$/status >> '${sinais}'\nprintf '%s\\n' "$1" >> '${registro}'\n`,
+    `#!/bin/sh
+mascaras=
+while read -r campo valor; do
+  case $campo in SigBlk:|SigIgn:) mascaras="$mascaras$campo $valor
+" ;; esac
+done < /proc/$$/status
+printf '%s' "$mascaras" >> '${sinais}'
+printf '%s\\n' "$1" >> '${registro}'
+`,
   );
   chmodSync(script, 0o755);
   mkdirSync(join(base, 'data/applications'), { recursive: true });
@@ -300,6 +331,19 @@ export function desktopDeRegistro(base) {
       return inicios;
     },
   };
+}
+
+/**
+ * Runs `caso` for every row, `porVez` rows side by side (each with a shell
+ * of its own): most of a row's time is the panel's timers, not the
+ * processor. Every row started ends before the first failure is reported.
+ */
+export async function ladoALado(linhas, porVez, caso) {
+  for (let i = 0; i < linhas.length; i += porVez) {
+    const fins = await Promise.allSettled(linhas.slice(i, i + porVez).map(caso));
+    const falha = fins.find((f) => f.status === 'rejected');
+    if (falha) throw falha.reason;
+  }
 }
 
 /**

@@ -38,6 +38,8 @@ export async function abrirNavegador() {
  */
 export async function abrirPainel(navegador, opcoes) {
   const contexto = await navegador.newContext({ viewport: opcoes.viewport ?? { width: 1920, height: 1080 } });
+  // Loading the document took over Playwright's 30 s on a loaded machine.
+  contexto.setDefaultNavigationTimeout(120000);
   const pagina = await contexto.newPage();
   const consola = [];
   if (opcoes.consola !== false) pagina.on('console', (m) => consola.push(m.text()));
