@@ -52,8 +52,8 @@ TEST(StorageWatch, ANewPageTakesItsFirstReadingAsTheBase) {
 TEST(StorageWatch, DefaultsTo128MiB) {
   StorageWatch watch;
   EXPECT_FALSE(watch.over(0));
-  EXPECT_FALSE(watch.over(128 * 1024));
-  EXPECT_TRUE(watch.over(128 * 1024 + 1));
+  EXPECT_FALSE(watch.over(128LL * 1024));
+  EXPECT_TRUE(watch.over(128LL * 1024 + 1));
 }
 
 class Folder {
@@ -83,7 +83,7 @@ class Folder {
 TEST(FolderKib, CountsEveryFileBelowTheFolderAtLeastOneBlockEach) {
   const Folder folder;
   EXPECT_EQ(folder_kib(folder.path()), 0);
-  folder.write("a", 10 * 1024);                                              // 10 KiB
+  folder.write("a", std::size_t{10} * 1024);                                 // 10 KiB
   folder.write("IndexedDB/x/b", 1024 + 1);                                   // two KiB: one block
   folder.write("Cache/c/d/e", 0);                                            // empty: one block
   for (int i = 0; i < 8; ++i) folder.write("many/" + std::to_string(i), 1);  // 8 blocks
