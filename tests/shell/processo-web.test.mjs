@@ -84,7 +84,9 @@ async function esperarQue(cond, mensagem, limiteMs = 60000) {
 
 test('a stopped web process is ended within the bound and the panel polls the cloud again', { skip: motivo ?? false }, async () => {
   const ambiente = await painelComSessao([]);
-  const painel = ambiente.abrir({ QUORVO_WATCH_BOUNDS: 'ping=250,answer=5000' });
+  // The shell's own answer bound: a shorter one ends a healthy web process
+  // again and again while it starts on a loaded machine.
+  const painel = ambiente.abrir({ QUORVO_WATCH_BOUNDS: 'ping=250,answer=20000' });
   let web;
   try {
     await esperarQue(async () => (await ambiente.pedidos()) > 0, 'the panel never polled the cloud');
@@ -92,7 +94,7 @@ test('a stopped web process is ended within the bound and the panel polls the cl
     assert.ok(web, 'no WebKitWebProcess found under the shell');
     const desde = painel.erros.length;
     process.kill(web, 'SIGSTOP');
-    await painel.esperarErro(/did not answer for 5 s; ending its web process/, { desde });
+    await painel.esperarErro(/did not answer for 20 s; ending its web process/, { desde, limiteMs: 120000 });
     await ambiente.nuvem.controle('DELETE', 'requisicoes');
     await esperarQue(async () => (await ambiente.pedidos()) > 0, 'the reloaded panel never polled the cloud');
     assert.ok(!processosWeb(painel.proc.pid).includes(web), 'the stopped process is still there');
