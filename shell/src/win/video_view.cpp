@@ -43,6 +43,7 @@ bool VideoView::on_timer(UINT_PTR id) {
     const auto now = Clock::now();
     carry_out(recovery_.tick(now));
     watch_processes();
+    for (const auto& line : noise_.due(now)) core::log_line(line);
     return true;
   }
   if (id != kReloadTimer) return false;
@@ -151,6 +152,14 @@ void VideoView::creation_failed(HRESULT result) {
   carry_out(recovery_.failed(Failure::kOther, "WebView2: " + error_text(result), Clock::now()));
 }
 
+// A page may repeat what the walls refuse without end: counted, one line a minute.
+void VideoView::note(core::PageNoise::Kind kind) {
+  const auto origin = core::origin_for_log(uri_);
+  if (auto line = noise_.noted(kind, core::noise_line(kind, origin), origin, Clock::now())) {
+    core::log_line(*line);
+  }
+}
+
 void VideoView::configure() {
   lock_settings(view_);
   ComPtr<ICoreWebView2Settings> settings;
@@ -158,9 +167,12 @@ void VideoView::configure() {
   if (SUCCEEDED(view_->get_Settings(settings.GetAddressOf())))
     settings->put_IsBuiltInErrorPageEnabled(FALSE);
   // The page may change what its frames hold, never what the view holds.
-  raise_walls(view_, [this](std::string_view uri) {
-    return !recovery_.page_in() && core::video_page_may_load(uri);
-  });
+  raise_walls(
+      view_,
+      [this](std::string_view uri) {
+        return !recovery_.page_in() && core::video_page_may_load(uri);
+      },
+      [this](core::PageNoise::Kind kind) { note(kind); });
   on<ContentLoading>([&](auto* h, auto* t) { return view_->add_ContentLoading(h, t); },
                      [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
                        // Reported once the new document is committed: started

@@ -4,7 +4,8 @@
 // freeze or read the panel, and its own data folder, so what it stores is
 // never the panel's. Created on the first show; its walls are the main
 // view's (win/page_walls.hpp) with only http(s) pages allowed, and no top
-// navigation once the page is in.
+// navigation once the page is in; what they refuse is counted and logged
+// once a minute (core/page_noise), as on Linux.
 //
 // A watchdog of its own (core/load_recovery), with the same rules and log
 // lines as the Linux video view, ends and reloads this view alone, with
@@ -22,6 +23,7 @@
 
 #include "core/cpu_watch.hpp"
 #include "core/load_recovery.hpp"
+#include "core/page_noise.hpp"
 #include "core/storage_watch.hpp"
 #include "core/video_surface.hpp"
 #include "win/com_ptr.hpp"
@@ -61,6 +63,7 @@ class VideoView final : public core::VideoSurface {
   void watch_processes();
   void clear_stored_data();
   void ping(std::uint64_t number);
+  void note(core::PageNoise::Kind kind);
 
   HWND parent_ = nullptr;
   std::filesystem::path data_folder_;
@@ -74,6 +77,7 @@ class VideoView final : public core::VideoSurface {
   core::LoadRecovery recovery_;
   core::CpuWatch cpu_;
   core::StorageWatch storage_;
+  core::PageNoise noise_;      // what the walls refused, counted
   std::set<DWORD> renderers_;  // the environment's renderers at the last reading
   unsigned ticks_ = 0;
 };
