@@ -44,7 +44,6 @@ WebKitWebContext* make_context() {
   return context;
 }
 
-
 // A response the engine would turn into a download: an attachment, or a
 // type it cannot show.
 bool is_download(WebKitResponsePolicyDecision* decision) {
